@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a command needs, only those that are missing.
+# Usage: scripts/deps.sh play|test|bench|fuzz
+set -euo pipefail
+common=(pkg-config ninja-build libbullet-dev librecast-dev libsdl2-dev libgl-dev libimgui-dev
+        nlohmann-json3-dev libspdlog-dev libstb-dev libsqlite3-dev libcli11-dev
+        libgtest-dev libgmock-dev libbenchmark-dev)
+case "${1:-test}" in
+    play)  want=("${common[@]}") ;;
+    test)  want=("${common[@]}" xvfb xauth) ;;
+    bench) want=("${common[@]}" xvfb xauth) ;;
+    fuzz)  want=("${common[@]}" clang libclang-rt-14-dev) ;;
+    *) echo "deps.sh: unknown kind '$1' (play, test, bench or fuzz)" >&2; exit 2 ;;
+esac
+missing=()
+for p in "${want[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,128 @@
+#pragma once
+// The engine: one instance per run (or per test). It owns the clock, the world, the scenes,
+// the stores and the modules of the later layers (physics, navigation, animation, media, UI,
+// presentation), and it runs the frame loop. The frame anatomy is written down in
+// docs/ARCHITECTURE.md and in step() below; keep the two in agreement.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "core/fields.h"
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Routines.h"
+#include "engine/World.h"
+
+namespace rs::engine {
+
+class PrefsStore;
+class Resources;
+class SceneManager;
+class Tweens;
+class VirtualInput;
+class InputScript;
+
+struct EngineOptions {
+    std::filesystem::path assetsDir = "assets";
+    std::filesystem::path prefsFile;  // empty: the default per-user file
+    uint64_t seed = 1;
+    double frameLength = 1.0 / 60.0;
+    float physicsStep = 0.02f;
+    bool echoLog = true;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+};
+
+// A layer of the engine that takes part in the loop: physics, navigation, animation ...
+// Every call has an empty default, so a module implements only its own phases.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    virtual void afterPhysicsTicks(float /*step*/) {}  // step the physics world, raise events
+    virtual void afterFrameTicks(float /*scaledDelta*/) {}  // animators, agents, particles
+    virtual void present() {}                               // draw the frame
+    virtual void endOfFrame() {}
+    virtual void sceneRemoved(int /*sceneId*/) {}
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    const EngineOptions& options() const { return options_; }
+    Clock& clock() { return clock_; }
+    Routines& routines() { return routines_; }
+    World& world() { return world_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    ComponentRegistry& registry() { return registry_; }
+    SceneManager& scenes() { return *scenes_; }
+    Resources& resources() { return *resources_; }
+    Tweens& tweens() { return *tweens_; }
+    VirtualInput& input() { return *input_; }
+    PrefsStore& prefs();  // opened on first use
+
+    template <class M>
+    M& addModule(std::unique_ptr<M> module) {
+        M& m = *module;
+        modules_.push_back({typeid(M), std::move(module)});
+        return m;
+    }
+    template <class M>
+    M* module() const {
+        for (auto& [type, m] : modules_)
+            if (type == typeid(M)) return static_cast<M*>(m.get());
+        return nullptr;
+    }
+
+    template <class F>
+    void forEachModule(F f) {
+        for (auto& entry : modules_) f(*entry.second);
+    }
+
+    void setInputScript(std::unique_ptr<InputScript> script);
+    // How an input-script click reaches a UI button; the UI layer installs it.
+    std::function<bool(std::string_view)> clickButton;
+
+    // One frame of the configured length (or of `seconds`).
+    void step();
+    void step(double seconds);
+    void runFrames(long long frames);
+    void runSeconds(double seconds);
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    EngineOptions options_;
+    Log log_;
+    Clock clock_;
+    Routines routines_;
+    World world_;
+    Random random_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<VirtualInput> input_;
+    std::unique_ptr<InputScript> inputScript_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+    Engine* previous_ = nullptr;
+    bool quitRequested_ = false;
+};
+
+}  // namespace rs::engine

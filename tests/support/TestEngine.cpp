@@ -1,0 +1,70 @@
+#include "support/TestEngine.h"
+
+#include <fstream>
+#include <random>
+
+#include "app/GameComponents.h"
+#include "engine/SceneManager.h"
+
+namespace rs::test {
+
+TempDir::TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        path_ = base / ("rs-test-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(path_)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+std::filesystem::path makeDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    std::filesystem::path p;
+    for (;;) {
+        p = base / ("rs-engine-" + std::to_string(rd()));
+        if (std::filesystem::create_directory(p)) break;
+    }
+    std::filesystem::create_directories(p / "assets" / "scenes");
+    std::filesystem::create_directories(p / "assets" / "resources");
+    return p;
+}
+}  // namespace
+
+TestEngine::TestEngine(uint64_t seed) : dir_(makeDir()) {
+    engine::EngineOptions o;
+    o.assetsDir = dir_ / "assets";
+    o.prefsFile = dir_ / "prefs.db";
+    o.seed = seed;
+    o.echoLog = false;
+    engine_ = std::make_unique<engine::Engine>(o);
+    registerGameComponents(engine_->registry());
+}
+
+TestEngine::~TestEngine() {
+    engine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void TestEngine::writeAsset(const std::string& relative, std::string_view text) {
+    auto file = assets() / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+bool TestEngine::loadSceneText(const std::string& name, std::string_view json, std::string* error) {
+    writeAsset("scenes/" + name + ".json", json);
+    std::string e;
+    bool ok = engine_->scenes().loadNow(name, e);
+    if (error) *error = e;
+    return ok;
+}
+
+}  // namespace rs::test

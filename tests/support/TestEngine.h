@@ -1,0 +1,46 @@
+#pragma once
+// A real engine for tests: fixed 1/60 s frames, a private assets folder and preference file
+// in a fresh temporary directory, the log captured instead of echoed.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/Engine.h"
+
+namespace rs::test {
+
+class TestEngine {
+public:
+    explicit TestEngine(uint64_t seed = 1);
+    ~TestEngine();
+
+    engine::Engine& engine() { return *engine_; }
+    const std::filesystem::path& dir() const { return dir_; }
+    std::filesystem::path assets() const { return dir_ / "assets"; }
+
+    // Writes assets/<relative> with the given text.
+    void writeAsset(const std::string& relative, std::string_view text);
+    // Writes assets/scenes/<name>.json and loads it, replacing what is loaded.
+    bool loadSceneText(const std::string& name, std::string_view json, std::string* error = nullptr);
+
+    void frames(long long n) { engine_->runFrames(n); }
+    void seconds(double s) { engine_->runSeconds(s); }
+    bool logged(std::string_view line) const { return engine_->log().contains(line); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+// A fresh temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace rs::test
