@@ -1,0 +1,89 @@
+#pragma once
+// The input state game code reads through core/input.h. A device backend or an input script
+// feeds it at any point of a frame; beginFrame() publishes what was fed since the previous
+// beginFrame(), so every read within one frame sees the same state and no change is lost to
+// the order in which feeding and reading happen. A change therefore shows from the frame after
+// it was fed.
+//
+// Each published frame carries at most one transition per button, key and the pointer: a press
+// and release fed between two frames show as pressed (and held) on one frame and released on
+// the next, and longer bursts play out one transition per frame.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/math.h"
+
+namespace rs::engine {
+
+class VirtualInput {
+public:
+    void setButton(std::string_view name, bool down);
+    // Clamped to [-1, 1], except "Mouse X" and "Mouse Y", which carry unbounded deltas.
+    void setAxis(std::string_view name, float value);
+    void clearAxis(std::string_view name);
+    void setKey(std::string_view name, bool down);
+    void setPointer(bool down, Vec2 position);
+    void movePointer(Vec2 position);
+    // Supplied by the UI layer; without one the pointer is never over the UI.
+    void setOverUiTest(std::function<bool(Vec2)> test) { overUiTest_ = std::move(test); }
+
+    void beginFrame();
+
+    bool button(std::string_view name) const { return find(buttons_, name).held; }
+    bool buttonPressed(std::string_view name) const { return find(buttons_, name).pressed; }
+    bool buttonReleased(std::string_view name) const { return find(buttons_, name).released; }
+    float axis(std::string_view name) const;
+    bool key(std::string_view name) const { return find(keys_, name).held; }
+    bool keyPressed(std::string_view name) const { return find(keys_, name).pressed; }
+    bool keyReleased(std::string_view name) const { return find(keys_, name).released; }
+    bool pointer() const { return pointer_.held; }
+    bool pointerPressed() const { return pointer_.pressed; }
+    bool pointerReleased() const { return pointer_.released; }
+    Vec2 pointerPosition() const { return pointer_.position; }
+    // Movement made while held between the last two frames, including the part just before a
+    // release, so a whole drag adds up to its end minus its start.
+    Vec2 pointerDelta() const { return pointer_.delta; }
+    bool pointerOverUi() const { return overUiTest_ && overUiTest_(pointer_.position); }
+
+private:
+    struct Switch {
+        bool fed = false;  // the latest state the backend reported
+        int pending = 0;   // transitions fed but not yet published, oldest first
+        bool held = false, pressed = false, released = false;
+        void set(bool down);
+        void publish();
+    };
+    using Switches = std::map<std::string, Switch, std::less<>>;
+
+    struct Axis {
+        float fed = 0, value = 0;
+    };
+
+    struct PointerEdge {
+        bool down;
+        Vec2 at;
+    };
+
+    struct Pointer {
+        bool fedDown = false;
+        Vec2 fedPosition;
+        Vec2 fedDelta;
+        std::deque<PointerEdge> pending;
+        bool held = false, pressed = false, released = false;
+        Vec2 position, delta;
+        void publish();
+    };
+
+    static const Switch& find(const Switches& switches, std::string_view name);
+    static Switch& findOrAdd(Switches& switches, std::string_view name);
+
+    Switches buttons_, keys_;
+    std::map<std::string, Axis, std::less<>> axes_;
+    Pointer pointer_;
+    std::function<bool(Vec2)> overUiTest_;
+};
+
+}  // namespace rs::engine
