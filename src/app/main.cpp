@@ -34,7 +34,8 @@ constexpr double kHeadlessSafetySeconds = 600;
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Rail Strike: a first-person shooter for phones"};
-    app.add_flag("--headless", o.headless, "Run without a window (the default until drawing lands)");
+    app.add_flag("--headless", o.headless,
+                 "Run without a window (the default until drawing lands)");
     app.add_option("--scene", o.scene, "First scene (default: the build list's first)");
     app.add_option("--seconds", o.seconds, "Simulate this many seconds, then exit");
     app.add_option("--frames", o.frames, "Simulate this many frames, then exit");
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     std::string first = o.scene;
     if (first.empty()) {
         if (engine.scenes().buildList().empty()) {
-            std::cerr << "no scene to start: the build list in " << o.assets << "/project.json is empty\n";
+            std::cerr << "no scene to start: the build list in " << o.assets
+                      << "/project.json is empty\n";
             return 2;
         }
         first = engine.scenes().buildList().front();
@@ -77,10 +79,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (o.frames) engine.runFrames(*o.frames);
-    else engine.runSeconds(o.seconds.value_or(kHeadlessSafetySeconds));
+    if (o.frames)
+        engine.runFrames(*o.frames);
+    else
+        engine.runSeconds(o.seconds.value_or(kHeadlessSafetySeconds));
 
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!o.report.empty() && !rs::engine::writeReport(engine, wall, o.report, error)) {
         std::cerr << error << "\n";
         return 1;

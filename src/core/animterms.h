@@ -16,7 +16,9 @@ inline bool stateNameMatches(std::string_view layerName, std::string_view stateN
 }
 
 // The normalised time truncated toward zero: how many whole cycles have passed.
-inline int cycleIndex(float normalizedTime) { return static_cast<int>(std::trunc(normalizedTime)); }
+inline int cycleIndex(float normalizedTime) {
+    return static_cast<int>(std::trunc(normalizedTime));
+}
 
 // The part of the current cycle that has passed, t - c.
 inline float cycleFraction(float normalizedTime) {

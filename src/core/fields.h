@@ -76,20 +76,42 @@ struct OperationDesc {
 };
 
 // visitValue / copyValue: one overload per kind of field value.
-inline void visitValue(FieldVisitor& v, bool& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, int& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, float& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, std::string& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, Vec2& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, Vec3& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, Quat& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, Color& x) { v.value(x); }
-inline void visitValue(FieldVisitor& v, Ref<Object>& x) { v.object(x); }
-inline void visitValue(FieldVisitor& v, Template& x) { v.templateObject(x); }
-inline void visitValue(FieldVisitor& v, Texture& x) { v.texture(x); }
+inline void visitValue(FieldVisitor& v, bool& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, int& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, float& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, std::string& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, Vec2& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, Vec3& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, Quat& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, Color& x) {
+    v.value(x);
+}
+inline void visitValue(FieldVisitor& v, Ref<Object>& x) {
+    v.object(x);
+}
+inline void visitValue(FieldVisitor& v, Template& x) {
+    v.templateObject(x);
+}
+inline void visitValue(FieldVisitor& v, Texture& x) {
+    v.texture(x);
+}
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void visitValue(FieldVisitor& v, E& x) {
     int i = static_cast<int>(x);
     v.enumeration(i, enumNames(x));
@@ -97,7 +119,7 @@ void visitValue(FieldVisitor& v, E& x) {
 }
 
 template <class T>
-    requires std::derived_from<T, Component>
+requires std::derived_from<T, Component>
 void visitValue(FieldVisitor& v, Ref<T>& x) {
     Ref<Component> base(x.get());
     v.component(base, typeid(T),
@@ -109,7 +131,7 @@ template <class T>
 class FieldList;
 
 template <class R>
-concept FieldRecord = !std::derived_from<R, Component> && requires(FieldList<R>& f) {
+concept FieldRecord = !std::derived_from<R, Component> && requires(FieldList<R> & f) {
     R::fields(f);
 };
 
@@ -141,7 +163,7 @@ inline void copyValue(Ref<Object>& dst, const Ref<Object>& src, const RefRemap& 
     dst = Ref<Object>(static_cast<Object*>(remap.map(src.get())));
 }
 template <class T>
-    requires std::derived_from<T, Component>
+requires std::derived_from<T, Component>
 void copyValue(Ref<T>& dst, const Ref<T>& src, const RefRemap& remap) {
     dst = Ref<T>(dynamic_cast<T*>(static_cast<Component*>(remap.map(src.get()))));
 }
@@ -161,8 +183,8 @@ template <class T>
 class FieldList {
 public:
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    FieldList& field(std::string_view name, M B::*member, Need need = Need::Optional) {
+    requires std::is_base_of_v<B, T> FieldList& field(std::string_view name, M B::*member,
+                                                      Need need = Need::Optional) {
         FieldDesc d;
         d.name = std::string(name);
         d.required = need == Need::Required;
@@ -177,8 +199,7 @@ public:
     }
 
     template <class B>
-        requires std::is_base_of_v<B, T>
-    FieldList& operation(std::string_view name, void (B::*fn)()) {
+    requires std::is_base_of_v<B, T> FieldList& operation(std::string_view name, void (B::*fn)()) {
         operations.push_back(
             {std::string(name), [fn](void* self) { (static_cast<T*>(self)->*fn)(); }});
         return *this;
@@ -229,7 +250,7 @@ struct ComponentType {
 class ComponentRegistry {
 public:
     template <class T>
-        requires std::derived_from<T, Component>
+    requires std::derived_from<T, Component>
     void add(std::string_view name) {
         auto t = std::make_unique<ComponentType>();
         t->name = std::string(name);

@@ -4,7 +4,7 @@
 
 namespace rs {
 
-int randomInt(int min, int maxExclusive);         // min when the range is empty
+int randomInt(int min, int maxExclusive);          // min when the range is empty
 float randomFloat(float min, float maxInclusive);  // both bounds possible
 
 }  // namespace rs

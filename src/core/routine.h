@@ -27,8 +27,8 @@ public:
 
         // Where the engine keeps the routine's wake-up condition while it is suspended.
         enum class Wake { Now, AtScaledTime, NextFrame, EndOfFrame } wake = Wake::Now;
-        double wakeTime = 0;     // scaled seconds, for AtScaledTime
-        long long wakeFrame = 0; // never resumed in the frame that asked for the wait
+        double wakeTime = 0;      // scaled seconds, for AtScaledTime
+        long long wakeFrame = 0;  // never resumed in the frame that asked for the wait
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -75,8 +75,14 @@ struct WaitEndOfFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-inline WaitNextFrame waitNextFrame() { return {}; }
-inline WaitEndOfFrame waitEndOfFrame() { return {}; }
+inline WaitSeconds waitSeconds(float seconds) {
+    return {seconds};
+}
+inline WaitNextFrame waitNextFrame() {
+    return {};
+}
+inline WaitEndOfFrame waitEndOfFrame() {
+    return {};
+}
 
 }  // namespace rs

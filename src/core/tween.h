@@ -38,16 +38,16 @@ struct Tween : Tracked {
     Color* color = nullptr;  // for fades: lives inside the owner
     Ease easing = kDefaultEase;
     float duration = 0;
-    float elapsed = 0;
-    Vec3 from, to;                 // positions, or alphas in x
+    double elapsed = 0;  // seconds; double so that sixty frames of 1/60 s make a whole second
+    Vec3 from, to;       // positions, or alphas in x
     float jumpHeight = 0;
     int jumps = 1;
     Quat startRotation;
-    Vec3 strength;                 // degrees per axis
-    int vibrato = 10;              // shakes per second
-    float randomness = 90;         // degrees
+    Vec3 strength;          // degrees per axis
+    int vibrato = 10;       // shakes per second
+    float randomness = 90;  // degrees
     bool fadeOut = true;
-    std::vector<Quat> shakePoints; // drawn when the shake starts
+    std::vector<Quat> shakePoints;  // drawn when the shake starts
     std::function<void()> onComplete;
     bool killed = false;
 };

@@ -22,10 +22,12 @@ inline constexpr std::array<std::string_view, 6> kWeaponNames = {
 constexpr std::string_view weaponName(weapon w) {
     int i = static_cast<int>(w);
     return i >= 0 && i < static_cast<int>(kWeaponNames.size()) ? kWeaponNames[i]
-                                                                : std::string_view{};
+                                                               : std::string_view{};
 }
 
 // Lets scene data name the values (see fields.h).
-inline std::span<const std::string_view> enumNames(weapon) { return kWeaponNames; }
+inline std::span<const std::string_view> enumNames(weapon) {
+    return kWeaponNames;
+}
 
 }  // namespace rs

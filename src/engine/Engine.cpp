@@ -10,6 +10,7 @@
 #include "core/scene.h"
 #include "core/time.h"
 #include "engine/InputScript.h"
+#include "engine/Modules.h"
 #include "engine/PrefsStore.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
@@ -36,6 +37,7 @@ Engine::Engine(EngineOptions options)
     scenes_ = std::make_unique<SceneManager>(*this);
     tweens_ = std::make_unique<Tweens>();
     input_ = std::make_unique<VirtualInput>();
+    installModules(*this);
 }
 
 Engine::~Engine() {
@@ -50,14 +52,15 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 PrefsStore& Engine::prefs() {
     if (!prefs_) {
         auto file = options_.prefsFile.empty() ? PrefsStore::defaultPath() : options_.prefsFile;
-        prefs_ = PrefsStore::open(file, [this](std::string_view line) {
-            log_.write(Log::Level::Warning, line);
-        });
+        prefs_ = PrefsStore::open(
+            file, [this](std::string_view line) { log_.write(Log::Level::Warning, line); });
     }
     return *prefs_;
 }
@@ -65,13 +68,16 @@ PrefsStore& Engine::prefs() {
 void Engine::setInputScript(std::unique_ptr<InputScript> script) {
     inputScript_ = std::move(script);
     if (inputScript_)
-        inputScript_->setLog([this](std::string_view line) { log_.write(Log::Level::Warning, line); });
+        inputScript_->setLog(
+            [this](std::string_view line) { log_.write(Log::Level::Warning, line); });
 }
 
-void Engine::step() { step(clock_.frameLength); }
+void Engine::step() {
+    step(clock_.frameLength);
+}
 
 // The frame, in order:
-//  1. input: edges of the new frame, then the input script's due events;
+//  1. input: the input script's due events, then the edges of the new frame;
 //  2. scenes loading in the background join;
 //  3. start hooks of components that became live;
 //  4. physics: as many fixed steps as scaled time allows, each one the physics ticks and
@@ -86,10 +92,13 @@ void Engine::step() { step(clock_.frameLength); }
 void Engine::step(double seconds) {
     clock_.beginFrame(seconds);
 
-    input_->beginFrame();
+    // Script events due by the end of this frame are fed before the frame's input is
+    // published, so a press scripted at 1.0 s is seen in the frame that ends at 1.0 s.
     if (inputScript_)
-        inputScript_->apply(clock_.unscaledTime - clock_.unscaledDelta, *input_,
-                            [this](std::string_view name) { return clickButton && clickButton(name); });
+        inputScript_->apply(clock_.unscaledTime + 1e-9, *input_, [this](std::string_view name) {
+            return clickButton && clickButton(name);
+        });
+    input_->beginFrame();
 
     scenes_->joinBackgroundLoads();
     world_.startPass();
@@ -141,27 +150,51 @@ namespace rs {
 
 using engine::Engine;
 
-float frameDelta() { return Engine::current().clock().frameDelta; }
-float unscaledFrameDelta() { return Engine::current().clock().unscaledDelta; }
-float physicsStep() { return Engine::current().clock().physicsStep; }
-float timeScale() { return Engine::current().clock().scale; }
-void setTimeScale(float scale) { Engine::current().clock().scale = scale > 0 ? scale : 0; }
-double gameTime() { return Engine::current().clock().gameTime; }
-double unscaledTime() { return Engine::current().clock().unscaledTime; }
-long long frameCount() { return Engine::current().clock().frame; }
+float frameDelta() {
+    return Engine::current().clock().frameDelta;
+}
+float unscaledFrameDelta() {
+    return Engine::current().clock().unscaledDelta;
+}
+float physicsStep() {
+    return Engine::current().clock().physicsStep;
+}
+float timeScale() {
+    return Engine::current().clock().scale;
+}
+void setTimeScale(float scale) {
+    Engine::current().clock().scale = scale > 0 ? scale : 0;
+}
+double gameTime() {
+    return Engine::current().clock().gameTime;
+}
+double unscaledTime() {
+    return Engine::current().clock().unscaledTime;
+}
+long long frameCount() {
+    return Engine::current().clock().frame;
+}
 
-int randomInt(int min, int maxExclusive) { return Engine::current().random().range(min, maxExclusive); }
+int randomInt(int min, int maxExclusive) {
+    return Engine::current().random().range(min, maxExclusive);
+}
 float randomFloat(float min, float maxInclusive) {
     return Engine::current().random().range(min, maxInclusive);
 }
 
-void logLine(std::string_view line) { Engine::current().log().write(engine::Log::Level::Info, line); }
+void logLine(std::string_view line) {
+    Engine::current().log().write(engine::Log::Level::Info, line);
+}
 void logWarning(std::string_view line) {
     Engine::current().log().write(engine::Log::Level::Warning, line);
 }
-void logError(std::string_view line) { Engine::current().log().write(engine::Log::Level::Error, line); }
+void logError(std::string_view line) {
+    Engine::current().log().write(engine::Log::Level::Error, line);
+}
 
-ComponentRegistry& componentRegistry() { return Engine::current().registry(); }
+ComponentRegistry& componentRegistry() {
+    return Engine::current().registry();
+}
 
 Object& spawn(const Template& original) {
     assert(original && "spawned an empty template");
@@ -189,10 +222,18 @@ Object& createObject(std::string_view name, Object* parent) {
     return Engine::current().world().createObject(name, parent);
 }
 
-void destroy(Object& object) { Engine::current().world().destroyAtEndOfFrame(object); }
-void destroy(Component& component) { Engine::current().world().destroyAtEndOfFrame(component); }
-void destroyNow(Object& object) { Engine::current().world().destroyNow(object); }
-void destroyNow(Component& component) { Engine::current().world().destroyNow(component); }
+void destroy(Object& object) {
+    Engine::current().world().destroyAtEndOfFrame(object);
+}
+void destroy(Component& component) {
+    Engine::current().world().destroyAtEndOfFrame(component);
+}
+void destroyNow(Object& object) {
+    Engine::current().world().destroyNow(object);
+}
+void destroyNow(Component& component) {
+    Engine::current().world().destroyNow(component);
+}
 void destroyAfter(Object& object, float seconds) {
     Engine::current().world().destroyAfter(object, seconds);
 }
@@ -200,9 +241,13 @@ void destroyAfter(Component& component, float seconds) {
     Engine::current().world().destroyAfter(component, seconds);
 }
 
-void keepAcrossLoads(Object& object) { Engine::current().world().keepAcrossLoads(object); }
+void keepAcrossLoads(Object& object) {
+    Engine::current().world().keepAcrossLoads(object);
+}
 
-const std::vector<Object*>& sceneObjects() { return Engine::current().world().objects(); }
+const std::vector<Object*>& sceneObjects() {
+    return Engine::current().world().objects();
+}
 
 Object* findObject(std::string_view name) {
     for (Object* o : sceneObjects())
@@ -224,40 +269,88 @@ std::vector<Object*> findAllWithTag(std::string_view tag) {
 }
 
 namespace scenes {
-void load(std::string_view name) { Engine::current().scenes().requestLoad(name); }
-void load(int buildIndex) { Engine::current().scenes().requestLoad(buildIndex); }
+void load(std::string_view name) {
+    Engine::current().scenes().requestLoad(name);
+}
+void load(int buildIndex) {
+    Engine::current().scenes().requestLoad(buildIndex);
+}
 std::shared_ptr<const LoadProgress> loadInBackground(std::string_view name) {
     return Engine::current().scenes().requestBackgroundLoad(name);
 }
-void unload(std::string_view name) { Engine::current().scenes().requestUnload(name); }
-std::vector<SceneInfo> loaded() { return Engine::current().scenes().loaded(); }
-const std::vector<std::string>& buildList() { return Engine::current().scenes().buildList(); }
-void quit() { Engine::current().requestQuit(); }
+void unload(std::string_view name) {
+    Engine::current().scenes().requestUnload(name);
+}
+std::vector<SceneInfo> loaded() {
+    return Engine::current().scenes().loaded();
+}
+const std::vector<std::string>& buildList() {
+    return Engine::current().scenes().buildList();
+}
+void quit() {
+    Engine::current().requestQuit();
+}
 }  // namespace scenes
 
 namespace prefs {
-bool has(std::string_view key) { return Engine::current().prefs().has(key); }
-int get(std::string_view key, int fallback) { return Engine::current().prefs().get(key, fallback); }
-void set(std::string_view key, int value) { Engine::current().prefs().set(key, value); }
+bool has(std::string_view key) {
+    return Engine::current().prefs().has(key);
+}
+int get(std::string_view key, int fallback) {
+    return Engine::current().prefs().get(key, fallback);
+}
+void set(std::string_view key, int value) {
+    Engine::current().prefs().set(key, value);
+}
 }  // namespace prefs
 
-Template loadTemplate(std::string_view path) { return Engine::current().resources().loadTemplate(path); }
-Texture loadTexture(std::string_view path) { return Engine::current().resources().loadTexture(path); }
+Template loadTemplate(std::string_view path) {
+    return Engine::current().resources().loadTemplate(path);
+}
+Texture loadTexture(std::string_view path) {
+    return Engine::current().resources().loadTexture(path);
+}
 
 namespace input {
-bool button(std::string_view name) { return Engine::current().input().button(name); }
-bool buttonPressed(std::string_view name) { return Engine::current().input().buttonPressed(name); }
-bool buttonReleased(std::string_view name) { return Engine::current().input().buttonReleased(name); }
-float axis(std::string_view name) { return Engine::current().input().axis(name); }
-bool key(std::string_view name) { return Engine::current().input().key(name); }
-bool keyPressed(std::string_view name) { return Engine::current().input().keyPressed(name); }
-bool keyReleased(std::string_view name) { return Engine::current().input().keyReleased(name); }
-bool pointer() { return Engine::current().input().pointer(); }
-bool pointerPressed() { return Engine::current().input().pointerPressed(); }
-bool pointerReleased() { return Engine::current().input().pointerReleased(); }
-Vec2 pointerPosition() { return Engine::current().input().pointerPosition(); }
-Vec2 pointerDelta() { return Engine::current().input().pointerDelta(); }
-bool pointerOverUi() { return Engine::current().input().pointerOverUi(); }
+bool button(std::string_view name) {
+    return Engine::current().input().button(name);
+}
+bool buttonPressed(std::string_view name) {
+    return Engine::current().input().buttonPressed(name);
+}
+bool buttonReleased(std::string_view name) {
+    return Engine::current().input().buttonReleased(name);
+}
+float axis(std::string_view name) {
+    return Engine::current().input().axis(name);
+}
+bool key(std::string_view name) {
+    return Engine::current().input().key(name);
+}
+bool keyPressed(std::string_view name) {
+    return Engine::current().input().keyPressed(name);
+}
+bool keyReleased(std::string_view name) {
+    return Engine::current().input().keyReleased(name);
+}
+bool pointer() {
+    return Engine::current().input().pointer();
+}
+bool pointerPressed() {
+    return Engine::current().input().pointerPressed();
+}
+bool pointerReleased() {
+    return Engine::current().input().pointerReleased();
+}
+Vec2 pointerPosition() {
+    return Engine::current().input().pointerPosition();
+}
+Vec2 pointerDelta() {
+    return Engine::current().input().pointerDelta();
+}
+bool pointerOverUi() {
+    return Engine::current().input().pointerOverUi();
+}
 }  // namespace input
 
 }  // namespace rs

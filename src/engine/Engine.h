@@ -45,7 +45,7 @@ struct EngineOptions {
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void afterPhysicsTicks(float /*step*/) {}  // step the physics world, raise events
+    virtual void afterPhysicsTicks(float /*step*/) {}       // step the physics world, raise events
     virtual void afterFrameTicks(float /*scaledDelta*/) {}  // animators, agents, particles
     virtual void present() {}                               // draw the frame
     virtual void endOfFrame() {}

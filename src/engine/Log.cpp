@@ -35,13 +35,21 @@ Log::~Log() = default;
 
 void Log::write(Level level, std::string_view text) {
     switch (level) {
-        case Level::Info: logger_->info("{}", text); break;
-        case Level::Warning: logger_->warn("{}", text); break;
-        case Level::Error: logger_->error("{}", text); break;
+        case Level::Info:
+            logger_->info("{}", text);
+            break;
+        case Level::Warning:
+            logger_->warn("{}", text);
+            break;
+        case Level::Error:
+            logger_->error("{}", text);
+            break;
     }
 }
 
-const std::vector<Log::Line>& Log::lines() const { return capture_->lines; }
+const std::vector<Log::Line>& Log::lines() const {
+    return capture_->lines;
+}
 
 std::vector<std::string> Log::texts() const {
     std::vector<std::string> out;
@@ -54,6 +62,8 @@ bool Log::contains(std::string_view text) const {
                        [&](const Line& l) { return l.text == text; });
 }
 
-void Log::clear() { capture_->lines.clear(); }
+void Log::clear() {
+    capture_->lines.clear();
+}
 
 }  // namespace rs::engine

@@ -82,8 +82,11 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
 }
 
 float angleBetween(Quat a, Quat b) {
-    float d = std::abs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
-    return 2.0f * std::acos(std::min(1.0f, d)) * kRadToDeg;
+    // atan2 of the difference keeps its precision for small angles, where acos of a dot
+    // product near 1 loses it.
+    Quat d = a.normalized().inverse() * b.normalized();
+    float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return 2.0f * std::atan2(v, std::abs(d.w)) * kRadToDeg;
 }
 
 }  // namespace rs

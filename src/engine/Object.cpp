@@ -48,7 +48,9 @@ void Component::startRoutine(Routine routine) {
     engine::Engine::current().routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutines() { engine::Engine::current().routines().stopFor(*this); }
+void Component::stopRoutines() {
+    engine::Engine::current().routines().stopFor(*this);
+}
 
 void Object::setActive(bool active) {
     if (active_ == active) return;
@@ -62,7 +64,9 @@ Vec3 worldScale(const Object& o) {
     for (const Object* p = o.parent(); p; p = p->parent()) s = scale(s, p->localScale());
     return s;
 }
-float safeInverse(float v) { return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f; }
+float safeInverse(float v) {
+    return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f;
+}
 }  // namespace
 
 Vec3 Object::position() const {

@@ -37,8 +37,10 @@ public:
     }
     void value(Color& v) override { *out_ = {v.r, v.g, v.b, v.a}; }
     void enumeration(int& v, std::span<const std::string_view> names) override {
-        if (v >= 0 && v < static_cast<int>(names.size())) *out_ = std::string(names[v]);
-        else *out_ = v;
+        if (v >= 0 && v < static_cast<int>(names.size()))
+            *out_ = std::string(names[v]);
+        else
+            *out_ = v;
     }
     void object(Ref<Object>& v) override { *out_ = v ? json(pathOf(*v)) : json(nullptr); }
     void component(Ref<Component>& v, const std::type_info&, bool (*)(const Component*)) override {
@@ -91,7 +93,8 @@ json dumpFields(const Component& component) {
     // Dumping only reads; the visitor interface is shared with the loader, hence the cast.
     auto* self = const_cast<Component*>(&component);
     writer.record([&] {
-        for (const FieldDesc& f : t->fields) writer.field(f.name, false, [&] { f.visit(writer, self); });
+        for (const FieldDesc& f : t->fields)
+            writer.field(f.name, false, [&] { f.visit(writer, self); });
     });
     return out;
 }

@@ -63,8 +63,8 @@ Template Resources::loadTemplate(std::string_view path, std::string& error) {
         return {};
     }
     loading_.emplace(path);
-    SceneLoader loader(engine_.world(), engine_.registry(), *this, engine_.scenes().project().layers,
-                       engine_.scenes().sectionNames());
+    SceneLoader loader(engine_.world(), engine_.registry(), *this,
+                       engine_.scenes().project().layers, engine_.scenes().sectionNames());
     Object* root = nullptr;
     bool ok = loader.parseTemplate(text, file->string(), root, error);
     loading_.erase(loading_.find(path));

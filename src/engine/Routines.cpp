@@ -62,10 +62,14 @@ bool Routines::due(const Entry& e, bool endOfFramePass) const {
     const auto& p = e.handle.promise();
     if (clock_.frame < p.wakeFrame) return false;
     switch (p.wake) {
-        case Wake::AtScaledTime: return !endOfFramePass && clock_.gameTime + 1e-9 >= p.wakeTime;
-        case Wake::NextFrame: return !endOfFramePass;
-        case Wake::EndOfFrame: return endOfFramePass;
-        case Wake::Now: return false;
+        case Wake::AtScaledTime:
+            return !endOfFramePass && clock_.gameTime + 1e-9 >= p.wakeTime;
+        case Wake::NextFrame:
+            return !endOfFramePass;
+        case Wake::EndOfFrame:
+            return endOfFramePass;
+        case Wake::Now:
+            return false;
     }
     return false;
 }
@@ -91,8 +95,12 @@ void Routines::runPass(bool endOfFramePass) {
     if (passDepth_ == 0) collect();
 }
 
-void Routines::resumeDue() { runPass(false); }
-void Routines::resumeEndOfFrame() { runPass(true); }
+void Routines::resumeDue() {
+    runPass(false);
+}
+void Routines::resumeEndOfFrame() {
+    runPass(true);
+}
 
 void Routines::suspendFor(Routine::Handle h, float seconds) {
     auto& p = h.promise();

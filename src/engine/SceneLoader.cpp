@@ -27,14 +27,19 @@ struct LoadError {
 std::string escapeKey(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
 
-std::string typeName(const json& j) { return j.type_name(); }
+std::string typeName(const json& j) {
+    return j.type_name();
+}
 
 // Everything one file needs while it is read: ids, the objects made so far, the pointer.
 struct FileContext {
@@ -83,7 +88,8 @@ float readFloat(const FileContext& ctx, const json& j, const std::string& ptr) {
 void readFloats(const FileContext& ctx, const json& j, const std::string& ptr, float* out,
                 std::size_t min, std::size_t max) {
     if (!j.is_array() || j.size() < min || j.size() > max) {
-        std::string want = min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
+        std::string want =
+            min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
         ctx.fail(ptr, "expected an array of " + want + " numbers");
     }
     for (std::size_t i = 0; i < j.size(); ++i)
@@ -170,7 +176,8 @@ public:
                 return;
             }
         const ComponentType* t = ctx_.registry.find(std::type_index(wanted));
-        fail("object '" + o->name + "' has no " + (t ? t->name : std::string("such")) + " component");
+        fail("object '" + o->name + "' has no " + (t ? t->name : std::string("such")) +
+             " component");
     }
     void templateObject(Template& v) override {
         if (node_->is_null()) {
@@ -215,7 +222,8 @@ public:
         consumed_.clear();
         body();
         for (auto& [key, val] : node_->items())
-            if (!consumed_.count(key)) failAt(pointer_ + "/" + escapeKey(key), "unknown field '" + key + "'");
+            if (!consumed_.count(key))
+                failAt(pointer_ + "/" + escapeKey(key), "unknown field '" + key + "'");
         consumed_ = std::move(saved);
     }
     void field(std::string_view name, bool required, const std::function<void()>& body) override {
@@ -243,7 +251,8 @@ public:
 
 private:
     Object* resolveObject() {
-        if (!node_->is_string()) fail("expected a reference (an id or a path), found " + typeName(*node_));
+        if (!node_->is_string())
+            fail("expected a reference (an id or a path), found " + typeName(*node_));
         auto ref = node_->get<std::string>();
         Object* o = ctx_.resolve(ref);
         if (!o) fail("reference to nothing: no object '" + ref + "' in this file");
@@ -261,13 +270,15 @@ private:
     std::set<std::string> consumed_;
 };
 
-const std::set<std::string> kObjectKeys = {"id",       "name",  "tag",        "layer",   "active",
-                                           "position", "rotation", "scale", "components", "children"};
+const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
+                                           "active",     "position", "rotation", "scale",
+                                           "components", "children"};
 
 Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Object* parent) {
     if (!j.is_object()) ctx.fail(ptr, "expected an object, found " + typeName(j));
     for (auto& [key, val] : j.items())
-        if (!kObjectKeys.count(key)) ctx.fail(ptr + "/" + escapeKey(key), "unknown key '" + key + "'");
+        if (!kObjectKeys.count(key))
+            ctx.fail(ptr + "/" + escapeKey(key), "unknown key '" + key + "'");
     auto text = [&](const char* key, std::string fallback) {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
@@ -298,7 +309,8 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
         }
     }
     if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean()) ctx.fail(ptr + "/active", "expected true or false, found " + typeName(*it));
+        if (!it->is_boolean())
+            ctx.fail(ptr + "/active", "expected true or false, found " + typeName(*it));
         o.setActive(it->get<bool>());
     }
     float f[3];
@@ -315,13 +327,15 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
         o.setLocalScale({f[0], f[1], f[2]});
     }
     if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array()) ctx.fail(ptr + "/components", "expected an array, found " + typeName(*it));
+        if (!it->is_array())
+            ctx.fail(ptr + "/components", "expected an array, found " + typeName(*it));
         for (std::size_t i = 0; i < it->size(); ++i) {
             const json& c = (*it)[i];
             std::string cptr = ptr + "/components/" + std::to_string(i);
             if (!c.is_object()) ctx.fail(cptr, "expected an object, found " + typeName(c));
             auto type = c.find("type");
-            if (type == c.end() || !type->is_string()) ctx.fail(cptr + "/type", "missing component type");
+            if (type == c.end() || !type->is_string())
+                ctx.fail(cptr + "/type", "missing component type");
             const ComponentType* t = ctx.registry.find(type->get<std::string>());
             if (!t || !t->create)
                 ctx.fail(cptr + "/type", "unknown component '" + type->get<std::string>() + "'");
@@ -332,7 +346,8 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
-        if (!it->is_array()) ctx.fail(ptr + "/children", "expected an array, found " + typeName(*it));
+        if (!it->is_array())
+            ctx.fail(ptr + "/children", "expected an array, found " + typeName(*it));
         for (std::size_t i = 0; i < it->size(); ++i)
             buildObject(ctx, (*it)[i], ptr + "/children/" + std::to_string(i), &o);
     }
@@ -360,7 +375,10 @@ void loadFields(FileContext& ctx) {
 SceneLoader::SceneLoader(World& world, ComponentRegistry& registry, Resources& resources,
                          const std::vector<std::string>& layers,
                          const std::vector<std::string>& sectionNames)
-    : world_(world), registry_(registry), resources_(resources), layers_(layers),
+    : world_(world),
+      registry_(registry),
+      resources_(resources),
+      layers_(layers),
       sectionNames_(sectionNames) {}
 
 std::string textPlace(std::string_view text, std::size_t byte) {
@@ -391,7 +409,8 @@ bool parseJson(std::string_view text, std::string_view shownName, json& out, std
         out = json::parse(text);
         return true;
     } catch (const json::parse_error& e) {
-        error = std::string(shownName) + ": malformed JSON at " + textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
+        error = std::string(shownName) + ": malformed JSON at " +
+                textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
         return false;
     }
 }
@@ -422,14 +441,16 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
         }
         auto objects = doc.find("objects");
         if (objects == doc.end()) ctx.fail("", "missing 'objects'");
-        if (!objects->is_array()) ctx.fail("/objects", "expected an array, found " + typeName(*objects));
+        if (!objects->is_array())
+            ctx.fail("/objects", "expected an array, found " + typeName(*objects));
         for (std::size_t i = 0; i < objects->size(); ++i)
             buildObject(ctx, (*objects)[i], "/objects/" + std::to_string(i), nullptr);
         loadFields(ctx);
     } catch (const LoadError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
         out = {};
-        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.message;
+        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
+                e.message;
         return false;
     }
     out.roots = std::move(ctx.roots);
@@ -446,7 +467,8 @@ bool SceneLoader::parseTemplate(std::string_view text, std::string_view shownNam
         loadFields(ctx);
     } catch (const LoadError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
-        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " + e.message;
+        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
+                e.message;
         return false;
     }
     root = ctx.roots.front();

@@ -32,8 +32,8 @@ public:
                 const std::vector<std::string>& layers,
                 const std::vector<std::string>& sectionNames);
 
-    bool loadScene(const std::filesystem::path& file, std::string_view shownName,
-                   LoadedTrees& out, std::string& error);
+    bool loadScene(const std::filesystem::path& file, std::string_view shownName, LoadedTrees& out,
+                   std::string& error);
     bool parseScene(std::string_view text, std::string_view shownName, LoadedTrees& out,
                     std::string& error);
     // A template file holds one object tree at its top level.

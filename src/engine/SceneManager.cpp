@@ -63,7 +63,7 @@ bool SceneManager::build(std::string_view name, LoadedTrees& trees, std::string&
 int SceneManager::placeScene(std::string_view name, LoadedTrees& trees) {
     World& world = engine_.world();
     int id = world.addScene(std::string(name), buildIndexOf(name));
-    for (Object* r : trees.roots) world.place(*r, id);
+    world.place(trees.roots, id);
     for (auto& s : sections_) {
         auto it = trees.sections.find(s.name);
         if (it != trees.sections.end() && s.apply) s.apply(id, it->second);
@@ -107,7 +107,8 @@ void SceneManager::requestLoad(int buildIndex) {
     requestLoad(project_.buildList[buildIndex]);
 }
 
-std::shared_ptr<const scenes::LoadProgress> SceneManager::requestBackgroundLoad(std::string_view name) {
+std::shared_ptr<const scenes::LoadProgress> SceneManager::requestBackgroundLoad(
+    std::string_view name) {
     Background b;
     b.name = std::string(name);
     b.progress = std::make_shared<scenes::LoadProgress>();
@@ -117,7 +118,9 @@ std::shared_ptr<const scenes::LoadProgress> SceneManager::requestBackgroundLoad(
     return progress;
 }
 
-void SceneManager::requestUnload(std::string_view name) { pendingUnloads_.push_back(std::string(name)); }
+void SceneManager::requestUnload(std::string_view name) {
+    pendingUnloads_.push_back(std::string(name));
+}
 
 void SceneManager::joinBackgroundLoads() {
     // A background scene is read in the frame after the request and joins in the frame after
@@ -160,7 +163,9 @@ void SceneManager::applyRequests() {
                 world.removeScene(s.id);
                 engine_.forEachModule([&](EngineModule& m) { m.sceneRemoved(s.id); });
             }
-        if (!found) engine_.log().write(Log::Level::Warning, "cannot unload scene '" + name + "': not loaded");
+        if (!found)
+            engine_.log().write(Log::Level::Warning,
+                                "cannot unload scene '" + name + "': not loaded");
     }
     if (loadRequested_) {
         loadRequested_ = false;

@@ -10,10 +10,14 @@ namespace rs {
 float applyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return t * (2.0f - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return t * (2.0f - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2.0f * t * t : -1.0f + (4.0f - 2.0f * t) * t;
     }
     return t;
 }
@@ -32,7 +36,9 @@ Quat slerpish(Quat a, Quat b, float t) {
 void apply(Tween& tw, float t) {
     float e = applyEase(tw.easing, t);
     switch (tw.kind) {
-        case Tween::Kind::Move: tw.object->setPosition(lerp(tw.from, tw.to, e)); break;
+        case Tween::Kind::Move:
+            tw.object->setPosition(lerp(tw.from, tw.to, e));
+            break;
         case Tween::Kind::Jump: {
             Vec3 p = lerp(tw.from, tw.to, e);
             float phase = t * static_cast<float>(std::max(1, tw.jumps));
@@ -57,7 +63,9 @@ void apply(Tween& tw, float t) {
             tw.object->setLocalRotation(slerpish(a, b, pos - static_cast<float>(i)));
             break;
         }
-        case Tween::Kind::Fade: tw.color->a = tw.from.x + (tw.to.x - tw.from.x) * e; break;
+        case Tween::Kind::Fade:
+            tw.color->a = tw.from.x + (tw.to.x - tw.from.x) * e;
+            break;
     }
 }
 
@@ -83,7 +91,8 @@ void Tweens::step(float scaledDelta) {
             continue;
         }
         tw.elapsed += scaledDelta;
-        float t = tw.duration > 0 ? std::min(1.0f, tw.elapsed / tw.duration) : 1.0f;
+        bool over = tw.elapsed + 1e-6 >= tw.duration;
+        float t = over ? 1.0f : static_cast<float>(tw.elapsed / tw.duration);
         apply(tw, t);
         if (t >= 1.0f) {
             tw.killed = true;

@@ -11,7 +11,9 @@ namespace rs::engine {
 
 World::World(Clock& clock, Routines& routines) : clock_(clock), routines_(routines) {}
 
-World::~World() { clearAll(); }
+World::~World() {
+    clearAll();
+}
 
 void World::clearAll() {
     // Shutting down runs no hooks; the memory just goes.
@@ -42,13 +44,13 @@ void World::collectTree(Object& o, std::vector<Object*>& out) {
     for (Object* c : o.children_) collectTree(*c, out);
 }
 
-void World::place(Object& root, int sceneId) {
+void World::place(const std::vector<Object*>& roots, int sceneId) {
     std::vector<Object*> tree;
-    collectTree(root, tree);
-    bool parentActive = root.parent_ ? root.parent_->activeInTree_ : true;
+    for (Object* root : roots) collectTree(*root, tree);
     for (Object* o : tree) {
         o->sceneId_ = sceneId;
-        o->activeInTree_ = (o == &root ? parentActive : o->parent_->activeInTree_) && o->active_;
+        bool above = o->parent_ ? o->parent_->activeInTree_ : true;
+        o->activeInTree_ = above && o->active_;
         objects_.push_back(o);
         for (auto& c : o->components_) tickList_.push_back(c.get());
     }
@@ -120,7 +122,8 @@ Object& World::cloneLoose(const Object& original) {
             if (c->destroyed_) continue;
             const ComponentType* type = componentRegistry().typeOf(*c);
             if (!type || !type->create) {
-                logError("cannot copy a component of '" + src.name + "': its type is not registered");
+                logError("cannot copy a component of '" + src.name +
+                         "': its type is not registered");
                 continue;
             }
             std::unique_ptr<Component> copy = type->create();
@@ -207,7 +210,9 @@ void World::destroyNow(Component& c) {
     tickListDirty_ = true;
 }
 
-void World::destroyAtEndOfFrame(Tracked& target) { endOfFrameDestroys_.emplace_back(&target); }
+void World::destroyAtEndOfFrame(Tracked& target) {
+    endOfFrameDestroys_.emplace_back(&target);
+}
 
 void World::destroyAfter(Tracked& target, float seconds) {
     delayedDestroys_.push_back({clock_.gameTime + std::max(0.0f, seconds), Ref<Tracked>(&target)});
@@ -288,8 +293,10 @@ void World::runDueDestroys() {
     for (auto& target : now) {
         Tracked* t = target.get();
         if (!t) continue;
-        if (auto* o = dynamic_cast<Object*>(t)) destroyNow(*o);
-        else if (auto* c = dynamic_cast<Component*>(t)) destroyNow(*c);
+        if (auto* o = dynamic_cast<Object*>(t))
+            destroyNow(*o);
+        else if (auto* c = dynamic_cast<Component*>(t))
+            destroyNow(*c);
     }
 }
 
@@ -299,7 +306,8 @@ void World::endOfFrame() {
     if (tickListDirty_) {
         std::erase_if(tickList_, [](Component* c) { return c->destroyed_; });
         for (Object* o : objects_)
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+            std::erase_if(o->components_,
+                          [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
         tickListDirty_ = false;
     }
     graveyard_.clear();

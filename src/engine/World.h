@@ -38,7 +38,8 @@ public:
     Object& createLoose(std::string_view name, Object* parent = nullptr);
     // Puts a loose tree into a scene: creation hooks for all its components, then enable
     // hooks for those that are live.
-    void place(Object& root, int sceneId);
+    void place(Object& root, int sceneId) { place(std::vector<Object*>{&root}, sceneId); }
+    void place(const std::vector<Object*>& roots, int sceneId);
     // Marks a loose tree as a template: it never ticks and no hook ever runs on it.
     void makeTemplate(Object& root);
     // Frees a loose tree or a template that was never placed.
@@ -89,8 +90,8 @@ private:
     Clock& clock_;
     Routines& routines_;
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned_;
-    std::vector<Object*> objects_;       // placed, not destroyed, in creation order
-    std::vector<Component*> tickList_;   // nulls left by destroys are compacted at frame end
+    std::vector<Object*> objects_;      // placed, not destroyed, in creation order
+    std::vector<Component*> tickList_;  // nulls left by destroys are compacted at frame end
     std::vector<Component*> startQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

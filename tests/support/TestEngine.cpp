@@ -33,6 +33,9 @@ std::filesystem::path makeDir() {
     }
     std::filesystem::create_directories(p / "assets" / "scenes");
     std::filesystem::create_directories(p / "assets" / "resources");
+    // The game's own layer names, so scene text in tests reads like the game's.
+    std::filesystem::copy_file(std::filesystem::path(RS_SOURCE_DIR) / "assets" / "project.json",
+                               p / "assets" / "project.json");
     return p;
 }
 }  // namespace

@@ -21,7 +21,8 @@ public:
     // Writes assets/<relative> with the given text.
     void writeAsset(const std::string& relative, std::string_view text);
     // Writes assets/scenes/<name>.json and loads it, replacing what is loaded.
-    bool loadSceneText(const std::string& name, std::string_view json, std::string* error = nullptr);
+    bool loadSceneText(const std::string& name, std::string_view json,
+                       std::string* error = nullptr);
 
     void frames(long long n) { engine_->runFrames(n); }
     void seconds(double s) { engine_->runSeconds(s); }

@@ -1,0 +1,11 @@
+#include "engine/Modules.h"
+
+#include "engine/Engine.h"
+
+namespace rs::engine {
+
+void installModules(Engine& /*engine*/) {
+    // One call per layer, in the order their per-frame steps should run.
+}
+
+}  // namespace rs::engine

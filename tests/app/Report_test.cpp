@@ -1,0 +1,92 @@
+// The game binary's command line and the report: a refused first scene fails the run, and
+// the same seed and input replay the same run.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+
+#include "core/log.h"
+#include "core/random.h"
+#include "core/scene.h"
+#include "engine/Report.h"
+#include "engine/SceneManager.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+// Wanders by random steps and logs each, so any difference between runs shows.
+class Wanderer : public Component {
+public:
+    int steps = 0;
+    void frameTick() override {
+        object().setPosition(object().position() + Vec3{randomFloat(-1, 1), 0, 0});
+        if (randomInt(0, 10) == 0) logLine("step " + std::to_string(++steps));
+    }
+    static void fields(FieldList<Wanderer>& f) { f.field("steps", &Wanderer::steps); }
+};
+
+nlohmann::json reportOfRun(uint64_t seed) {
+    test::TestEngine t(seed);
+    t.engine().registry().add<Wanderer>("Wanderer");
+    EXPECT_TRUE(t.loadSceneText(
+        "S", R"({"objects": [{"name": "W", "components": [{"type": "Wanderer"}]}]})"));
+    t.frames(300);
+    auto r = engine::buildReport(t.engine(), 0.0);
+    r.erase("wallSeconds");
+    return r;
+}
+
+TEST(Report, TheSameSeedGivesTheSameReport) {
+    auto a = reportOfRun(7);
+    auto b = reportOfRun(7);
+    auto c = reportOfRun(8);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a["frames"], 300);
+    EXPECT_EQ(a["objects"][0]["components"][0]["type"], "Wanderer");
+    EXPECT_TRUE(a["objects"][0]["components"][0]["fields"].contains("steps"));
+}
+
+struct GameRun {
+    int status;
+    std::string output;
+};
+
+GameRun runGame(const std::string& args) {
+    std::string cmd = std::string(RS_APP_BINARY) + " " + args + " 2>&1";
+    GameRun r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) r.output += buf;
+    r.status = p ? pclose(p) : -1;
+    return r;
+}
+
+TEST(GameBinary, ARefusedFirstSceneEndsTheRunWithOneLineAndAFailure) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "scenes");
+    std::ofstream(dir.path() / "scenes" / "Broken.json")
+        << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
+    GameRun r = runGame("--assets " + dir.path().string() + " --scene Broken --frames 1 --prefs " +
+                        (dir.path() / "p.db").string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.output, (dir.path() / "scenes" / "Broken.json").string() +
+                            ": /objects/0/components/0/type: unknown component 'Nope'\n");
+}
+
+TEST(GameBinary, WritesAReportOfTheFramesItRan) {
+    test::TempDir dir;
+    auto report = dir.path() / "report.json";
+    GameRun r = runGame(std::string("--assets ") + RS_SOURCE_DIR + "/assets --frames 12 --report " +
+                        report.string() + " --prefs " + (dir.path() / "p.db").string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["frames"], 12);
+    EXPECT_NEAR(j["simulatedSeconds"].get<double>(), 12.0 / 60.0, 1e-9);
+    EXPECT_EQ(j["loadedScenes"][0], "Main") << "the build list's first scene";
+}
+
+}  // namespace
+}  // namespace rs

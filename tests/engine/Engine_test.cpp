@@ -1,0 +1,78 @@
+// The frame anatomy: the order in which one frame runs its phases, and input scripts.
+#include <gtest/gtest.h>
+
+#include "core/input.h"
+#include "core/scene.h"
+#include "core/time.h"
+#include "engine/InputScript.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+class PhaseRecorder : public Component {
+public:
+    std::vector<std::string> phases;
+    bool routineStarted = false;
+    void physicsTick() override { phases.push_back("physics"); }
+    void frameTick() override {
+        phases.push_back("frame");
+        if (!routineStarted) {
+            routineStarted = true;
+            startRoutine(loop());
+        }
+    }
+    void lateFrameTick() override { phases.push_back("late"); }
+    void guiPass() override { phases.push_back("gui"); }
+    Routine loop() {
+        for (;;) {
+            co_await waitSeconds(0);
+            phases.push_back("routine");
+            co_await waitEndOfFrame();
+            phases.push_back("end of frame");
+        }
+    }
+};
+
+TEST(Engine, AFrameRunsPhysicsFrameRoutinesLateGuiThenEndOfFrame) {
+    test::TestEngine t;
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "A"}]})"));
+    auto& rec = findObject("A")->addComponent<PhaseRecorder>();
+    t.frames(2);  // the first frame tick starts the routine
+    rec.phases.clear();
+    t.frames(1);  // 3/60 s of time hold a second 0.02 s physics step
+    EXPECT_EQ(rec.phases, (std::vector<std::string>{"physics", "frame", "routine", "late", "gui",
+                                                    "end of frame"}));
+    rec.phases.clear();
+    t.frames(6);
+    EXPECT_EQ(std::count(rec.phases.begin(), rec.phases.end(), "physics"), 5)
+        << "0.1 s more holds five steps";
+}
+
+class PressWatcher : public Component {
+public:
+    std::vector<long long> pressedFrames;
+    std::vector<long long> releasedFrames;
+    void frameTick() override {
+        if (input::buttonPressed("Fire1")) pressedFrames.push_back(frameCount());
+        if (input::buttonReleased("Fire1")) releasedFrames.push_back(frameCount());
+    }
+};
+
+TEST(Engine, AScriptedPressIsSeenInTheFrameThatEndsAtItsTime) {
+    test::TestEngine t;
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "A"}]})"));
+    auto& w = findObject("A")->addComponent<PressWatcher>();
+    std::string error;
+    auto script = engine::InputScript::parse(
+        R"({"events": [{"at": 1.0, "press": "Fire1"}, {"at": 1.5, "release": "Fire1"}]})",
+        "script.json", error);
+    ASSERT_TRUE(script) << error;
+    t.engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+    t.seconds(2);
+    EXPECT_EQ(w.pressedFrames, (std::vector<long long>{60}));
+    EXPECT_EQ(w.releasedFrames, (std::vector<long long>{90}));
+}
+
+}  // namespace
+}  // namespace rs
