@@ -232,10 +232,34 @@ void copyValue(R& dst, const R& src, const RefRemap& remap) {
     for (const FieldDesc& d : recordFields<R>()) d.copy(&dst, &src, remap);
 }
 
+// Which ticks a component type overrides; the loop calls only those, so a component that
+// only has a frame tick costs nothing in the other passes.
+enum TickHooks : unsigned {
+    kFrameTickHook = 1,
+    kLateFrameTickHook = 2,
+    kPhysicsTickHook = 4,
+    kGuiPassHook = 8,
+    kAllTickHooks = 15,
+};
+
+template <class T>
+constexpr unsigned tickHooksOf() {
+    // Taking the address through T gives a member of Component unless T (or a base between)
+    // declares the hook itself.
+    unsigned h = 0;
+    if (!std::is_same_v<decltype(&T::frameTick), void (Component::*)()>) h |= kFrameTickHook;
+    if (!std::is_same_v<decltype(&T::lateFrameTick), void (Component::*)()>)
+        h |= kLateFrameTickHook;
+    if (!std::is_same_v<decltype(&T::physicsTick), void (Component::*)()>) h |= kPhysicsTickHook;
+    if (!std::is_same_v<decltype(&T::guiPass), void (Component::*)()>) h |= kGuiPassHook;
+    return h;
+}
+
 // A component type known to scene data: how to make one, its fields and its operations.
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
+    unsigned tickHooks = kAllTickHooks;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
@@ -255,6 +279,7 @@ public:
         auto t = std::make_unique<ComponentType>();
         t->name = std::string(name);
         t->type = typeid(T);
+        t->tickHooks = tickHooksOf<T>();
         if constexpr (std::is_default_constructible_v<T>)
             t->create = [] { return std::unique_ptr<Component>(new T()); };
         FieldList<T> f;

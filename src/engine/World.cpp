@@ -18,7 +18,10 @@ World::~World() {
 void World::clearAll() {
     // Shutting down runs no hooks; the memory just goes.
     objects_.clear();
-    tickList_.clear();
+    frameList_.clear();
+    lateList_.clear();
+    physicsList_.clear();
+    guiList_.clear();
     startQueue_.clear();
     endOfFrameDestroys_.clear();
     delayedDestroys_.clear();
@@ -52,7 +55,7 @@ void World::place(const std::vector<Object*>& roots, int sceneId) {
         bool above = o->parent_ ? o->parent_->activeInTree_ : true;
         o->activeInTree_ = above && o->active_;
         objects_.push_back(o);
-        for (auto& c : o->components_) tickList_.push_back(c.get());
+        for (auto& c : o->components_) enlist(*c);
     }
     // Every object of the tree exists before the first creation hook runs, so creation hooks
     // may look at their neighbours.
@@ -194,7 +197,7 @@ void World::destroyNow(Object& object) {
             owned_.erase(it);
         }
     }
-    tickListDirty_ = true;
+    tickListsDirty_ = true;
 }
 
 void World::destroyNow(Component& c) {
@@ -207,7 +210,7 @@ void World::destroyNow(Component& c) {
     c.destroyed_ = true;
     if (c.created_) c.onDestroyed();
     c.retire();
-    tickListDirty_ = true;
+    tickListsDirty_ = true;
 }
 
 void World::destroyAtEndOfFrame(Tracked& target) {
@@ -257,26 +260,35 @@ void World::startPass() {
 }
 
 template <class Hook>
-void World::tick(Hook hook) {
+void World::tick(std::vector<Component*>& list, Hook hook) {
     // Components added by a hook wait for the next pass; destroyed ones are no longer live.
-    const std::size_t n = tickList_.size();
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = tickList_[i];
+        Component* c = list[i];
         if (c->live_ && c->started_) hook(*c);
     }
 }
 
 void World::frameTicks() {
-    tick([](Component& c) { c.frameTick(); });
+    tick(frameList_, [](Component& c) { c.frameTick(); });
 }
 void World::lateFrameTicks() {
-    tick([](Component& c) { c.lateFrameTick(); });
+    tick(lateList_, [](Component& c) { c.lateFrameTick(); });
 }
 void World::physicsTicks() {
-    tick([](Component& c) { c.physicsTick(); });
+    tick(physicsList_, [](Component& c) { c.physicsTick(); });
 }
 void World::guiPass() {
-    tick([](Component& c) { c.guiPass(); });
+    tick(guiList_, [](Component& c) { c.guiPass(); });
+}
+
+void World::enlist(Component& c) {
+    if (!c.type_) c.type_ = componentRegistry().find(std::type_index(typeid(c)));
+    unsigned hooks = c.type_ ? c.type_->tickHooks : kAllTickHooks;
+    if (hooks & kFrameTickHook) frameList_.push_back(&c);
+    if (hooks & kLateFrameTickHook) lateList_.push_back(&c);
+    if (hooks & kPhysicsTickHook) physicsList_.push_back(&c);
+    if (hooks & kGuiPassHook) guiList_.push_back(&c);
 }
 
 void World::runDueDestroys() {
@@ -303,12 +315,16 @@ void World::runDueDestroys() {
 void World::endOfFrame() {
     runDueDestroys();
     std::erase_if(startQueue_, [](Component* c) { return c->destroyed_; });
-    if (tickListDirty_) {
-        std::erase_if(tickList_, [](Component* c) { return c->destroyed_; });
+    if (tickListsDirty_) {
+        auto gone = [](Component* c) { return c->destroyed_; };
+        std::erase_if(frameList_, gone);
+        std::erase_if(lateList_, gone);
+        std::erase_if(physicsList_, gone);
+        std::erase_if(guiList_, gone);
         for (Object* o : objects_)
             std::erase_if(o->components_,
                           [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
-        tickListDirty_ = false;
+        tickListsDirty_ = false;
     }
     graveyard_.clear();
 }
@@ -316,7 +332,7 @@ void World::endOfFrame() {
 void World::attached(Component& c) {
     Object& o = *c.object_;
     if (o.isTemplate_ || o.sceneId_ == 0 || o.destroyed_) return;
-    tickList_.push_back(&c);
+    enlist(c);
     c.created_ = true;
     c.onCreated();
     refreshLive(c);

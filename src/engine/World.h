@@ -85,13 +85,16 @@ private:
     void collectTree(Object& o, std::vector<Object*>& out);
     void runDueDestroys();
     template <class Hook>
-    void tick(Hook hook);
+    void tick(std::vector<Component*>& list, Hook hook);
+    void enlist(Component& c);
 
     Clock& clock_;
     Routines& routines_;
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned_;
-    std::vector<Object*> objects_;      // placed, not destroyed, in creation order
-    std::vector<Component*> tickList_;  // nulls left by destroys are compacted at frame end
+    std::vector<Object*> objects_;  // placed, not destroyed, in creation order
+    // One list per tick, of the components whose type has that tick; destroyed ones are
+    // skipped and compacted away at the end of the frame.
+    std::vector<Component*> frameList_, lateList_, physicsList_, guiList_;
     std::vector<Component*> startQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
@@ -103,7 +106,7 @@ private:
     std::vector<Delayed> delayedDestroys_;
     std::vector<SceneRecord> scenes_;
     int nextSceneId_ = 2;
-    bool tickListDirty_ = false;
+    bool tickListsDirty_ = false;
 };
 
 }  // namespace rs::engine

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/input.h"
+#include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "engine/InputScript.h"
@@ -72,6 +73,29 @@ TEST(Engine, AScriptedPressIsSeenInTheFrameThatEndsAtItsTime) {
     t.seconds(2);
     EXPECT_EQ(w.pressedFrames, (std::vector<long long>{60}));
     EXPECT_EQ(w.releasedFrames, (std::vector<long long>{90}));
+}
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+TEST(Engine, PreferencesWrittenByOneRunAreReadByTheNext) {
+    test::TempDir dir;
+    engine::EngineOptions o;
+    o.echoLog = false;
+    o.assetsDir = dir.path();
+    o.prefsFile = dir.path() / "nested" / "prefs.db";
+    {
+        engine::Engine first(o);
+        EXPECT_FALSE(prefs::has("Tommy"));
+        prefs::set("Tommy", 30);
+    }
+    engine::Engine second(o);
+    EXPECT_TRUE(prefs::has("Tommy"));
+    EXPECT_EQ(prefs::get("Tommy"), 30);
+    EXPECT_EQ(prefs::get("Bomber", -1), -1);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the scene loader as a scene file. Whatever the bytes, the loader
+// must accept or refuse them with a message; it must never crash, hang or leak.
+//   cmake --preset fuzz && cmake --build --preset fuzz
+//   ./build/fuzz/fuzz/fuzz_scene_loader fuzz/corpus/scene_loader -max_total_time=60
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "app/GameComponents.h"
+#include "engine/Engine.h"
+#include "engine/SceneLoader.h"
+#include "engine/SceneManager.h"
+
+namespace {
+
+rs::engine::Engine& engine() {
+    static rs::engine::Engine* e = [] {
+        rs::engine::EngineOptions o;
+        o.echoLog = false;
+        o.assetsDir = "assets";
+        o.prefsFile = "/tmp/railstrike-fuzz-prefs.db";
+        auto* made = new rs::engine::Engine(o);
+        rs::registerGameComponents(made->registry());
+        return made;
+    }();
+    return *e;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto& e = engine();
+    rs::engine::SceneLoader loader(e.world(), e.registry(), e.resources(),
+                                   e.scenes().project().layers, e.scenes().sectionNames());
+    rs::engine::LoadedTrees trees;
+    std::string error;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (loader.parseScene(text, "fuzz.json", trees, error))
+        for (rs::Object* root : trees.roots) e.world().discardLoose(*root);
+    e.world().endOfFrame();
+    return 0;
+}
