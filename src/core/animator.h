@@ -1,3 +1,97 @@
 #pragma once
-// Reserved for the animator interface; the engine layer adds it in its own issue.
+// The animator: the state machine of a model. Its graph (layers, states, parameters,
+// transitions, animation events) is a controller file under assets/animators, named by the
+// `controller` field without its extension ("Enemies/Zombie"). The engine advances every live
+// animator once per frame after the frame ticks, in scaled time, so a time scale of 0 freezes
+// it. Parameter and state writes made during a frame take effect at that update: a state
+// played in a tick is seen by readers from the next frame on.
+//
+// An animator whose object is deactivated and activated again starts over in each layer's
+// entry state; its parameters keep their values.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/animterms.h"
+#include "core/fields.h"
 #include "core/object.h"
+
+namespace rs {
+
+namespace engine {
+struct AnimatorController;
+}
+
+// One reading of a layer's current or next state. The names point into the controller, which
+// the engine keeps for as long as it runs.
+struct StateReading {
+    bool valid = false;        // false for the next state outside a transition
+    std::string_view name;     // the state's own name
+    std::string_view layer;    // the layer's name, for the qualified path
+    float normalizedTime = 0;  // cycles played; passes 1, 2, 3 ... while looping
+    float length = 0;          // seconds of one cycle at speed 1
+    float speed = 1;           // multiplies time in the state
+    bool loop = false;
+
+    // The state-name test: the own name or the layer path ("BaseLayer.Hide").
+    bool is(std::string_view asked) const { return valid && stateNameMatches(layer, name, asked); }
+};
+
+// Where one layer stands; advanced by the engine.
+struct AnimatorLayerRun {
+    int current = 0;     // state index in the layer
+    float time = 0;      // normalised time of the current state
+    bool fresh = true;   // the current state has not advanced since it was entered
+    int next = -1;       // transition target, -1 outside a transition
+    float nextTime = 0;  // normalised time of the target
+    bool nextFresh = true;
+    float elapsed = 0;     // seconds into the transition
+    float duration = 0;    // seconds the transition lasts
+    int pendingPlay = -1;  // state asked for by play(), entered at the next update
+};
+
+class Animator : public Component {
+public:
+    std::string controller;  // path under assets/animators without ".json"
+
+    static void fields(FieldList<Animator>& f) { f.field("controller", &Animator::controller); }
+
+    // Parameters. A trigger stays set until a transition consumes it or it is reset.
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    void setBool(std::string_view name, bool value);
+    bool getBool(std::string_view name) const;
+    bool triggerSet(std::string_view name) const;
+
+    // Starts the state (own name or layer path) from its beginning at the next update, unless
+    // it is already the current state, which then goes on. Either way a running transition
+    // of the layer is cancelled.
+    void play(std::string_view state, int layer = 0);
+
+    StateReading currentState(int layer = 0) const;
+    StateReading nextState(int layer = 0) const;
+    bool inTransition(int layer = 0) const;
+    int layerCount() const;
+    bool hasController() const { return data_ != nullptr; }
+
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+
+    // Engine side.
+    const engine::AnimatorController* data() const { return data_; }
+    std::vector<AnimatorLayerRun>& layers() { return layers_; }
+    std::vector<unsigned char>& parameters() { return params_; }
+    int updateSlot = -1;  // place in the animation module's update list
+
+private:
+    int parameterIndex(std::string_view name, bool wantTrigger) const;
+    void restart();
+
+    const engine::AnimatorController* data_ = nullptr;
+    std::vector<AnimatorLayerRun> layers_;
+    std::vector<unsigned char> params_;
+};
+
+}  // namespace rs
