@@ -1,11 +1,10 @@
 #include "app/GameComponents.h"
 
 #include "core/fields.h"
+#include "store/StoreComponents.h"
 
 namespace rs {
 
-void registerGameComponents(ComponentRegistry& /*registry*/) {
-    // Each subsystem adds its registration call here as it lands.
-}
+void registerGameComponents(ComponentRegistry& registry) { registerStoreComponents(registry); }
 
 }  // namespace rs

@@ -40,10 +40,10 @@ std::filesystem::path makeDir() {
 }
 }  // namespace
 
-TestEngine::TestEngine(uint64_t seed) : dir_(makeDir()) {
+TestEngine::TestEngine(uint64_t seed, std::filesystem::path prefsFile) : dir_(makeDir()) {
     engine::EngineOptions o;
     o.assetsDir = dir_ / "assets";
-    o.prefsFile = dir_ / "prefs.db";
+    o.prefsFile = prefsFile.empty() ? dir_ / "prefs.db" : prefsFile;
     o.seed = seed;
     o.echoLog = false;
     engine_ = std::make_unique<engine::Engine>(o);

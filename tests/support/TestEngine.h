@@ -11,7 +11,8 @@ namespace rs::test {
 
 class TestEngine {
 public:
-    explicit TestEngine(uint64_t seed = 1);
+    // prefsFile: a store that outlives this engine (default: one inside its own folder).
+    explicit TestEngine(uint64_t seed = 1, std::filesystem::path prefsFile = {});
     ~TestEngine();
 
     engine::Engine& engine() { return *engine_; }
