@@ -1,3 +1,48 @@
 #pragma once
-// Reserved for the audio interface; the engine layer adds it in its own issue.
+// Sound sources. A clip is a WAV file under assets/sounds named without its extension
+// ("Weapons/Shot"); its length comes from the file's header. Scene data may instead leave the
+// clip empty and give a length: a silent clip of that many seconds. A source plays for
+// exactly the clip's length in scaled game time (a paused game holds its sounds), unless it
+// loops. The device output belongs to the presentation layer, which reads the audio module;
+// headless, sources are silent but timed the same.
+#include <string>
+
+#include "core/fields.h"
 #include "core/object.h"
+
+namespace rs {
+
+class SoundSource : public Component {
+public:
+    std::string clip;      // path under assets/sounds without ".wav"; empty: silent clip
+    float clipLength = 0;  // seconds; replaced by the WAV's own length when `clip` is set
+    float volume = 1;      // 0 to 1
+    bool loop = false;
+    bool playOnEnable = false;  // starts whenever the source becomes active
+
+    static void fields(FieldList<SoundSource>& f) {
+        f.field("clip", &SoundSource::clip);
+        f.field("clipLength", &SoundSource::clipLength);
+        f.field("volume", &SoundSource::volume);
+        f.field("loop", &SoundSource::loop);
+        f.field("playOnEnable", &SoundSource::playOnEnable);
+        f.operation("Play", &SoundSource::play);
+        f.operation("Stop", &SoundSource::stop);
+    }
+
+    // From the start of the clip, also when it is playing already.
+    void play();
+    void stop();
+    bool isPlaying() const;
+    float time() const;  // seconds into the clip while playing, 0 otherwise
+
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+
+private:
+    double startedAt_ = 0;  // game time of the last play()
+    bool playing_ = false;
+};
+
+}  // namespace rs

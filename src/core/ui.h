@@ -1,3 +1,182 @@
 #pragma once
-// Reserved for the ui interface; the engine layer adds it in its own issue.
+// Screen-space UI: rectangles laid out by anchors, text labels, images, raw images and
+// buttons; panels are plain objects. Rectangles are in pixels with the origin at the bottom
+// left of the screen, as the pointer is. The immediate-mode GUI pass (gui::drawTexture) uses
+// pixels from the top left, as immediate-mode drawing does.
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/fields.h"
 #include "core/object.h"
+#include "core/resources.h"
+
+namespace rs {
+
+struct Rect {
+    float x = 0, y = 0;  // pixels, the corner nearest the origin
+    float width = 0, height = 0;
+    bool contains(Vec2 p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
+    friend bool operator==(Rect, Rect) = default;
+};
+
+// The rectangle of a UI object: the anchors pick a region of the parent's rectangle (or of the
+// screen) in fractions; `size` is added to that region and `position` moves the pivot away
+// from the anchors' point. Anchors that meet give a fixed-size rectangle.
+class UiRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent rectangle
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};  // 0..1 of this rectangle
+    Vec2 position;           // pixels from the anchors' point to the pivot
+    Vec2 size{100, 100};     // pixels added to the anchored region
+
+    static void fields(FieldList<UiRect>& f) {
+        f.field("anchorMin", &UiRect::anchorMin);
+        f.field("anchorMax", &UiRect::anchorMax);
+        f.field("pivot", &UiRect::pivot);
+        f.field("position", &UiRect::position);
+        f.field("size", &UiRect::size);
+    }
+
+    Rect screenRect() const;
+};
+
+// A live UI element with a UiRect on its object counts for the pointer-over-UI test unless it
+// lets the pointer through (for example a full-screen tint).
+class UiElement : public Component {
+public:
+    bool blocksPointer = true;
+
+    bool underPointer(Vec2 pixels) const;
+    void onEnabled() override;
+    void onDisabled() override;
+};
+
+enum class TextAlign {
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight
+};
+inline constexpr std::array<std::string_view, 9> kTextAlignNames = {
+    "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
+inline std::span<const std::string_view> enumNames(TextAlign) {
+    return kTextAlignNames;
+}
+
+class Label : public UiElement {
+public:
+    std::string text;
+    bool richText = false;  // markup tags such as <b> and <color=red> in `text`
+    int fontSize = 14;      // pixels
+    Color color{0, 0, 0, 1};
+    TextAlign alignment = TextAlign::TopLeft;
+
+    static void fields(FieldList<Label>& f) {
+        f.field("text", &Label::text);
+        f.field("richText", &Label::richText);
+        f.field("fontSize", &Label::fontSize);
+        f.field("color", &Label::color);
+        f.field("alignment", &Label::alignment);
+        f.field("blocksPointer", &Label::blocksPointer);
+    }
+
+    // The text without its markup tags when rich text is on.
+    std::string plainText() const;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+inline constexpr std::array<std::string_view, 4> kFillMethodNames = {"None", "Horizontal",
+                                                                     "Vertical", "Radial"};
+inline std::span<const std::string_view> enumNames(FillMethod) {
+    return kFillMethodNames;
+}
+
+class Image : public UiElement {
+public:
+    Color color;
+    Texture texture;                           // optional, under assets/resources
+    FillMethod fillMethod = FillMethod::None;  // how a fill below 1 cuts the image
+
+    static void fields(FieldList<Image>& f) {
+        f.field("color", &Image::color);
+        f.field("texture", &Image::texture);
+        f.field("fillMethod", &Image::fillMethod);
+        f.field("fillAmount", &Image::fillAmount_);
+        f.field("blocksPointer", &Image::blocksPointer);
+    }
+
+    float fillAmount() const { return fillAmount_; }
+    void setFillAmount(float amount);  // kept within [0, 1]
+
+    void onCreated() override { setFillAmount(fillAmount_); }
+
+private:
+    float fillAmount_ = 1;
+};
+
+class RawImage : public UiElement {
+public:
+    Texture texture;
+    Color color;
+
+    static void fields(FieldList<RawImage>& f) {
+        f.field("texture", &RawImage::texture);
+        f.field("color", &RawImage::color);
+        f.field("blocksPointer", &RawImage::blocksPointer);
+    }
+};
+
+// A listener set in scene data: an operation called on an object's components.
+struct ButtonListener {
+    Ref<Object> target;
+    std::string operation;
+    static void fields(FieldList<ButtonListener>& f) {
+        f.field("target", &ButtonListener::target);
+        f.field("operation", &ButtonListener::operation);
+    }
+};
+
+// Clicked by a press and release of the pointer inside its rectangle, or by an input script.
+class Button : public UiElement {
+public:
+    bool interactable = true;
+    std::vector<ButtonListener> onClick;
+
+    static void fields(FieldList<Button>& f) {
+        f.field("interactable", &Button::interactable);
+        f.field("onClick", &Button::onClick);
+        f.field("blocksPointer", &Button::blocksPointer);
+    }
+
+    // Listeners added in code run after those of the scene data, in the order added.
+    void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void removeListeners() { listeners_.clear(); }
+
+    // Runs the listeners; false (and nothing runs) for a button that is not interactable or
+    // not live.
+    bool click();
+
+private:
+    std::vector<std::function<void()>> listeners_;
+};
+
+namespace gui {
+
+// Inside a GUI pass: the texture stretched over the rectangle (pixels from the top left).
+void drawTexture(Rect rect, const Texture& texture, Color tint = {1, 1, 1, 1});
+
+}  // namespace gui
+
+}  // namespace rs

@@ -1,13 +1,21 @@
 #include "engine/Modules.h"
 
 #include "engine/Animation.h"
+#include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Particles.h"
+#include "engine/Render.h"
+#include "engine/Ui.h"
 
 namespace rs::engine {
 
 void installModules(Engine& engine) {
     // One call per layer, in the order their per-frame steps should run.
     installAnimation(engine);
+    installAudio(engine);
+    installParticles(engine);
+    installRender(engine);
+    installUi(engine);
 }
 
 }  // namespace rs::engine

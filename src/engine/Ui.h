@@ -1,0 +1,49 @@
+#pragma once
+// The UI layer: the live UI elements for the pointer-over-UI test, button presses from the
+// pointer and from input scripts, and the draw commands of the GUI pass.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "core/ui.h"
+#include "engine/Engine.h"
+
+namespace rs::engine {
+
+struct GuiTextureCommand {
+    Rect rect;  // pixels from the top left
+    Texture texture;
+    Color tint;
+};
+
+class UiModule : public EngineModule {
+public:
+    explicit UiModule(Engine& engine) : engine_(engine) {}
+
+    void add(UiElement& element);
+    void remove(UiElement& element);
+
+    bool pointerOverUi(Vec2 pixels) const;
+    // The topmost (last enabled) live button under the point, if any.
+    Button* buttonAt(Vec2 pixels) const;
+    // An input-script click: the active button object of that name; false when none exists.
+    bool clickByName(std::string_view name);
+
+    // A press and a release inside the same button click it.
+    void afterFrameTicks(float scaledDelta) override;
+    // Commands of the previous GUI pass are dropped just before the next one.
+    void present() override { gui_.clear(); }
+
+    void addGui(const GuiTextureCommand& command) { gui_.push_back(command); }
+    const std::vector<GuiTextureCommand>& guiCommands() const { return gui_; }
+
+private:
+    Engine& engine_;
+    std::vector<UiElement*> elements_;  // in the order they became live
+    Ref<Button> pressed_;
+    std::vector<GuiTextureCommand> gui_;
+};
+
+void installUi(Engine& engine);
+
+}  // namespace rs::engine
