@@ -51,7 +51,7 @@ public:
     float spotAngle = 30;  // degrees; spot lights
 
     static void fields(FieldList<Light>& f) {
-        f.field("type", &Light::type);
+        f.field("lightType", &Light::type);  // "type" names the component
         f.field("intensity", &Light::intensity);
         f.field("color", &Light::color);
         f.field("range", &Light::range);
