@@ -1,0 +1,27 @@
+#pragma once
+// A thrown grenade: at the end of its flight it hides its body, plays its explosion and kills
+// every active run enemy strictly closer than distanceDie. It stays in the scene afterwards.
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class ParticleSystem;
+class ShapeRenderer;
+
+class Grenade : public Component {
+public:
+    Ref<ParticleSystem> m_explosionEff;  // its object also carries the explosion sound
+    Ref<ShapeRenderer> m_mesh;           // the visible body
+    float distanceDie = 0;               // kill radius, world units
+
+    void Explosion();
+
+    static void fields(FieldList<Grenade>& f) {
+        f.field("m_explosionEff", &Grenade::m_explosionEff, Need::Required);
+        f.field("m_mesh", &Grenade::m_mesh, Need::Required);
+        f.field("distanceDie", &Grenade::distanceDie);
+    }
+};
+
+}  // namespace rs

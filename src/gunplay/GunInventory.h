@@ -1,0 +1,71 @@
+#pragma once
+// Puts the starting gun into the player's hands: half a second after the scene starts it
+// spawns the first gun of its list from the resource store as a child of its object, in a
+// fixed pose, and records it as the run's default gun. It can also cycle guns with desktop
+// keys or the mouse wheel, and draws one icon per gun in the GUI pass.
+//
+// Choice where the behaviour was left open: with an empty list it logs "No guns in the
+// inventory" and the hands stay empty; no entry is read.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/fields.h"
+#include "core/object.h"
+#include "core/resources.h"
+
+namespace rs {
+
+class Animator;
+class SoundSource;
+
+enum class MenuStyle : int { horizontal = 0, vertical = 1 };
+
+inline std::span<const std::string_view> enumNames(MenuStyle) {
+    static constexpr std::string_view names[] = {"horizontal", "vertical"};
+    return names;
+}
+
+class GunInventory : public Component {
+public:
+    Ref<Object> currentGun;
+    Ref<Animator> currentHAndsAnimator;
+    int currentGunCounter = 0;
+    std::vector<std::string> gunsIHave;  // template paths; entry 0 is the starting gun
+    std::vector<Texture> icons;          // "Weap_Icons/" + name + "_img", loaded at start
+    float switchWeaponCooldown = 0;      // seconds since the last switch
+    MenuStyle menuStyle = MenuStyle::horizontal;
+    int spacing = 10;                    // percent of the screen width or height
+    Vec2 beginPosition;                  // percent of screen width and height
+    Vec2 size;                           // percent of screen width and height
+    Ref<SoundSource> weaponChanging;
+
+    void onCreated() override;
+    void frameTick() override;
+    void guiPass() override;
+
+    Routine Spawn(int index);
+    Routine SpawnWeaponUponStart();
+    Routine UpdateIconsFromResources();
+    void Create_Weapon();
+    void AssignHandsAnimator(Object& gun);
+    void DeadMethod();
+
+    float position_x(float v) const;
+    float position_y(float v) const;
+    float size_x(float v) const;
+    float size_y(float v) const;
+    Vec2 vec2(Vec2 v) const;
+
+    static void fields(FieldList<GunInventory>& f) {
+        f.field("gunsIHave", &GunInventory::gunsIHave);
+        f.field("switchWeaponCooldown", &GunInventory::switchWeaponCooldown);
+        f.field("menuStyle", &GunInventory::menuStyle);
+        f.field("spacing", &GunInventory::spacing);
+        f.field("beginPosition", &GunInventory::beginPosition);
+        f.field("size", &GunInventory::size);
+        f.field("weaponChanging", &GunInventory::weaponChanging);
+    }
+};
+
+}  // namespace rs

@@ -1,0 +1,79 @@
+#pragma once
+// The self-firing gun of the run. Every physics tick it sweeps a thin sphere from the screen
+// centre; the first hit tagged "Enemy" (in the order the physics query reports them) is shot
+// when the gun is ready. Shots come out of the magazine; an empty magazine is refilled from
+// the reserve by a timed reload, and the reserve is the weapon's stock, written back whenever
+// bullets move into the magazine. With the reserve exhausted the gun hands over to the
+// default pistol.
+//
+// Choice where the behaviour was left open: the muzzle flash of a shot is drawn within the
+// list (index r modulo its size), so lists of two to four entries never read past their end.
+#include <string>
+#include <vector>
+
+#include "core/fields.h"
+#include "core/object.h"
+#include "core/weapon.h"
+
+namespace rs {
+
+class Animator;
+class SoundSource;
+class Label;
+class Slotweapon;
+struct Hit;
+
+enum class GunStyles : int { nonautomatic = 0, automatic = 1 };
+
+inline std::span<const std::string_view> enumNames(GunStyles) {
+    static constexpr std::string_view names[] = {"nonautomatic", "automatic"};
+    return names;
+}
+
+class GunScript : public Component {
+public:
+    GunStyles currentStyle = GunStyles::nonautomatic;  // any other value never fires
+    int bulletsIHave = 20;             // reserve, mirrors the stored stock; set at start
+    int bulletsInTheGun = 5;           // magazine; set at start
+    int amountOfBulletsPerLoad = 5;    // magazine capacity
+    Ref<Object> player;                // the rail mover's object, set at start
+    bool reloading = false;            // hands animator in the reload state (frame tick)
+    bool meeleAttack = false;          // hands animator in the melee state (physics tick)
+    Ref<Object> bulletSpawnPlace;      // the object tagged "BulletSpawn"
+    Template bullet;                   // spawned per shot; carries a BulletScript
+    float roundsPerSecond = 0;         // shots per second, > 0 for the gun to fire
+    float waitTillNextFire = 0;        // may fire while <= 0; never clamped
+    float damage = 0;                  // health taken per shot
+    Ref<SoundSource> shoot_sound_source;
+    Ref<SoundSource> reloadSound_source;
+    static Ref<SoundSource> hitMarker; // shared by all guns; the gun started last wins
+    std::vector<Template> muzzelFlash;
+    Ref<Object> muzzelSpawn;
+    Ref<Object> holdFlash;             // the flash of the last shot
+    float reloadChangeBulletsTime = 0; // seconds from reload start to bullets moving (>= 0.5)
+    Ref<Label> HUD_bullets;            // looked up, never written
+    Ref<Animator> handsAnimator;
+    std::string reloadAnimationName = "Player_Reload";
+    std::string meeleAnimationName = "Character_Malee";
+    weapon m_nameWeapon = weapon::NewGun_semi;  // which stock; NewGun_semi is the pistol
+    Ref<Slotweapon> slotWeapon;                 // may be empty
+
+    void onStarted() override;
+    void frameTick() override;
+    void physicsTick() override;
+    void guiPass() override;
+
+    void Shooting();
+    void ShootMethod(const Hit& hit);
+    bool CheckAmount() const;
+    Routine Reload_Animation();
+    Routine AnimationMeeleAttack();
+    void Animations();
+    void MeeleAttack();
+    void MeeleAnimationsStates();
+    static void HitMarkerSound();
+
+    static void fields(FieldList<GunScript>& f);
+};
+
+}  // namespace rs

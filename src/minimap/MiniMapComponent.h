@@ -1,0 +1,27 @@
+#pragma once
+// An icon on the minimap for its object, present exactly while the component is active (live).
+// Destroying the component removes the icon. The minimap draws every icon of icons().
+#include <vector>
+
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class MiniMapComponent : public Component {
+public:
+    Color color{1, 0.2f, 0.2f, 1};
+    float iconSize = 6;  // pixels
+
+    void onEnabled() override;
+    void onDisabled() override;
+
+    static const std::vector<MiniMapComponent*>& icons();
+
+    static void fields(FieldList<MiniMapComponent>& f) {
+        f.field("color", &MiniMapComponent::color);
+        f.field("iconSize", &MiniMapComponent::iconSize);
+    }
+};
+
+}  // namespace rs

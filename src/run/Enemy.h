@@ -1,0 +1,60 @@
+#pragma once
+// The run's enemy: released by the run controller, it runs at the player along the navigation
+// mesh, strikes while within 1.5 units, and dies to the gun or a grenade, scoring its distance
+// to the player in whole units. The dead stay where they fell.
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class Animator;
+class Label;
+class NavAgent;
+class MiniMapComponent;
+class PlayerController;
+struct Hit;
+
+struct EnemyInformation {
+    float Health = 0;  // hit points left; a shot that finds it at or below 0 kills
+    float Speed = 0;   // base running speed, units per second
+    float Damage = 0;  // health-bar fill one strike removes (a full bar is 1)
+
+    static void fields(FieldList<EnemyInformation>& f) {
+        f.field("Health", &EnemyInformation::Health);
+        f.field("Speed", &EnemyInformation::Speed);
+        f.field("Damage", &EnemyInformation::Damage);
+    }
+};
+
+class Enemy : public Component {
+public:
+    static constexpr float kStrikeRange = 1.5f;
+
+    EnemyInformation enemyInformation;
+    Ref<PlayerController> playerController;
+    bool noMove = false;  // within striking distance, or dead
+    Ref<Animator> anim;
+    Ref<NavAgent> navAgent;
+    bool startEnemy = false;
+    bool die = false;
+    Template bloodEffect;
+    Ref<MiniMapComponent> miniMapComponent;
+    Ref<Label> popupText;  // the score popup above the enemy
+
+    void onStarted() override;
+    void frameTick() override;
+
+    void Die();                                        // an outright kill (grenade)
+    void Die(Vec3 bloodPos, const Hit& hit, float health);  // a shot
+    Routine showScorePopup(int score);
+
+    static void fields(FieldList<Enemy>& f) {
+        f.field("enemyInformation", &Enemy::enemyInformation);
+        f.field("popupText", &Enemy::popupText, Need::Required);
+    }
+
+private:
+    void dieFrom(Vec3 bloodPos, Vec3 normal, bool bleed);
+};
+
+}  // namespace rs

@@ -1,0 +1,24 @@
+#pragma once
+// One level of the run: where the player stands, where its wave appears, and how many enemies
+// the wave holds (also the kills that end the level). Placed by the designers, one per level.
+#include <vector>
+
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class Level : public Component {
+public:
+    Ref<Object> transformPlayGame;                  // only its world position is used
+    std::vector<Ref<Object>> transformCreateEnemy;  // spawn points; two enemies may share one
+    int numEnemy = 0;                               // wave size and kills to end the level
+
+    static void fields(FieldList<Level>& f) {
+        f.field("transformPlayGame", &Level::transformPlayGame, Need::Required);
+        f.field("transformCreateEnemy", &Level::transformCreateEnemy);
+        f.field("numEnemy", &Level::numEnemy);
+    }
+};
+
+}  // namespace rs

@@ -1,0 +1,26 @@
+#pragma once
+// The first-person kit's movement component on the run player. The run uses two things of it:
+// the sound played when a reload completes, and the blood effect it spawns where a hit lands,
+// which also plays the guns' shared hit-marker sound.
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class SoundSource;
+
+class MovementKit : public Component {
+public:
+    Ref<SoundSource> reloadSuccessSound;  // may be empty: the gun then logs its absence
+    Template bloodEffect;                 // spawned by SpawnBloodEffect
+
+    // Spawns the blood effect facing along normal, destroyed 2 seconds later.
+    void SpawnBloodEffect(Vec3 point, Vec3 normal);
+
+    static void fields(FieldList<MovementKit>& f) {
+        f.field("reloadSuccessSound", &MovementKit::reloadSuccessSound);
+        f.field("bloodEffect", &MovementKit::bloodEffect);
+    }
+};
+
+}  // namespace rs

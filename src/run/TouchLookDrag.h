@@ -1,0 +1,28 @@
+#pragma once
+// The half of the touch look controller that follows finger drags: every frame a drag of the
+// primary pointer outside the UI (or the "Mouse X"/"Mouse Y" axes of a captured mouse) adds to
+// the accumulated yaw and pitch. Switched off, it leaves them alone.
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class TouchLookDrag : public Component {
+public:
+    float sensitivity = 0.15f;     // degrees per pixel dragged
+    float axisSensitivity = 2.0f;  // degrees per unit of "Mouse X"/"Mouse Y"
+    float minPitch = -60, maxPitch = 60;  // degrees, positive looks down
+    float yaw = 0, pitch = 0;             // accumulated, seeded from the object at start
+
+    void onStarted() override;
+    void frameTick() override;
+
+    static void fields(FieldList<TouchLookDrag>& f) {
+        f.field("sensitivity", &TouchLookDrag::sensitivity);
+        f.field("axisSensitivity", &TouchLookDrag::axisSensitivity);
+        f.field("minPitch", &TouchLookDrag::minPitch);
+        f.field("maxPitch", &TouchLookDrag::maxPitch);
+    }
+};
+
+}  // namespace rs
