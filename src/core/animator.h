@@ -10,7 +10,6 @@
 // entry state; its parameters keep their values.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/animterms.h"
 #include "core/fields.h"
@@ -79,19 +78,16 @@ public:
     void onDisabled() override;
     void onDestroyed() override;
 
-    // Engine side.
-    const engine::AnimatorController* data() const { return data_; }
-    std::vector<AnimatorLayerRun>& layers() { return layers_; }
-    std::vector<unsigned char>& parameters() { return params_; }
-    int updateSlot = -1;  // place in the animation module's update list
+    // Engine side: where the animation module keeps this animator's state.
+    int runSlot = -1;
 
 private:
     int parameterIndex(std::string_view name, bool wantTrigger) const;
-    void restart();
+    AnimatorLayerRun* layerRun(int layer) const;
+    void setParameter(int index, bool value);
+    bool parameter(int index) const;
 
     const engine::AnimatorController* data_ = nullptr;
-    std::vector<AnimatorLayerRun> layers_;
-    std::vector<unsigned char> params_;
 };
 
 }  // namespace rs

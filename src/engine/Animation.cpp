@@ -1,5 +1,7 @@
 #include "engine/Animation.h"
 
+#include <algorithm>
+
 #include "engine/SceneLoader.h"
 
 namespace rs::engine {
@@ -28,51 +30,88 @@ const AnimatorController* AnimationModule::controller(std::string_view path, std
     return it->second.data.get();
 }
 
-void AnimationModule::add(Animator& animator) {
-    if (animator.updateSlot >= 0) return;
-    animator.updateSlot = static_cast<int>(live_.size());
-    live_.push_back(&animator);
+void AnimationModule::bind(Animator& animator, const AnimatorController& controller) {
+    if (animator.runSlot >= 0) return;
+    animator.runSlot = static_cast<int>(runs_.size());
+    AnimatorRun run;
+    run.controller = &controller;
+    for (std::size_t i = 0; i < controller.parameters.size(); ++i)
+        if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
+    runs_.push_back(run);
+    owners_.push_back({&animator, std::vector<AnimatorLayerRun>(controller.layers.size() - 1)});
 }
 
-void AnimationModule::remove(Animator& animator) {
-    if (animator.updateSlot < 0) return;
-    live_[animator.updateSlot] = nullptr;
-    animator.updateSlot = -1;
-    ++holes_;
+void AnimationModule::release(Animator& animator) {
+    if (animator.runSlot < 0) return;
+    std::size_t slot = static_cast<std::size_t>(animator.runSlot);
+    runs_[slot].live = false;
+    owners_[slot].animator = nullptr;
+    animator.runSlot = -1;
+    ++released_;
+    if (!updating_) compact();
+}
+
+void AnimationModule::setLive(Animator& animator, bool live) {
+    if (animator.runSlot >= 0) runs_[animator.runSlot].live = live;
+}
+
+AnimatorLayerRun& AnimationModule::layer(const Animator& animator, int layer) {
+    std::size_t slot = static_cast<std::size_t>(animator.runSlot);
+    return layer == 0 ? runs_[slot].base : owners_[slot].layers[layer - 1];
+}
+
+std::size_t AnimationModule::liveCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(runs_.begin(), runs_.end(), [](const AnimatorRun& r) { return r.live; }));
 }
 
 void AnimationModule::compact() {
     std::size_t out = 0;
-    for (Animator* a : live_)
-        if (a) {
-            a->updateSlot = static_cast<int>(out);
-            live_[out++] = a;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (!owners_[i].animator) continue;
+        if (out != i) {
+            runs_[out] = runs_[i];
+            owners_[out] = std::move(owners_[i]);
         }
-    live_.resize(out);
-    holes_ = 0;
+        owners_[out].animator->runSlot = static_cast<int>(out);
+        ++out;
+    }
+    runs_.resize(out);
+    owners_.resize(out);
+    released_ = 0;
+}
+
+void AnimationModule::fireEvents(std::size_t slot) {
+    // An event may disable, destroy or create animators: slots are only released during the
+    // update, never moved, and the owner is read again before every call.
+    Animator* a = owners_[slot].animator;
+    Ref<Animator> self(a);
+    for (const std::string* op : events_) {
+        if (!self) break;
+        if (a->object().callOperation(*op) == 0)
+            engine_.log().write(Log::Level::Warning, "animation event '" + *op + "' on object '" +
+                                                         a->object().name +
+                                                         "': no component has that operation");
+    }
+    events_.clear();
 }
 
 void AnimationModule::afterFrameTicks(float scaledDelta) {
-    // Animators enabled by an animation event join from the next frame.
-    std::size_t count = live_.size();
+    updating_ = true;
+    // Animators created by an animation event join from the next frame.
+    std::size_t count = runs_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Animator* a = live_[i];
-        if (!a) continue;
-        advanceAnimator(*a->data(), a->layers(), a->parameters(), scaledDelta, events_);
-        if (events_.empty()) continue;
-        // An event may disable or destroy this animator or others; the list only loses
-        // entries to holes, so the walk stays valid.
-        Ref<Animator> self(a);
-        for (const std::string* op : events_) {
-            if (!self) break;
-            if (a->object().callOperation(*op) == 0)
-                engine_.log().write(Log::Level::Warning, "animation event '" + *op +
-                                                             "' on object '" + a->object().name +
-                                                             "': no component has that operation");
-        }
-        events_.clear();
+        AnimatorRun& r = runs_[i];
+        if (!r.live) continue;
+        const AnimatorController& c = *r.controller;
+        advanceLayer(c, c.layers[0], r.base, r.parameters, scaledDelta, events_);
+        for (std::size_t l = 1; l < c.layers.size(); ++l)
+            advanceLayer(c, c.layers[l], owners_[i].layers[l - 1], r.parameters, scaledDelta,
+                         events_);
+        if (!events_.empty()) fireEvents(i);
     }
-    if (holes_ > 0) compact();
+    updating_ = false;
+    if (released_ > 0) compact();
 }
 
 void installAnimation(Engine& engine) {

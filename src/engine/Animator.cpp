@@ -27,33 +27,46 @@ void Animator::onCreated() {
         logError(error + " (Animator on object '" + object().name + "')");
         return;
     }
-    params_.clear();
-    for (auto& p : data_->parameters) params_.push_back(p.initial ? 1 : 0);
-    layers_.assign(data_->layers.size(), AnimatorLayerRun{});
-    restart();
+    m->bind(*this, *data_);
 }
 
-void Animator::restart() {
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        int pending = layers_[i].pendingPlay;
-        layers_[i] = AnimatorLayerRun{};
-        layers_[i].current = data_->layers[i].entry;
-        layers_[i].pendingPlay = pending;
-    }
-}
-
+// A layer that starts over keeps a state asked for by play(): a model may be told what to
+// play just before its object is activated.
 void Animator::onEnabled() {
-    if (!data_) return;
-    restart();
-    if (AnimationModule* m = animation()) m->add(*this);
+    AnimationModule* m = animation();
+    if (!m || runSlot < 0) return;
+    for (int i = 0; i < layerCount(); ++i) {
+        AnimatorLayerRun& run = m->layer(*this, i);
+        int pending = run.pendingPlay;
+        run = AnimatorLayerRun{};
+        run.current = data_->layers[i].entry;
+        run.pendingPlay = pending;
+    }
+    m->setLive(*this, true);
 }
 
 void Animator::onDisabled() {
-    if (AnimationModule* m = animation()) m->remove(*this);
+    if (AnimationModule* m = animation()) m->setLive(*this, false);
 }
 
 void Animator::onDestroyed() {
-    if (AnimationModule* m = animation()) m->remove(*this);
+    if (AnimationModule* m = animation()) m->release(*this);
+    data_ = nullptr;
+}
+
+AnimatorLayerRun* Animator::layerRun(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return nullptr;
+    return &animation()->layer(*this, layer);
+}
+
+void Animator::setParameter(int index, bool value) {
+    uint64_t& bits = animation()->run(*this).parameters;
+    uint64_t bit = uint64_t{1} << index;
+    bits = value ? bits | bit : bits & ~bit;
+}
+
+bool Animator::parameter(int index) const {
+    return (animation()->run(*this).parameters >> index & 1) != 0;
 }
 
 int Animator::parameterIndex(std::string_view name, bool wantTrigger) const {
@@ -70,25 +83,25 @@ int Animator::parameterIndex(std::string_view name, bool wantTrigger) const {
 }
 
 void Animator::setTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, true); i >= 0) params_[i] = 1;
+    if (int i = parameterIndex(name, true); i >= 0) setParameter(i, true);
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, true); i >= 0) params_[i] = 0;
+    if (int i = parameterIndex(name, true); i >= 0) setParameter(i, false);
 }
 
 bool Animator::triggerSet(std::string_view name) const {
     int i = parameterIndex(name, true);
-    return i >= 0 && params_[i] != 0;
+    return i >= 0 && parameter(i);
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-    if (int i = parameterIndex(name, false); i >= 0) params_[i] = value ? 1 : 0;
+    if (int i = parameterIndex(name, false); i >= 0) setParameter(i, value);
 }
 
 bool Animator::getBool(std::string_view name) const {
     int i = parameterIndex(name, false);
-    return i >= 0 && params_[i] != 0;
+    return i >= 0 && parameter(i);
 }
 
 void Animator::play(std::string_view state, int layer) {
@@ -103,7 +116,7 @@ void Animator::play(std::string_view state, int layer) {
                    "' in layer '" + data_->layers[layer].name + "'");
         return;
     }
-    layers_[layer].pendingPlay = s;
+    layerRun(layer)->pendingPlay = s;
 }
 
 namespace {
@@ -114,21 +127,23 @@ StateReading reading(const engine::AnimLayer& layer, int state, float time) {
 }  // namespace
 
 StateReading Animator::currentState(int layer) const {
-    if (layer < 0 || layer >= layerCount()) return {};
-    return reading(data_->layers[layer], layers_[layer].current, layers_[layer].time);
+    const AnimatorLayerRun* run = layerRun(layer);
+    return run ? reading(data_->layers[layer], run->current, run->time) : StateReading{};
 }
 
 StateReading Animator::nextState(int layer) const {
-    if (layer < 0 || layer >= layerCount() || layers_[layer].next < 0) return {};
-    return reading(data_->layers[layer], layers_[layer].next, layers_[layer].nextTime);
+    const AnimatorLayerRun* run = layerRun(layer);
+    return run && run->next >= 0 ? reading(data_->layers[layer], run->next, run->nextTime)
+                                 : StateReading{};
 }
 
 bool Animator::inTransition(int layer) const {
-    return layer >= 0 && layer < layerCount() && layers_[layer].next >= 0;
+    const AnimatorLayerRun* run = layerRun(layer);
+    return run && run->next >= 0;
 }
 
 int Animator::layerCount() const {
-    return data_ ? static_cast<int>(layers_.size()) : 0;
+    return data_ && runSlot >= 0 ? static_cast<int>(data_->layers.size()) : 0;
 }
 
 }  // namespace rs

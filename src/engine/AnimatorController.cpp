@@ -88,6 +88,9 @@ void readParameters(const json& doc, AnimatorController& c) {
         onlyKeys(p, ptr, {"name", "type", "default"});
         AnimParameter param;
         param.name = text(required(p, ptr, "name"), ptr + "/name");
+        if (c.parameters.size() == kMaxAnimParameters)
+            fail(ptr,
+                 "a controller has at most " + std::to_string(kMaxAnimParameters) + " parameters");
         if (parameterIndex(c, param.name) >= 0)
             fail(ptr + "/name", "duplicate parameter '" + param.name + "'");
         std::string type = text(required(p, ptr, "type"), ptr + "/type");

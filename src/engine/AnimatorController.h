@@ -2,6 +2,7 @@
 // An animator controller file read into flat arrays: the per-frame update walks indices only,
 // names are looked up when game code sets a parameter or plays a state. The file format is in
 // docs/media-ui.md.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ struct AnimParameter {
 
 struct AnimCondition {
     int parameter = 0;
-    unsigned char wanted = 1;  // a trigger wants 1 (set)
+    uint64_t wanted = 1;  // a trigger wants 1 (set)
 };
 
 struct AnimTransition {
@@ -55,6 +56,9 @@ struct AnimLayer {
     int findState(std::string_view asked) const;
 };
 
+// Parameters are bits of one word: an animator's whole parameter state is 8 bytes.
+constexpr int kMaxAnimParameters = 64;
+
 struct AnimatorController {
     std::string path;  // the file, for messages
     std::vector<AnimParameter> parameters;
@@ -66,10 +70,11 @@ struct AnimatorController {
 bool parseAnimatorController(std::string_view text, const std::string& file,
                              AnimatorController& out, std::string& error);
 
-// One animator's update by `seconds` of scaled time. The operations of the animation events
-// passed on the way are appended to `events`, in the order they were passed.
-void advanceAnimator(const AnimatorController& controller, std::vector<AnimatorLayerRun>& layers,
-                     std::vector<unsigned char>& parameters, float seconds,
-                     std::vector<const std::string*>& events);
+// One layer's update by `seconds` of scaled time; `parameters` holds one bit per parameter.
+// The operations of the animation events passed on the way are appended to `events`, in the
+// order they were passed.
+void advanceLayer(const AnimatorController& controller, const AnimLayer& layer,
+                  AnimatorLayerRun& run, uint64_t& parameters, float seconds,
+                  std::vector<const std::string*>& events);
 
 }  // namespace rs::engine

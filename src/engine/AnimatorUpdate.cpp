@@ -23,13 +23,12 @@ Span advance(const AnimState& s, float& time, bool& fresh, float seconds) {
 }
 
 bool passes(const Span& span, float point) {
-    return span.closed ? span.from <= point && point <= span.to
-                       : span.from < point && point <= span.to;
+    return point <= span.to && (span.from < point || (span.closed && span.from == point));
 }
 
 void collectEvents(const AnimLayer& layer, const AnimState& s, const Span& span,
                    std::vector<const std::string*>& out) {
-    if (s.eventBegin == s.eventEnd || (span.to == span.from && !span.closed)) return;
+    if (span.to == span.from && !span.closed) return;
     // Each cycle the span touches, then each event of that cycle in time order: one call per
     // pass, so a frame that spans two passes calls twice.
     int first = static_cast<int>(std::floor(span.from));
@@ -45,25 +44,23 @@ void collectEvents(const AnimLayer& layer, const AnimState& s, const Span& span,
 bool exitReached(const AnimState& s, const AnimTransition& t, const Span& span) {
     if (t.exitTime < 0) return true;
     if (!s.loop || t.exitTime >= 1) return span.to >= t.exitTime;
-    if (span.to == span.from && !span.closed) return false;
-    int first = static_cast<int>(std::floor(span.from));
-    int last = static_cast<int>(std::floor(span.to));
-    for (int cycle = first; cycle <= last; ++cycle)
-        if (passes(span, static_cast<float>(cycle) + t.exitTime)) return true;
-    return false;
+    if (span.to - span.from >= 1) return true;  // a whole cycle passed
+    // A span shorter than a cycle meets at most this cycle's point and the next one's.
+    float point = std::floor(span.from) + t.exitTime;
+    return passes(span, point) || passes(span, point + 1);
 }
 
-bool conditionsHold(const AnimatorController& c, const AnimTransition& t,
-                    const std::vector<unsigned char>& params) {
+bool conditionsHold(const AnimatorController& c, const AnimTransition& t, uint64_t params) {
     for (int i = t.conditionBegin; i < t.conditionEnd; ++i)
-        if (params[c.conditions[i].parameter] != c.conditions[i].wanted) return false;
+        if ((params >> c.conditions[i].parameter & 1) != c.conditions[i].wanted) return false;
     return true;
 }
 
 void fire(const AnimatorController& c, const AnimTransition& t, AnimatorLayerRun& run,
-          std::vector<unsigned char>& params) {
+          uint64_t& params) {
     for (int i = t.conditionBegin; i < t.conditionEnd; ++i)
-        if (c.parameters[c.conditions[i].parameter].trigger) params[c.conditions[i].parameter] = 0;
+        if (c.parameters[c.conditions[i].parameter].trigger)
+            params &= ~(uint64_t{1} << c.conditions[i].parameter);
     if (t.duration > 0) {
         run.next = t.to;
         run.nextTime = 0;
@@ -78,7 +75,7 @@ void fire(const AnimatorController& c, const AnimTransition& t, AnimatorLayerRun
 }
 
 void evaluateTransitions(const AnimatorController& c, const AnimLayer& layer, AnimatorLayerRun& run,
-                         const Span& span, std::vector<unsigned char>& params) {
+                         const Span& span, uint64_t& params) {
     const AnimState& s = layer.states[run.current];
     for (int i = 0; i < layer.anyEnd; ++i) {
         const AnimTransition& t = layer.transitions[i];
@@ -91,9 +88,10 @@ void evaluateTransitions(const AnimatorController& c, const AnimLayer& layer, An
     }
 }
 
+}  // namespace
+
 void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorLayerRun& run,
-                  std::vector<unsigned char>& params, float seconds,
-                  std::vector<const std::string*>& events) {
+                  uint64_t& params, float seconds, std::vector<const std::string*>& events) {
     if (run.pendingPlay >= 0) {
         run.next = -1;
         if (run.pendingPlay != run.current) {
@@ -108,11 +106,11 @@ void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorL
 
     const AnimState& s = layer.states[run.current];
     Span span = advance(s, run.time, run.fresh, seconds);
-    collectEvents(layer, s, span, events);
+    if (s.eventBegin != s.eventEnd) collectEvents(layer, s, span, events);
     if (run.next >= 0) {
         const AnimState& target = layer.states[run.next];
         Span nextSpan = advance(target, run.nextTime, run.nextFresh, seconds);
-        collectEvents(layer, target, nextSpan, events);
+        if (target.eventBegin != target.eventEnd) collectEvents(layer, target, nextSpan, events);
         run.elapsed += seconds;
         if (run.elapsed + 1e-6f < run.duration) return;
         run.current = run.next;
@@ -122,15 +120,6 @@ void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorL
         span = nextSpan;
     }
     evaluateTransitions(c, layer, run, span, params);
-}
-
-}  // namespace
-
-void advanceAnimator(const AnimatorController& controller, std::vector<AnimatorLayerRun>& layers,
-                     std::vector<unsigned char>& parameters, float seconds,
-                     std::vector<const std::string*>& events) {
-    for (std::size_t i = 0; i < layers.size(); ++i)
-        advanceLayer(controller, controller.layers[i], layers[i], parameters, seconds, events);
 }
 
 }  // namespace rs::engine

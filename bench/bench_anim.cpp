@@ -1,0 +1,188 @@
+// The animation module's per-frame update: 5,000 animators of 8 states each, advanced through
+// the module as the engine does it, against the same work done by a plain loop over plain
+// state records (the floor: time, exit times, trigger conditions and the switch of state).
+// Prints anim.update_ns_per_animator, anim.floor_ns_per_animator and anim.ratio_vs_floor.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/animator.h"
+#include "core/scene.h"
+#include "engine/Animation.h"
+#include "engine/Engine.h"
+
+namespace {
+
+constexpr int kAnimators = 5000;
+constexpr int kStates = 8;
+constexpr float kDelta = 1.0f / 60.0f;
+
+// A ring of 8 states: even ones loop and leave at 0.9 of a cycle, odd ones play once and
+// leave at their end; one any-state transition waits on a trigger that is never set.
+std::string controllerText() {
+    std::ostringstream out;
+    out << R"({"parameters": [{"name": "Die", "type": "trigger"}], "layers": [{"name": "BaseLayer",)"
+        << R"( "entry": "S0", "anyState": [{"to": "S0", "conditions": [{"trigger": "Die"}]}],)"
+        << R"( "states": [)";
+    for (int i = 0; i < kStates; ++i) {
+        bool loop = i % 2 == 0;
+        out << (i ? "," : "") << R"({"name": "S)" << i << R"(", "length": )" << 0.3 + 0.1 * i
+            << R"(, "loop": )" << (loop ? "true" : "false") << R"(, "transitions": [{"to": "S)"
+            << (i + 1) % kStates << R"(", "exitTime": )" << (loop ? "0.9" : "1") << "}]}";
+    }
+    out << "]}]}";
+    return out.str();
+}
+
+struct Setup {
+    Setup() {
+        dir = std::filesystem::temp_directory_path() / "railstrike-bench-anim";
+        std::filesystem::create_directories(dir / "animators");
+        std::ofstream(dir / "animators" / "Ring.json") << controllerText();
+        rs::engine::EngineOptions o;
+        o.echoLog = false;
+        o.assetsDir = dir;
+        o.prefsFile = dir / "prefs.db";
+        engine = std::make_unique<rs::engine::Engine>(o);
+        module = engine->module<rs::engine::AnimationModule>();
+        for (int i = 0; i < kAnimators; ++i) {
+            auto animator = std::make_unique<rs::Animator>();
+            animator->controller = "Ring";
+            rs::Object& obj = rs::createObject("A");
+            auto& a = static_cast<rs::Animator&>(obj.addComponent(std::move(animator)));
+            const char* names[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7"};
+            a.play(names[i % kStates]);
+        }
+        module->afterFrameTicks(kDelta);
+        // The floor's records start where the animators are.
+        for (int i = 0; i < kAnimators; ++i) floor.push_back({i % kStates, 0, true});
+    }
+    ~Setup() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    struct PlainState {
+        float rate, exitTime;
+        bool loop;
+        int next;
+    };
+    struct PlainRun {
+        int current;
+        float time;
+        bool fresh;
+    };
+    std::vector<PlainState> table = [] {
+        std::vector<PlainState> t;
+        for (int i = 0; i < kStates; ++i) {
+            bool loop = i % 2 == 0;
+            t.push_back({1.0f / (0.3f + 0.1f * static_cast<float>(i)), loop ? 0.9f : 1.0f, loop,
+                         (i + 1) % kStates});
+        }
+        return t;
+    }();
+    unsigned char dieTrigger = 0;
+    std::vector<PlainRun> floor;
+
+    // The same decisions as the animator, written for exactly this graph.
+    void floorFrame() {
+        for (PlainRun& r : floor) {
+            const PlainState& s = table[r.current];
+            float from = r.time;
+            float to = from + kDelta * s.rate;
+            if (!s.loop && to > 1) to = 1;
+            r.time = to;
+            bool closed = r.fresh;
+            r.fresh = false;
+            if (dieTrigger) {
+                dieTrigger = 0;
+                r = {0, 0, true};
+                continue;
+            }
+            bool exit;
+            if (s.loop) {
+                float point = std::floor(from) + s.exitTime;
+                exit = (closed ? from <= point : from < point) && point <= to;
+                if (!exit) {
+                    point += 1;
+                    exit = point <= to;
+                }
+            } else {
+                exit = to >= s.exitTime;
+            }
+            if (exit) r = {s.next, 0, true};
+        }
+        benchmark::ClobberMemory();
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<rs::engine::Engine> engine;
+    rs::engine::AnimationModule* module = nullptr;
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+void animatorUpdate(benchmark::State& state) {
+    auto& s = setup();
+    for (auto _ : state) s.module->afterFrameTicks(kDelta);
+    state.counters["ns_per_animator"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kAnimators,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void plainLoop(benchmark::State& state) {
+    auto& s = setup();
+    for (auto _ : state) s.floorFrame();
+    state.counters["ns_per_animator"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kAnimators,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Best of several timed rounds, in ns per animator per frame.
+template <class F>
+double bestNs(F frame, int frames) {
+    double best = 1e30;
+    for (int round = 0; round < 9; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) frame();
+        auto t1 = std::chrono::steady_clock::now();
+        double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / frames / kAnimators;
+        best = std::min(best, ns);
+    }
+    return best;
+}
+
+}  // namespace
+
+BENCHMARK(animatorUpdate);
+BENCHMARK(plainLoop);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    auto& s = setup();
+    if (s.module->liveCount() != static_cast<std::size_t>(kAnimators)) {
+        std::printf("anim: expected %d live animators, found %zu\n", kAnimators,
+                    s.module->liveCount());
+        return 1;
+    }
+    double updateNs = bestNs([&] { s.module->afterFrameTicks(kDelta); }, 300);
+    double floorNs = bestNs([&] { s.floorFrame(); }, 300);
+    std::printf("anim.update_ns_per_animator = %.2f ns\n", updateNs);
+    std::printf("anim.floor_ns_per_animator = %.2f ns\n", floorNs);
+    std::printf("anim.ratio_vs_floor = %.2f x\n", updateNs / floorNs);
+    benchmark::Shutdown();
+    return 0;
+}
