@@ -89,6 +89,9 @@ bool SceneManager::loadNow(std::string_view name, std::string& error) {
     }
     background_.clear();
     removeAllScenes();
+    // A scene left while paused must not freeze the next one: its fades and waits run on
+    // scaled time.
+    engine_.clock().scale = 1;
     placeScene(name, trees);
     return true;
 }

@@ -31,7 +31,8 @@ public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
-    // Replaces every loaded scene at once; false (and the reason) when the scene is refused.
+    // Replaces every loaded scene at once and restores time scale 1; false (and the reason)
+    // when the scene is refused.
     bool loadNow(std::string_view name, std::string& error);
 
     void requestLoad(std::string_view name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/scene.h"
+#include "core/time.h"
 #include "engine/SceneManager.h"
 #include "support/Spy.h"
 #include "support/TestEngine.h"
@@ -37,6 +38,17 @@ TEST_F(SceneManager, AReplacingLoadTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(loadedNames(), (std::vector<std::string>{"LoadScene"}));
     EXPECT_EQ(findObject("Menu"), nullptr);
     EXPECT_NE(findObject("Loading"), nullptr);
+}
+
+TEST_F(SceneManager, AReplacingLoadRestoresNormalTime) {
+    setTimeScale(0);
+    scenes::load("GameFPS");
+    t.frames(1);
+    EXPECT_EQ(timeScale(), 1.0f);
+    setTimeScale(0);
+    scenes::loadInBackground("LoadScene");
+    t.frames(2);
+    EXPECT_EQ(timeScale(), 0.0f) << "adding a scene changes nothing else";
 }
 
 TEST_F(SceneManager, LoadingByBuildIndexUsesTheBuildList) {
