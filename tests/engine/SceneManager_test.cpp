@@ -20,6 +20,7 @@ class SceneManager : public ::testing::Test {
 protected:
     void SetUp() override {
         t.engine().registry().add<test::Spy>("Spy");
+        test::spyJournal().clear();
         t.writeAsset("scenes/Main.json", R"({"objects": [{"name": "Menu"}]})");
         t.writeAsset("scenes/LoadScene.json", R"({"objects": [{"name": "Loading"}]})");
         t.writeAsset(
