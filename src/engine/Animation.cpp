@@ -35,6 +35,7 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     animator.runSlot = static_cast<int>(runs_.size());
     AnimatorRun run;
     run.controller = &controller;
+    run.baseLayer = &controller.layers[0];
     for (std::size_t i = 0; i < controller.parameters.size(); ++i)
         if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
     runs_.push_back(run);
@@ -104,7 +105,7 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
         AnimatorRun& r = runs_[i];
         if (!r.live) continue;
         const AnimatorController& c = *r.controller;
-        advanceLayer(c, c.layers[0], r.base, r.parameters, scaledDelta, events_);
+        advanceLayer(c, *r.baseLayer, r.base, r.parameters, scaledDelta, events_);
         for (std::size_t l = 1; l < c.layers.size(); ++l)
             advanceLayer(c, c.layers[l], owners_[i].layers[l - 1], r.parameters, scaledDelta,
                          events_);

@@ -19,6 +19,7 @@ namespace rs::engine {
 // What the update touches, kept small and together.
 struct AnimatorRun {
     const AnimatorController* controller = nullptr;
+    const AnimLayer* baseLayer = nullptr;  // the controller's layer 0
     uint64_t parameters = 0;
     AnimatorLayerRun base;  // layer 0
     bool live = false;      // enabled and active
