@@ -1,5 +1,7 @@
 #include "support/TestEngine.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <random>
 
@@ -40,11 +42,14 @@ std::filesystem::path makeDir() {
 }
 }  // namespace
 
-TestEngine::TestEngine(uint64_t seed, std::filesystem::path prefsFile) : dir_(makeDir()) {
+TestEngine::TestEngine(const TestEngineOptions& options)
+    : dir_(makeDir()),
+      assets_(options.gameAssets ? std::filesystem::path(RS_SOURCE_DIR) / "assets"
+                                 : dir_ / "assets") {
     engine::EngineOptions o;
-    o.assetsDir = dir_ / "assets";
-    o.prefsFile = prefsFile.empty() ? dir_ / "prefs.db" : prefsFile;
-    o.seed = seed;
+    o.assetsDir = assets_;
+    o.prefsFile = options.prefsFile.empty() ? dir_ / "prefs.db" : options.prefsFile;
+    o.seed = options.seed;
     o.echoLog = false;
     engine_ = std::make_unique<engine::Engine>(o);
     registerGameComponents(engine_->registry());
@@ -57,6 +62,10 @@ TestEngine::~TestEngine() {
 }
 
 void TestEngine::writeAsset(const std::string& relative, std::string_view text) {
+    if (assets_ != dir_ / "assets") {
+        ADD_FAILURE() << "writeAsset on the game's own assets: " << relative;
+        return;
+    }
     auto file = assets() / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;

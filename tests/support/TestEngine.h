@@ -9,17 +9,24 @@
 
 namespace rs::test {
 
+struct TestEngineOptions {
+    uint64_t seed = 1;
+    std::filesystem::path prefsFile;  // a store that outlives the engine; default: its own
+    bool gameAssets = false;          // the game's own assets folder instead of a private one
+};
+
 class TestEngine {
 public:
-    // prefsFile: a store that outlives this engine (default: one inside its own folder).
-    explicit TestEngine(uint64_t seed = 1, std::filesystem::path prefsFile = {});
+    explicit TestEngine(uint64_t seed = 1, std::filesystem::path prefsFile = {})
+        : TestEngine(TestEngineOptions{seed, std::move(prefsFile), false}) {}
+    explicit TestEngine(const TestEngineOptions& options);
     ~TestEngine();
 
     engine::Engine& engine() { return *engine_; }
     const std::filesystem::path& dir() const { return dir_; }
-    std::filesystem::path assets() const { return dir_ / "assets"; }
+    std::filesystem::path assets() const { return assets_; }
 
-    // Writes assets/<relative> with the given text.
+    // Writes assets/<relative> with the given text (private assets only).
     void writeAsset(const std::string& relative, std::string_view text);
     // Writes assets/scenes/<name>.json and loads it, replacing what is loaded.
     bool loadSceneText(const std::string& name, std::string_view json,
@@ -31,6 +38,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    std::filesystem::path assets_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
