@@ -1,10 +1,20 @@
 #include "app/GameComponents.h"
 
 #include "core/fields.h"
+#include "gunplay/GunplayComponents.h"
+#include "minimap/MinimapComponents.h"
+#include "run/MenuComponents.h"
+#include "run/RunComponents.h"
 #include "store/StoreComponents.h"
 
 namespace rs {
 
-void registerGameComponents(ComponentRegistry& registry) { registerStoreComponents(registry); }
+void registerGameComponents(ComponentRegistry& registry) {
+    registerRunComponents(registry);
+    registerMenuComponents(registry);
+    registerGunplayComponents(registry);
+    registerStoreComponents(registry);
+    registerMinimapComponents(registry);
+}
 
 }  // namespace rs

@@ -3,6 +3,8 @@
 // every active run enemy strictly closer than distanceDie. It stays in the scene afterwards.
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/particles.h"
+#include "core/render.h"
 
 namespace rs {
 

@@ -4,12 +4,14 @@
 // fixed pose, and records it as the run's default gun. It can also cycle guns with desktop
 // keys or the mouse wheel, and draws one icon per gun in the GUI pass.
 //
-// Choice where the behaviour was left open: with an empty list it logs "No guns in the
-// inventory" and the hands stay empty; no entry is read.
+// Choices where the behaviour was left open: with an empty list it logs "No guns in the
+// inventory" and the hands stay empty; a switch to an index the list lacks logs one line and
+// changes nothing. Desktop keys: "UpArrow", "DownArrow", "1", "2", held "LeftShift".
 #include <array>
 #include <string>
 #include <vector>
 
+#include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
 #include "core/resources.h"
@@ -35,9 +37,9 @@ public:
     std::vector<Texture> icons;          // "Weap_Icons/" + name + "_img", loaded at start
     float switchWeaponCooldown = 0;      // seconds since the last switch
     MenuStyle menuStyle = MenuStyle::horizontal;
-    int spacing = 10;                    // percent of the screen width or height
-    Vec2 beginPosition;                  // percent of screen width and height
-    Vec2 size;                           // percent of screen width and height
+    int spacing = 10;    // percent of the screen width or height
+    Vec2 beginPosition;  // percent of screen width and height
+    Vec2 size;           // percent of screen width and height
     Ref<SoundSource> weaponChanging;
 
     void onCreated() override;
@@ -65,7 +67,11 @@ public:
         f.field("beginPosition", &GunInventory::beginPosition);
         f.field("size", &GunInventory::size);
         f.field("weaponChanging", &GunInventory::weaponChanging);
+        f.operation("DeadMethod", &GunInventory::DeadMethod);
     }
+
+private:
+    void poseCurrentGun();
 };
 
 }  // namespace rs

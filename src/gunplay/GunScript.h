@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/animator.h"
+#include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/ui.h"
 #include "core/weapon.h"
+#include "store/Slotweapon.h"
 
 namespace rs {
 
@@ -33,25 +37,25 @@ inline std::span<const std::string_view> enumNames(GunStyles) {
 class GunScript : public Component {
 public:
     GunStyles currentStyle = GunStyles::nonautomatic;  // any other value never fires
-    int bulletsIHave = 20;             // reserve, mirrors the stored stock; set at start
-    int bulletsInTheGun = 5;           // magazine; set at start
-    int amountOfBulletsPerLoad = 5;    // magazine capacity
-    Ref<Object> player;                // the rail mover's object, set at start
-    bool reloading = false;            // hands animator in the reload state (frame tick)
-    bool meeleAttack = false;          // hands animator in the melee state (physics tick)
-    Ref<Object> bulletSpawnPlace;      // the object tagged "BulletSpawn"
-    Template bullet;                   // spawned per shot; carries a BulletScript
-    float roundsPerSecond = 0;         // shots per second, > 0 for the gun to fire
-    float waitTillNextFire = 0;        // may fire while <= 0; never clamped
-    float damage = 0;                  // health taken per shot
+    int bulletsIHave = 20;           // reserve, mirrors the stored stock; set at start
+    int bulletsInTheGun = 5;         // magazine; set at start
+    int amountOfBulletsPerLoad = 5;  // magazine capacity
+    Ref<Object> player;              // the rail mover's object, set at start
+    bool reloading = false;          // hands animator in the reload state (frame tick)
+    bool meeleAttack = false;        // hands animator in the melee state (physics tick)
+    Ref<Object> bulletSpawnPlace;    // the object tagged "BulletSpawn"
+    Template bullet;                 // spawned per shot; carries a BulletScript
+    float roundsPerSecond = 0;       // shots per second, > 0 for the gun to fire
+    float waitTillNextFire = 0;      // may fire while <= 0; never clamped
+    float damage = 0;                // health taken per shot
     Ref<SoundSource> shoot_sound_source;
     Ref<SoundSource> reloadSound_source;
-    static Ref<SoundSource> hitMarker; // shared by all guns; the gun started last wins
+    static Ref<SoundSource> hitMarker;  // shared by all guns; the gun started last wins
     std::vector<Template> muzzelFlash;
     Ref<Object> muzzelSpawn;
-    Ref<Object> holdFlash;             // the flash of the last shot
-    float reloadChangeBulletsTime = 0; // seconds from reload start to bullets moving (>= 0.5)
-    Ref<Label> HUD_bullets;            // looked up, never written
+    Ref<Object> holdFlash;              // the flash of the last shot
+    float reloadChangeBulletsTime = 0;  // seconds from reload start to bullets moving (>= 0.5)
+    Ref<Label> HUD_bullets;             // looked up, never written
     Ref<Animator> handsAnimator;
     std::string reloadAnimationName = "Player_Reload";
     std::string meeleAnimationName = "Character_Malee";
@@ -74,6 +78,10 @@ public:
     static void HitMarkerSound();
 
     static void fields(FieldList<GunScript>& f);
+
+private:
+    void spawnMuzzleFlash(int r);
+    void reloadCompleted();
 };
 
 }  // namespace rs

@@ -3,6 +3,7 @@
 // lifting the finger away from the UI plays "Throw", whose animation event calls Grenade() to
 // send one grenade in a one-second jump arc to the marker. With the count used up it hands
 // over to the default pistol.
+#include "core/animator.h"
 #include "core/fields.h"
 #include "core/object.h"
 #include "core/weapon.h"
@@ -14,10 +15,10 @@ class Grenade;
 
 class ThrownGrenade : public Component {
 public:
-    int CountGrenade = 0;            // grenades left in this run, read from the stock at start
-    Ref<Animator> m_anim;            // the hands animator; has a state "Throw"
-    Template grenade;                // carries a Grenade
-    Ref<Object> posGrenade;          // the hand point where a grenade appears
+    int CountGrenade = 0;    // grenades left in this run, read from the stock at start
+    Ref<Animator> m_anim;    // the hands animator; has a state "Throw"
+    Template grenade;        // carries a Grenade
+    Ref<Object> posGrenade;  // the hand point where a grenade appears
     weapon m_weapon = weapon::Grenade;
 
     void onStarted() override;

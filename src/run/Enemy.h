@@ -2,8 +2,10 @@
 // The run's enemy: released by the run controller, it runs at the player along the navigation
 // mesh, strikes while within 1.5 units, and dies to the gun or a grenade, scoring its distance
 // to the player in whole units. The dead stay where they fell.
+#include "core/animator.h"
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/ui.h"
 
 namespace rs {
 
@@ -44,7 +46,7 @@ public:
     void onStarted() override;
     void frameTick() override;
 
-    void Die();                                        // an outright kill (grenade)
+    void Die();                                             // an outright kill (grenade)
     void Die(Vec3 bloodPos, const Hit& hit, float health);  // a shot
     Routine showScorePopup(int score);
 

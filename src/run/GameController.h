@@ -13,10 +13,13 @@
 #include <functional>
 #include <vector>
 
+#include "core/animator.h"
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/ui.h"
 #include "core/weapon.h"
 #include "run/Level.h"
+#include "store/Btnweapon.h"
 
 namespace rs {
 
@@ -31,27 +34,27 @@ public:
 
     // Class-wide, reset by the start hook that owns them.
     static Ref<GameController> instance;
-    static bool endGame;       // true from game over on
-    static float SpeedEnemy;   // speed bonus of released enemies: 1.0 plus 0.5 per level taken
-    static Ref<Level> level;   // the level taken last
-    static int Score;          // shown, never stored
+    static bool endGame;      // true from game over on
+    static float SpeedEnemy;  // speed bonus of released enemies: 1.0 plus 0.5 per level taken
+    static Ref<Level> level;  // the level taken last
+    static int Score;         // shown, never stored
 
     Ref<Animator> animCrosshair;              // the gun plays "Crosshair" on it at every shot
     Template bloodEff;                        // copied by every enemy at its start
     Ref<Image> healthBar;                     // health is its fill amount, 0 to 1
     std::vector<Template> lstEnemyTemplates;  // each carries an Enemy
     int CountEnemy = 0;                       // kills still needed in this level
-    const std::vector<Ref<Object>>* enemyPoint = nullptr;  // the level's own list, not a copy
-    std::vector<Ref<Object>> lstEnemy;        // created, not yet released
-    std::vector<Ref<Level>> lstLevel;         // levels still to play, taken from the front
+    Ref<Level> enemyPoint;  // whose spawn points the wave uses: the level's own list, not a copy
+    std::vector<Ref<Object>> lstEnemy;  // created, not yet released
+    std::vector<Ref<Level>> lstLevel;   // levels still to play, taken from the front
     Ref<Object> panelGameOver;
-    Ref<Object> panelHealth;                  // the hurt overlay, shown for one frame per strike
+    Ref<Object> panelHealth;  // the hurt overlay, shown for one frame per strike
     Ref<Label> scoreText;
     Ref<Btnweapon> btnWeapon;
-    std::array<Ref<Object>, 5> all_Weapon;    // filled at start: tommy, shoot, grenade, bomber, heli
+    std::array<Ref<Object>, 5> all_Weapon;  // filled at start: tommy, shoot, grenade, bomber, heli
     Ref<Object> tommyGun, shootGun, grenade, bommber, helicoper;
-    Ref<Object> DefaultGun;                   // the default pistol, set by the gun inventory
-    Ref<Object> targetGrenade;                // the grenade aiming marker
+    Ref<Object> DefaultGun;     // the default pistol, set by the gun inventory
+    Ref<Object> targetGrenade;  // the grenade aiming marker
     Ref<Object> PanelPause;
 
     void onCreated() override;

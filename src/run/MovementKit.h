@@ -2,6 +2,7 @@
 // The first-person kit's movement component on the run player. The run uses two things of it:
 // the sound played when a reload completes, and the blood effect it spawns where a hit lands,
 // which also plays the guns' shared hit-marker sound.
+#include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
 

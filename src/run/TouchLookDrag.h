@@ -9,8 +9,8 @@ namespace rs {
 
 class TouchLookDrag : public Component {
 public:
-    float sensitivity = 0.15f;     // degrees per pixel dragged
-    float axisSensitivity = 2.0f;  // degrees per unit of "Mouse X"/"Mouse Y"
+    float sensitivity = 0.15f;            // degrees per pixel dragged
+    float axisSensitivity = 2.0f;         // degrees per unit of "Mouse X"/"Mouse Y"
     float minPitch = -60, maxPitch = 60;  // degrees, positive looks down
     float yaw = 0, pitch = 0;             // accumulated, seeded from the object at start
 

@@ -17,6 +17,8 @@ public:
     static void fields(FieldList<Btnweapon>& f) {
         f.field("AllWeapon", &Btnweapon::AllWeapon, Need::Required);
         f.operation("OnClickBtnWeapon", &Btnweapon::OnClickBtnWeapon);
+        f.operation("HideAllWeapon", &Btnweapon::HideAllWeapon);
+        f.operation("Setup", &Btnweapon::Setup);
     }
 };
 

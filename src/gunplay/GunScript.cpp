@@ -1,0 +1,241 @@
+#include "gunplay/GunScript.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/animator.h"
+#include "core/audio.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/particles.h"
+#include "core/physics.h"
+#include "core/random.h"
+#include "core/render.h"
+#include "core/scene.h"
+#include "core/tags.h"
+#include "core/time.h"
+#include "core/ui.h"
+#include "gunplay/ThrownGrenade.h"
+#include "run/Enemy.h"
+#include "run/GameController.h"
+#include "run/MovementKit.h"
+#include "run/PlayerController.h"
+#include "store/Ads.h"
+#include "store/Slotweapon.h"
+
+namespace rs {
+
+Ref<SoundSource> GunScript::hitMarker;
+
+namespace {
+Button* slotButton(const Ref<Slotweapon>& slot) {
+    return slot ? slot->component<Button>() : nullptr;
+}
+
+// The stock holder exists in every run (the menu's, or the run's own fallback); without one
+// the stock reads as empty and nothing is written.
+Ads* stock() {
+    return Ads::instance.get();
+}
+}  // namespace
+
+void GunScript::onStarted() {
+    if (PlayerController::instance) player = PlayerController::instance->object();
+    bulletSpawnPlace = findWithTag(tags::BulletSpawn);
+    Object* marker = object().child("hitMarkerSound");
+    SoundSource* markerSound = marker ? marker->component<SoundSource>() : nullptr;
+    if (markerSound)
+        hitMarker = markerSound;
+    else
+        logError("GunScript on '" + object().name +
+                 "': no child 'hitMarkerSound' with a SoundSource");
+
+    if (m_nameWeapon == weapon::NewGun_semi)
+        bulletsIHave = 99999;
+    else
+        bulletsIHave = stock() ? stock()->CheckWeapon(m_nameWeapon) : 0;
+
+    Button* slot = slotButton(slotWeapon);
+    if (bulletsIHave - amountOfBulletsPerLoad > 0) {
+        bulletsIHave -= amountOfBulletsPerLoad;
+        bulletsInTheGun = amountOfBulletsPerLoad;
+        if (slot && !slot->interactable) slot->interactable = true;
+    } else {
+        bulletsInTheGun = bulletsIHave;
+        bulletsIHave = 0;
+        if (slot) slot->interactable = false;
+    }
+    if (stock()) stock()->PreferenceSetup(weaponName(m_nameWeapon), bulletsIHave);
+}
+
+void GunScript::frameTick() {
+    if (GameController::endGame || component<ThrownGrenade>()) return;
+    Animations();
+    MeeleAttack();
+}
+
+void GunScript::physicsTick() {
+    if (GameController::endGame || component<ThrownGrenade>()) return;
+    StateReading state = handsAnimator->currentState();
+    if (!state.is("Character_Reload") && !state.is("Reloading")) Shooting();
+    if (!CheckAmount())
+        if (Button* slot = slotButton(slotWeapon)) slot->interactable = false;
+    MeeleAnimationsStates();
+}
+
+void GunScript::guiPass() {
+    if (HUD_bullets) return;
+    if (Object* hud = findObject("HUD_bullets")) HUD_bullets = hud->component<Label>();
+    if (!HUD_bullets)
+        logLine("Couldnt find the HUD_Bullets -> GunScript::guiPass on '" + object().name +
+                "': no active object 'HUD_bullets' with a Label");
+}
+
+void GunScript::Shooting() {
+    if (Camera* cam = render::mainCamera()) {
+        Ray ray = cam->rayThroughViewport({0.5f, 0.5f});
+        for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100)) {
+            if (!hit.object || hit.object->tag != tags::Enemy || meeleAttack) continue;
+            if (currentStyle == GunStyles::nonautomatic || currentStyle == GunStyles::automatic)
+                ShootMethod(hit);
+            break;
+        }
+    }
+    waitTillNextFire -= roundsPerSecond * physicsStep();
+}
+
+void GunScript::ShootMethod(const Hit& hit) {
+    if (waitTillNextFire > 0 || reloading) return;
+    if (bulletsInTheGun < 1) {
+        startRoutine(Reload_Animation());
+        return;
+    }
+    if (handsAnimator->currentState().is("Shot")) {
+        logLine("Not Play Anim");
+    } else {
+        logLine("Play Anim");
+        handsAnimator->play("Shot");
+    }
+    int r = randomInt(0, 5);
+    if (bullet) {
+        if (bulletSpawnPlace)
+            spawn(bullet, bulletSpawnPlace->position(), bulletSpawnPlace->rotation());
+        else
+            spawn(bullet);
+    } else {
+        logLine("Missing the bullet prefab");
+    }
+    spawnMuzzleFlash(r);
+    if (holdFlash)
+        if (ParticleSystem* ps = holdFlash->component<ParticleSystem>(); ps && !ps->isPlaying())
+            ps->play();
+    if (shoot_sound_source)
+        shoot_sound_source->play();
+    else
+        logLine("Missing 'Shoot Sound Source'.");
+    GameController::instance->animCrosshair->play("Crosshair");
+    PlayerController::instance->ShakeCamera();
+    waitTillNextFire = 1;
+    bulletsInTheGun -= 1;
+    if (hit.object)
+        if (Enemy* enemy = hit.object->component<Enemy>()) enemy->Die(hit.point, hit, damage);
+}
+
+void GunScript::spawnMuzzleFlash(int r) {
+    if (muzzelFlash.size() < 2) {
+        logLine("holdFlash");
+        if (muzzelFlash.empty()) return;
+        Object& flash = spawn(muzzelFlash[0], muzzelSpawn.get());
+        flash.setLocalPosition(Vec3::zero());
+        holdFlash = flash;
+        return;
+    }
+    // r is drawn from 0 to 4; a shorter list is read within its own length.
+    const Template& t = muzzelFlash[static_cast<std::size_t>(r) % muzzelFlash.size()];
+    Object& flash =
+        spawn(t, muzzelSpawn->position(), muzzelSpawn->rotation() * Quat::euler(0, 0, 90));
+    flash.setParent(muzzelSpawn.get(), true);
+    holdFlash = flash;
+}
+
+Routine GunScript::Reload_Animation() {
+    if (bulletsIHave < 1) {
+        GameController::instance->OnClickSelectedWeapon(weapon::NewGun_semi, true);
+        co_return;
+    }
+    if (bulletsInTheGun >= amountOfBulletsPerLoad || reloading) co_return;
+    if (!reloadSound_source->isPlaying()) reloadSound_source->play();
+    handsAnimator->setBool("reloading", true);
+    co_await waitSeconds(0.5f);
+    handsAnimator->setBool("reloading", false);
+    co_await waitSeconds(reloadChangeBulletsTime - 0.5f);
+    if (meeleAttack) {
+        reloadSound_source->stop();
+        logLine("Reload interrupted via meele attack");
+        co_return;
+    }
+    reloadCompleted();
+}
+
+void GunScript::reloadCompleted() {
+    if (MovementKit* kit = player ? player->component<MovementKit>() : nullptr) {
+        if (kit->reloadSuccessSound)
+            kit->reloadSuccessSound->play();
+        else
+            logLine("Missing Freaking Zombies Sound");
+    } else {
+        logLine("The player has no MovementKit for the reload sound");
+    }
+    int moved = std::min(bulletsIHave, amountOfBulletsPerLoad - bulletsInTheGun);
+    logLine(bulletsIHave >= amountOfBulletsPerLoad ? "bulletsIHave" : "bulletsIHaven't");
+    bulletsIHave -= moved;
+    bulletsInTheGun += moved;
+    if (stock()) stock()->PreferenceSetup(weaponName(m_nameWeapon), bulletsIHave);
+}
+
+bool GunScript::CheckAmount() const {
+    return bulletsIHave > (stock() ? stock()->CheckWeapon(m_nameWeapon) : 0);
+}
+
+void GunScript::Animations() {
+    reloading = handsAnimator->currentState().is(reloadAnimationName);
+}
+
+void GunScript::MeeleAttack() {
+    if (input::keyPressed("Q") && !meeleAttack) startRoutine(AnimationMeeleAttack());
+}
+
+void GunScript::MeeleAnimationsStates() {
+    meeleAttack = handsAnimator->currentState().is(meeleAnimationName);
+}
+
+Routine GunScript::AnimationMeeleAttack() {
+    handsAnimator->setBool("meeleAttack", true);
+    co_await waitSeconds(0.1f);
+    handsAnimator->setBool("meeleAttack", false);
+}
+
+void GunScript::HitMarkerSound() {
+    if (hitMarker) hitMarker->play();
+}
+
+void GunScript::fields(FieldList<GunScript>& f) {
+    f.field("currentStyle", &GunScript::currentStyle);
+    f.field("amountOfBulletsPerLoad", &GunScript::amountOfBulletsPerLoad);
+    f.field("bullet", &GunScript::bullet);
+    f.field("roundsPerSecond", &GunScript::roundsPerSecond);
+    f.field("damage", &GunScript::damage);
+    f.field("shoot_sound_source", &GunScript::shoot_sound_source);
+    f.field("reloadSound_source", &GunScript::reloadSound_source, Need::Required);
+    f.field("muzzelFlash", &GunScript::muzzelFlash);
+    f.field("muzzelSpawn", &GunScript::muzzelSpawn, Need::Required);
+    f.field("reloadChangeBulletsTime", &GunScript::reloadChangeBulletsTime);
+    f.field("HUD_bullets", &GunScript::HUD_bullets);
+    f.field("handsAnimator", &GunScript::handsAnimator, Need::Required);
+    f.field("reloadAnimationName", &GunScript::reloadAnimationName);
+    f.field("meeleAnimationName", &GunScript::meeleAnimationName);
+    f.field("m_nameWeapon", &GunScript::m_nameWeapon);
+    f.field("slotWeapon", &GunScript::slotWeapon);
+}
+
+}  // namespace rs

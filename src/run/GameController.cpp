@@ -1,0 +1,243 @@
+#include "run/GameController.h"
+
+#include <string>
+
+#include "core/log.h"
+#include "core/navigation.h"
+#include "core/random.h"
+#include "core/scene.h"
+#include "core/time.h"
+#include "core/ui.h"
+#include "gunplay/GunScript.h"
+#include "run/PlayerController.h"
+#include "store/Btnweapon.h"
+
+namespace rs {
+
+Ref<GameController> GameController::instance;
+bool GameController::endGame = false;
+float GameController::SpeedEnemy = 1.0f;
+Ref<Level> GameController::level;
+int GameController::Score = 0;
+
+void GameController::onCreated() {
+    instance = this;
+}
+
+void GameController::onStarted() {
+    endGame = false;
+    PanelPause->setActive(false);
+    for (const scenes::SceneInfo& s : scenes::loaded())
+        if (s.name == "LoadScene") scenes::unload("LoadScene");
+    Score = 0;
+    panelGameOver->setActive(false);
+    panelHealth->setActive(false);
+    SpeedEnemy = 1.0f;
+    SetLevel();
+    all_Weapon = {tommyGun, shootGun, grenade, bommber, helicoper};
+    DisableAllWeapon();
+}
+
+void GameController::frameTick() {
+    scoreText->text = "Score: " + std::to_string(Score);
+}
+
+bool GameController::playable(const Level& l, std::size_t templates) {
+    return l.numEnemy >= 1 && !l.transformCreateEnemy.empty() && templates > 0;
+}
+
+void GameController::SetLevel() {
+    for (;;) {
+        if (lstLevel.empty()) {
+            GameOver();
+            return;
+        }
+        level = lstLevel.front();
+        lstLevel.erase(lstLevel.begin());
+        if (level && playable(*level, lstEnemyTemplates.size())) break;
+        // A level that could never end (or never fill its wave) is dropped, not played.
+        logLine("Level '" + (level ? level->object().name : std::string("(none)")) +
+                "' skipped: it needs numEnemy of at least 1, a spawn point and an enemy template");
+    }
+    SpeedEnemy += 0.5f;
+    callback done = [self = Ref<GameController>(this)] {
+        if (self) self->functionCallback();
+    };
+    PlayerController::instance->Move(level->transformPlayGame->position(), std::move(done));
+}
+
+void GameController::functionCallback() {
+    if (!level) return;
+    enemyPoint = level;
+    CountEnemy = level->numEnemy;
+    CreateEnemy();
+    SpawEnemy();
+}
+
+void GameController::CreateEnemy() {
+    const std::vector<Ref<Object>>& points = enemyPoint->transformCreateEnemy;
+    for (int i = 0; i < CountEnemy; ++i) {
+        const Template& t =
+            lstEnemyTemplates[randomInt(0, static_cast<int>(lstEnemyTemplates.size()))];
+        Object& enemy = spawn(t);
+        enemy.tag = "Enemy";
+        const Ref<Object>& point = points[randomInt(0, static_cast<int>(points.size()))];
+        if (point) enemy.setPosition(point->position());
+        enemy.setActive(false);
+        lstEnemy.push_back(enemy);
+    }
+}
+
+void GameController::SpawEnemy() {
+    if (lstEnemy.empty()) return;
+    auto it = lstEnemy.begin() + randomInt(0, static_cast<int>(lstEnemy.size()));
+    if (Object* enemy = it->get()) enemy->setActive(true);
+    lstEnemy.erase(it);
+    startRoutine(delaySpawEnemy());
+}
+
+Routine GameController::delaySpawEnemy() {
+    int n = randomInt(1, 3);
+    co_await waitSeconds(static_cast<float>(n));
+    SpawEnemy();
+}
+
+void GameController::checkEndLevel(int score) {
+    Score += score;
+    CountEnemy -= 1;
+    if (CountEnemy <= 0) SetLevel();
+}
+
+void GameController::EnemyDie(Object& enemy) {
+    enemy.setActive(false);
+    lstEnemy.push_back(enemy);
+}
+
+void GameController::reduceHealth(float health) {
+    if (!(healthBar->fillAmount() > 0)) return;
+    startRoutine(effReduceHealth());
+    healthBar->setFillAmount(healthBar->fillAmount() - health);
+    if (healthBar->fillAmount() <= 0) GameOver();
+}
+
+Routine GameController::effReduceHealth() {
+    panelHealth->setActive(true);
+    co_await waitEndOfFrame();
+    panelHealth->setActive(false);
+}
+
+void GameController::GameOver() {
+    endGame = true;
+    panelGameOver->setActive(true);
+    for (const Ref<Object>& pending : lstEnemy)
+        if (pending)
+            if (NavAgent* agent = pending->component<NavAgent>()) agent->setEnabled(false);
+    logLine("GameOver");
+}
+
+void GameController::OnClickSelectedWeapon(weapon weaponName, bool hideMenu) {
+    switch (weaponName) {
+        case weapon::NewGun_semi:
+            DisableAllWeapon();
+            OpenDefaultGun();
+            break;
+        case weapon::Tommy:
+            DisableAllWeapon(tommyGun.get());
+            break;
+        case weapon::ShootGun:
+            DisableAllWeapon(shootGun.get());
+            break;
+        case weapon::Bomber:
+            DisableAllWeapon(bommber.get());
+            break;
+        case weapon::Helicoper:
+            DisableAllWeapon(helicoper.get());
+            break;
+        case weapon::Grenade:
+            DisableAllWeapon(grenade.get());
+            break;
+        default:
+            break;
+    }
+    if (hideMenu)
+        btnWeapon->HideAllWeapon();
+    else
+        btnWeapon->OnClickBtnWeapon();
+}
+
+void GameController::OpenDefaultGun() {
+    // The pistol arrives half a second into the run; a pick before that finds none yet.
+    if (DefaultGun) DefaultGun->setActive(true);
+}
+
+void GameController::DisableAllWeapon() {
+    targetGrenade->setActive(false);
+    for (const Ref<Object>& w : all_Weapon)
+        if (w) w->setActive(false);
+}
+
+void GameController::DisableAllWeapon(Object* weaponObject) {
+    targetGrenade->setActive(false);
+    for (GunScript* gun : findComponents<GunScript>()) gun->object().setActive(false);
+    for (const Ref<Object>& w : all_Weapon)
+        if (w && w.get() == weaponObject) w->setActive(true);
+}
+
+void GameController::OnClickSetting() {
+    PanelPause->setActive(true);
+    setTimeScale(0);
+}
+
+void GameController::OnClickContinue() {
+    PanelPause->setActive(false);
+    setTimeScale(1);
+}
+
+// The engine's replacing load restores time scale 1, so leaving while paused never freezes
+// the next scene.
+void GameController::OnClickRestart() {
+    scenes::load("GameFPS");
+}
+
+void GameController::OnCLickBack() {
+    scenes::load("Main");
+}
+
+void GameController::OnClickMenu() {
+    scenes::load("Main");
+}
+
+void GameController::OnClickExit() {
+    scenes::quit();
+}
+
+void GameController::fields(FieldList<GameController>& f) {
+    f.field("animCrosshair", &GameController::animCrosshair, Need::Required);
+    f.field("bloodEff", &GameController::bloodEff, Need::Required);
+    f.field("healthBar", &GameController::healthBar, Need::Required);
+    f.field("lstEnemyTemplates", &GameController::lstEnemyTemplates);
+    f.field("lstLevel", &GameController::lstLevel);
+    f.field("panelGameOver", &GameController::panelGameOver, Need::Required);
+    f.field("panelHealth", &GameController::panelHealth, Need::Required);
+    f.field("scoreText", &GameController::scoreText, Need::Required);
+    f.field("btnWeapon", &GameController::btnWeapon, Need::Required);
+    f.field("tommyGun", &GameController::tommyGun, Need::Required);
+    f.field("shootGun", &GameController::shootGun, Need::Required);
+    f.field("grenade", &GameController::grenade, Need::Required);
+    f.field("bommber", &GameController::bommber, Need::Required);
+    f.field("helicoper", &GameController::helicoper, Need::Required);
+    f.field("targetGrenade", &GameController::targetGrenade, Need::Required);
+    f.field("PanelPause", &GameController::PanelPause, Need::Required);
+    using Plain = void (GameController::*)();
+    f.operation("OnClickSetting", &GameController::OnClickSetting);
+    f.operation("OnClickContinue", &GameController::OnClickContinue);
+    f.operation("OnClickRestart", &GameController::OnClickRestart);
+    f.operation("OnCLickBack", &GameController::OnCLickBack);
+    f.operation("OnClickMenu", &GameController::OnClickMenu);
+    f.operation("OnClickExit", &GameController::OnClickExit);
+    f.operation("EndLevel", &GameController::EndLevel);
+    f.operation("OpenDefaultGun", &GameController::OpenDefaultGun);
+    f.operation("DisableAllWeapon", static_cast<Plain>(&GameController::DisableAllWeapon));
+}
+
+}  // namespace rs

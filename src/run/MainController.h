@@ -1,0 +1,23 @@
+#pragma once
+// The main menu's buttons. Start and close both go through the advertising manager's
+// interstitial, which decides what follows (the loading scene, or quitting); the shop
+// replaces the menu.
+#include "core/fields.h"
+#include "core/object.h"
+
+namespace rs {
+
+class MainController : public Component {
+public:
+    void OnClickStart();
+    void OnCLickClose();
+    void OnClickShop();
+
+    static void fields(FieldList<MainController>& f) {
+        f.operation("OnClickStart", &MainController::OnClickStart);
+        f.operation("OnCLickClose", &MainController::OnCLickClose);
+        f.operation("OnClickShop", &MainController::OnClickShop);
+    }
+};
+
+}  // namespace rs

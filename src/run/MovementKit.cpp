@@ -1,0 +1,15 @@
+#include "run/MovementKit.h"
+
+#include "core/scene.h"
+#include "gunplay/GunScript.h"
+
+namespace rs {
+
+void MovementKit::SpawnBloodEffect(Vec3 point, Vec3 normal) {
+    if (!bloodEffect) return;
+    Object& blood = spawn(bloodEffect, point, Quat::lookRotation(normal));
+    destroyAfter(blood, 2.0f);
+    GunScript::HitMarkerSound();
+}
+
+}  // namespace rs

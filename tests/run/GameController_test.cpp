@@ -1,0 +1,274 @@
+// The run controller on a small run scene: levels, waves and their release, kills and score,
+// the health bar, game over, weapon choice, pause and the scene buttons.
+#include "run/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/scene.h"
+#include "core/time.h"
+#include "core/ui.h"
+#include "run/Enemy.h"
+#include "run/PlayerController.h"
+#include "run/RunScene.h"
+
+namespace rs {
+namespace {
+
+class GameControllerTest : public ::testing::Test {
+protected:
+    void load(const test::RunScene& scene) {
+        test::writeRunAssets(t);
+        ASSERT_TRUE(t.loadSceneText("GameFPS", scene.json()));
+        t.frames(1);  // the start hooks
+        gc = GameController::instance.get();
+        ASSERT_TRUE(gc);
+    }
+    int activeEnemies() { return static_cast<int>(findAllWithTag("Enemy").size()); }
+    Vec3 playerAt() { return PlayerController::instance->object().position(); }
+    void killFirstLive() {
+        for (Enemy* e : findComponents<Enemy>())
+            if (!e->die) return e->Die();
+    }
+
+    test::TestEngine t;
+    GameController* gc = nullptr;
+};
+
+TEST_F(GameControllerTest, AWaveOfThreeIsReleasedOneAtATimeOneOrTwoSecondsApart) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 5, 3, 2);
+    s.levelIds = R"("L1")";
+    load(s);
+    EXPECT_FLOAT_EQ(GameController::SpeedEnemy, 1.5f) << "the first level is taken at start";
+    t.frames(58);
+    EXPECT_EQ(activeEnemies(), 0) << "no wave while the player is still moving";
+    std::vector<double> releases;
+    int seen = 0;
+    for (int f = 0; f < 6 * 60 && seen < 3; ++f) {
+        t.frames(1);
+        if (int n = activeEnemies(); n > seen) {
+            seen = n;
+            releases.push_back(gameTime());
+        }
+    }
+    ASSERT_EQ(releases.size(), 3u);
+    EXPECT_NEAR(playerAt().x, 5, 1e-4f);
+    for (std::size_t i = 1; i < releases.size(); ++i) {
+        double gap = releases[i] - releases[i - 1];
+        EXPECT_TRUE(std::abs(gap - 1) < 0.05 || std::abs(gap - 2) < 0.05) << gap;
+    }
+    for (Object* e : findAllWithTag("Enemy")) {
+        EXPECT_EQ(e->name, "Zombie (copy)");
+        float x = e->position().x;
+        EXPECT_TRUE(std::abs(x - 5) < 1e-4f || std::abs(x - 8) < 1e-4f) << x;
+    }
+}
+
+TEST_F(GameControllerTest, LevelEndsOnTheKillThatBringsCountToZeroAndTheNextMoveStarts) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 5, 2) + test::levelObject("L2", 20, 1);
+    s.levelIds = R"("L1", "L2")";
+    load(s);
+    t.seconds(4.5);  // arrived, both released
+    ASSERT_EQ(activeEnemies(), 2);
+    killFirstLive();
+    EXPECT_EQ(gc->CountEnemy, 1);
+    EXPECT_FLOAT_EQ(GameController::SpeedEnemy, 1.5f);
+    killFirstLive();
+    EXPECT_FLOAT_EQ(GameController::SpeedEnemy, 2.0f) << "the second level is taken at once";
+    EXPECT_EQ(GameController::level->object().name, "L2");
+    t.seconds(1.05);
+    EXPECT_NEAR(playerAt().x, 20, 1e-4f);
+    EXPECT_EQ(findComponents<Enemy>().size(), 3u) << "the dead of the first wave stay";
+    EXPECT_FALSE(t.logged("GameOver"));
+}
+
+TEST_F(GameControllerTest, TheLastKillOfTheLastLevelEndsTheRunLikeDeath) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 5, 1);
+    s.levelIds = R"("L1")";
+    load(s);
+    t.seconds(1.1);
+    int before = GameController::Score;
+    killFirstLive();
+    EXPECT_TRUE(GameController::endGame);
+    EXPECT_TRUE(findObject("PanelGameOver"));
+    EXPECT_TRUE(t.logged("GameOver"));
+    EXPECT_GE(GameController::Score, before);
+    t.frames(1);
+    EXPECT_EQ(findObject("Score")->component<Label>()->text,
+              "Score: " + std::to_string(GameController::Score));
+}
+
+TEST_F(GameControllerTest, ARunWithoutLevelsEndsAtOnceWithoutMovingThePlayer) {
+    load(test::RunScene{});
+    EXPECT_TRUE(GameController::endGame);
+    EXPECT_TRUE(t.logged("GameOver"));
+    t.seconds(1.5);
+    EXPECT_NEAR(playerAt().x, 0, 1e-6f);
+    EXPECT_EQ(findComponents<Enemy>(true).size(), 0u);
+}
+
+TEST_F(GameControllerTest, UnplayableLevelsAreSkippedWithOneLineAndTheNextIsTaken) {
+    struct Case {
+        const char* name;
+        int numEnemy;
+        int spawnPoints;
+        const char* templates;
+    } cases[] = {{"no enemies", 0, 1, R"(["Enemies/Zombie"])"},
+                 {"negative count", -2, 1, R"(["Enemies/Zombie"])"},
+                 {"no spawn point", 2, 0, R"(["Enemies/Zombie"])"},
+                 {"no template", 2, 1, "[]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestEngine fresh;
+        test::writeRunAssets(fresh);
+        test::RunScene s;
+        s.templates = c.templates;
+        s.levels = test::levelObject("Bad", 5, c.numEnemy, c.spawnPoints) +
+                   (std::string(c.templates) == "[]" ? "" : test::levelObject("Good", 9, 1));
+        s.levelIds = std::string(c.templates) == "[]" ? R"("Bad")" : R"("Bad", "Good")";
+        ASSERT_TRUE(fresh.loadSceneText("GameFPS", s.json()));
+        fresh.frames(1);
+        EXPECT_TRUE(
+            fresh.logged("Level 'Bad' skipped: it needs numEnemy of at least 1, a spawn "
+                         "point and an enemy template"));
+        fresh.seconds(1.1);
+        if (std::string(c.templates) == "[]") {
+            EXPECT_TRUE(GameController::endGame) << "nothing playable: the run ends";
+        } else {
+            EXPECT_EQ(GameController::level->object().name, "Good");
+            EXPECT_FLOAT_EQ(GameController::SpeedEnemy, 1.5f) << "a skipped level adds no speed";
+            EXPECT_EQ(static_cast<int>(findAllWithTag("Enemy").size()), 1);
+        }
+    }
+}
+
+TEST_F(GameControllerTest, StrikesLowerTheBarFlashTheOverlayOneFrameAndAnEmptyBarEndsTheRun) {
+    load(test::RunScene{});  // no level: still a bar to strike
+    GameController::endGame = false;
+    Image* bar = findObject("HealthBar")->component<Image>();
+    Object* hurt = nullptr;
+    for (Object* o : sceneObjects())
+        if (o->name == "PanelHealth") hurt = o;
+    PlayerController::instance->Hit(0.25f);
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.75f);
+    EXPECT_TRUE(hurt->isActive());
+    t.frames(1);
+    EXPECT_FALSE(hurt->isActive());
+    EXPECT_FALSE(GameController::endGame);
+    PlayerController::instance->Hit(5);
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 0);
+    EXPECT_TRUE(GameController::endGame);
+    t.frames(1);
+    PlayerController::instance->Hit(0.1f);
+    EXPECT_FALSE(hurt->isActive()) << "an empty bar ignores strikes";
+}
+
+TEST_F(GameControllerTest, PauseHoldsTheMoveAndTheReleaseChainWhileLabelsStillRefresh) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 6, 2);
+    s.levelIds = R"("L1")";
+    load(s);
+    t.frames(30);
+    gc->OnClickSetting();
+    Vec3 held = playerAt();
+    GameController::Score = 42;
+    t.seconds(3);
+    EXPECT_FLOAT_EQ(playerAt().x, held.x);
+    EXPECT_EQ(activeEnemies(), 0);
+    EXPECT_EQ(findObject("Score")->component<Label>()->text, "Score: 42");
+    EXPECT_TRUE(findObject("PanelPause"));
+    gc->OnClickContinue();
+    EXPECT_FALSE(findObject("PanelPause"));
+    t.seconds(0.6);
+    EXPECT_NEAR(playerAt().x, 6, 1e-4f);
+    EXPECT_EQ(activeEnemies(), 1);
+}
+
+TEST_F(GameControllerTest, RestartWhilePausedLeadsToARunningNextRun) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 6, 1);
+    s.levelIds = R"("L1")";
+    load(s);
+    gc->OnClickSetting();
+    findObject("Run")->callOperation("OnClickRestart");
+    t.frames(1);
+    ASSERT_TRUE(GameController::instance);
+    EXPECT_NE(GameController::instance.get(), gc);
+    EXPECT_FLOAT_EQ(timeScale(), 1);
+    t.seconds(1.1);
+    EXPECT_NEAR(playerAt().x, 6, 1e-4f) << "the next run's move finishes";
+}
+
+TEST_F(GameControllerTest, AnAddedLoadingScreenIsUnloadedByTheRunStart) {
+    test::writeRunAssets(t);
+    ASSERT_TRUE(t.loadSceneText("LoadScene", R"({"objects": [{"name": "Spinner"}]})"));
+    t.writeAsset("scenes/GameFPS.json", test::RunScene{}.json());
+    scenes::loadInBackground("GameFPS");
+    t.frames(4);
+    ASSERT_TRUE(GameController::instance);
+    std::vector<std::string> names;
+    for (auto& sc : scenes::loaded()) names.push_back(sc.name);
+    EXPECT_EQ(names, std::vector<std::string>{"GameFPS"});
+}
+
+class WeaponChoice : public GameControllerTest {
+protected:
+    void SetUp() override {
+        test::RunScene s;
+        // Disabled gun controllers: found by the weapon switch, but they never act.
+        const char* off = R"(, "enabled": false)";
+        s.weapons = test::gunObject("tommy", "Tommy", off) + "," +
+                    test::gunObject("shoot", "ShootGun", off) + "," +
+                    test::gunObject("gren", "Grenade", off) + "," +
+                    test::gunObject("bomb", "Bomber", off) + "," +
+                    test::gunObject("heli", "Helicoper", off) + "," +
+                    test::gunObject("pistol", "NewGun_semi", off);
+        load(s);
+        for (Object* o : sceneObjects()) byName[o->name] = o;
+        gc->DefaultGun = byName["pistol"];
+    }
+    std::string active() {
+        std::string out;
+        for (const char* n : {"pistol", "tommy", "shoot", "gren", "bomb", "heli"})
+            if (byName[n]->isActive()) out += std::string(out.empty() ? "" : " ") + n;
+        return out;
+    }
+    std::map<std::string, Object*> byName;
+};
+
+TEST_F(WeaponChoice, EachWeaponValuePutsItsObjectInHandAndTogglesOrHidesThePicker) {
+    EXPECT_EQ(active(), "pistol") << "the start hides the five, not the pistol";
+    struct Case {
+        weapon w;
+        bool hideMenu;
+        const char* inHand;
+        bool panelAfter;
+    } cases[] = {
+        {weapon::Tommy, false, "tommy", true},
+        {weapon::NewGun_semi, false, "pistol", false},
+        {weapon::ShootGun, true, "shoot", false},
+        {weapon::Bomber, false, "bomb", true},
+        {weapon::Helicoper, false, "heli", false},
+        {weapon::Grenade, true, "gren", false},
+        {static_cast<weapon>(9), false, "gren", true},
+        {weapon::NewGun_semi, true, "pistol", false},
+    };
+    Object* slots = byName["Slots"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.w));
+        byName["TargetGrenade"]->setActive(true);
+        gc->OnClickSelectedWeapon(c.w, c.hideMenu);
+        EXPECT_EQ(active(), c.inHand);
+        EXPECT_EQ(slots->isActive(), c.panelAfter);
+        if (static_cast<int>(c.w) <= 5) {
+            EXPECT_FALSE(byName["TargetGrenade"]->isActive());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rs
