@@ -31,6 +31,7 @@ class InputScript;
 
 struct EngineOptions {
     std::filesystem::path assetsDir = "assets";
+    std::filesystem::path configFile = "config/game.json";  // game settings (advertising)
     std::filesystem::path prefsFile;  // empty: the default per-user file
     uint64_t seed = 1;
     double frameLength = 1.0 / 60.0;

@@ -1,5 +1,6 @@
 #include "engine/Modules.h"
 
+#include "engine/AdService.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
@@ -16,6 +17,7 @@ void installModules(Engine& engine) {
     installParticles(engine);
     installRender(engine);
     installUi(engine);
+    installAdService(engine);  // after the UI: its close control goes ahead of UI clicks
 }
 
 }  // namespace rs::engine

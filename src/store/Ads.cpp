@@ -1,15 +1,42 @@
 #include "store/Ads.h"
 
+#include "core/log.h"
 #include "core/prefs.h"
+#include "core/scene.h"
+#include "core/tween.h"
 
 namespace rs {
 
 Ref<Ads> Ads::instance;
+bool Ads::quitGame = false;
+
+namespace {
+
+// Service events reach the manager only while it lives: a kept manager can still be
+// destroyed (a test, the end of the game) with advertisements in flight.
+template <class... Args>
+std::function<void(Args...)> to(Ads& ads, void (Ads::*handler)(Args...)) {
+    return [self = Ref<Ads>(ads), handler](Args... args) {
+        if (Ads* a = self.get()) (a->*handler)(args...);
+    };
+}
+
+}  // namespace
 
 void Ads::onCreated() {
     instance = this;
     for (const std::string* key : {&Tommy, &ShootGun, &Bomber, &Helicoper, &Grenade})
         PreferenceSetup(*key);
+}
+
+void Ads::onStarted() {
+    if (!advertising) return;
+    quitGame = false;
+    keepAcrossLoads(object());
+    ads::initialize([] {});
+    RequestBanner();
+    RequestInterstitial();
+    RequestRewardAds();
 }
 
 int Ads::CheckWeapon(weapon w) const {
@@ -22,6 +49,74 @@ void Ads::PreferenceSetup(std::string_view key) {
 
 void Ads::PreferenceSetup(std::string_view key, int value) {
     prefs::set(key, value);
+}
+
+void Ads::RequestBanner() {
+    bannerView = ads::createBanner(ads::unitId(ads::AdUnit::Banner), ads::AdSize::Banner,
+                                   ads::AdPosition::Bottom);
+    bannerView->load(ads::defaultRequest());
+}
+
+void Ads::RequestInterstitial() {
+    interstitial = ads::createInterstitial(ads::unitId(ads::AdUnit::Interstitial));
+    interstitial->onLoaded.subscribe(to(*this, &Ads::HandleOnAdLoaded));
+    interstitial->onFailedToLoad.subscribe(to(*this, &Ads::HandleOnAdFailedToLoad));
+    interstitial->onOpening.subscribe(to(*this, &Ads::HandleOnAdOpened));
+    interstitial->onClosed.subscribe(to(*this, &Ads::HandleOnAdClosed));
+    interstitial->onLeavingApplication.subscribe(to(*this, &Ads::HandleOnAdLeavingApplication));
+    interstitial->load(ads::defaultRequest());
+}
+
+void Ads::RequestRewardAds() {
+    rewardedAd = ads::createRewarded(ads::unitId(ads::AdUnit::Rewarded));
+    rewardedAd->onUserEarnedReward.subscribe(to(*this, &Ads::HandleUserEarnedReward));
+    rewardedAd->onClosed.subscribe(to(*this, &Ads::HandleRewardedAdClosed));
+    rewardedAd->load(ads::defaultRequest());
+}
+
+void Ads::ShowInterstitial() {
+    if (interstitial && interstitial->isLoaded())
+        interstitial->show();
+    else
+        HandleOnAdClosed();  // nothing to show: the player is not kept waiting
+}
+
+void Ads::showRewardAds(CallBack onEarned) {
+    if (!rewardedAd || !rewardedAd->isLoaded()) return;
+    callBack = std::move(onEarned);
+    rewardedAd->show();
+}
+
+void Ads::LoadScene() {
+    Image& image = *m_background;
+    tween::fadeTo(image, image.color, 1, 0.75f).then([] { scenes::load("LoadScene"); });
+}
+
+void Ads::HandleOnAdLoaded() {
+    logLine("Handle on Ad loaded");
+}
+
+void Ads::HandleOnAdFailedToLoad(const ads::AdError&) {
+    logLine("On Ad Failed To Load");
+}
+
+void Ads::HandleOnAdOpened() {}
+
+void Ads::HandleOnAdClosed() {
+    if (quitGame)
+        scenes::quit();
+    else
+        LoadScene();
+}
+
+void Ads::HandleOnAdLeavingApplication() {}
+
+void Ads::HandleUserEarnedReward(const ads::Reward&) {
+    if (callBack) callBack();
+}
+
+void Ads::HandleRewardedAdClosed() {
+    RequestRewardAds();
 }
 
 }  // namespace rs

@@ -3,17 +3,26 @@
 // reserve of every limited weapon lives in the preference store under the weapon's text name;
 // all reads and writes go through here. The creation hook makes sure the five limited keys
 // exist (0 when new) and publishes this component as `instance`; the last one created wins.
+// Advertising: the start hook keeps the manager across loads and requests a banner, one
+// interstitial (used up once shown) and a rewarded advertisement (renewed after every close).
+// A stock-only Ads (advertising off, as runs started without the menu make) does none of it.
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "core/ads.h"
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/ui.h"
 #include "core/weapon.h"
 
 namespace rs {
 
 class Ads : public Component {
 public:
+    using CallBack = std::function<void()>;
+
     static Ref<Ads> instance;
 
     // Keys whose existence the creation hook makes sure of; reads use the weapon's own name.
@@ -23,7 +32,17 @@ public:
     std::string Helicoper{weaponName(weapon::Helicoper)};
     std::string Grenade{weaponName(weapon::Grenade)};
 
+    // Set by the menu's close button: the next interstitial close quits the game.
+    static bool quitGame;
+    std::shared_ptr<ads::Banner> bannerView;
+    std::shared_ptr<ads::Rewarded> rewardedAd;
+    CallBack callBack;  // the last purchase's; only a shown rewarded advertisement runs it
+    std::shared_ptr<ads::Interstitial> interstitial;
+    Ref<Image> m_background;  // the full-screen cover that fades in before the loading scene
+    bool advertising = true;  // off: the start hook leaves advertising alone (stock only)
+
     void onCreated() override;
+    void onStarted() override;
 
     // The stored stock of w; a key that does not exist reads as 0.
     int CheckWeapon(weapon w) const;
@@ -31,12 +50,32 @@ public:
     void PreferenceSetup(std::string_view key);
     void PreferenceSetup(std::string_view key, int value);
 
+    void RequestBanner();
+    void RequestInterstitial();
+    void RequestRewardAds();
+    // Shows the interstitial if one is ready; its close (or, without one, this call) quits
+    // or moves on to the loading scene.
+    void ShowInterstitial();
+    // Shows the rewarded advertisement if one is ready; callBack runs when it is earned.
+    void showRewardAds(CallBack callBack);
+    void LoadScene();
+
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const ads::AdError& error);
+    void HandleOnAdOpened();
+    void HandleOnAdClosed();
+    void HandleOnAdLeavingApplication();
+    void HandleUserEarnedReward(const ads::Reward& reward);
+    void HandleRewardedAdClosed();
+
     static void fields(FieldList<Ads>& f) {
         f.field("Tommy", &Ads::Tommy);
         f.field("ShootGun", &Ads::ShootGun);
         f.field("Bomber", &Ads::Bomber);
         f.field("Helicoper", &Ads::Helicoper);
         f.field("Grenade", &Ads::Grenade);
+        f.field("m_background", &Ads::m_background);
+        f.field("advertising", &Ads::advertising);
     }
 };
 

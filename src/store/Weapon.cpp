@@ -1,0 +1,50 @@
+#include "store/Weapon.h"
+
+#include <string>
+
+#include "core/log.h"
+#include "store/Ads.h"
+#include "store/ShopController.h"
+
+namespace rs {
+
+namespace {
+
+void logPurchase(weapon w, int count) {
+    logLine("Name: " + std::string(weaponName(w)) + " buy complete " + std::to_string(count));
+}
+
+}  // namespace
+
+void Weapon::Setup() {
+    m_textAmount->text = "Amount :" + std::to_string(UnitPrice);
+    Count = Ads::instance->CheckWeapon(m_nameWeapon);
+    logLine("Ads.instance.CheckWeapon(m_nameWeapon): " +
+            std::to_string(Ads::instance->CheckWeapon(m_nameWeapon)) +
+            "UnitPrice: " + std::to_string(UnitPrice));
+    m_textCount->text = " " + std::to_string(Count);
+}
+
+void Weapon::OnClickBuy() {
+    // The item is held by a handle: the reward may come after the shop scene is gone.
+    Ads::instance->showRewardAds([item = Ref<Weapon>(this), w = m_nameWeapon, price = UnitPrice] {
+        if (Weapon* live = item.get()) {
+            live->buyComplete();
+            return;
+        }
+        if (!Ads::instance) return;
+        int count = Ads::instance->CheckWeapon(w) + price;
+        Ads::instance->PreferenceSetup(weaponName(w), count);
+        logPurchase(w, count);
+        if (ShopController::instance) ShopController::instance->Setup();  // a later visit
+    });
+}
+
+void Weapon::buyComplete() {
+    Count += UnitPrice;
+    Ads::instance->PreferenceSetup(weaponName(m_nameWeapon), Count);
+    logPurchase(m_nameWeapon, Count);
+    ShopController::instance->Setup();
+}
+
+}  // namespace rs
