@@ -1,3 +1,77 @@
 #pragma once
-// Reserved for the navigation interface; the engine layer adds it in its own issue.
+// Navigation: a mesh of walkable ground baked when a scene loads (from the static colliders
+// its data marks, see docs/physics-navigation.md), and agents that walk it.
+//
+// An agent moves its object's transform once per frame after the frame ticks, in scaled
+// time, so it stands still at time scale 0. It follows its path corner by corner; with
+// `avoidance` it walks in the crowd instead, steering round the other crowd agents. A new
+// destination re-plans the path only when it leaves the polygon the path ends on or moves more
+// than `replanDistance` from the planned one; otherwise the path's end just follows it.
+// Disabling or destroying the agent takes it off the mesh.
+#include <optional>
+
+#include "core/fields.h"
 #include "core/object.h"
+
+namespace rs {
+
+namespace engine {
+class NavigationModule;
+struct AgentSlot;
+}  // namespace engine
+
+class NavAgent : public Component {
+public:
+    float speed = 3.5f;          // world units per second, at most
+    float acceleration = 8;      // world units per second squared
+    float angularSpeed = 120;    // degrees per second turning towards the motion; 0: no turning
+    float stoppingDistance = 0;  // stops this far from the destination
+    float radius = 0.5f;         // for crowd avoidance
+    float height = 2;
+    bool avoidance = false;       // walk in the crowd, steering round other crowd agents
+    float replanDistance = 0.5f;  // destination moves smaller than this keep the path
+    bool stopped = false;         // keeps the path but does not move
+
+    static void fields(FieldList<NavAgent>& f) {
+        f.field("speed", &NavAgent::speed);
+        f.field("acceleration", &NavAgent::acceleration);
+        f.field("angularSpeed", &NavAgent::angularSpeed);
+        f.field("stoppingDistance", &NavAgent::stoppingDistance);
+        f.field("radius", &NavAgent::radius);
+        f.field("height", &NavAgent::height);
+        f.field("avoidance", &NavAgent::avoidance);
+        f.field("replanDistance", &NavAgent::replanDistance);
+        f.field("stopped", &NavAgent::stopped);
+    }
+
+    // The path is planned at the agent's next update. False when the agent is not live.
+    bool setDestination(Vec3 target);
+    Vec3 destination() const { return destination_; }
+    Vec3 velocity() const;            // world units per second, 0 while stopped or disabled
+    float remainingDistance() const;  // along the path to its end; 0 without a path
+    bool hasPath() const;
+    bool onNavMesh() const;
+    // Moves to the nearest mesh point at once; the path is planned again from there.
+    bool warp(Vec3 position);
+
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+
+private:
+    friend class engine::NavigationModule;
+    engine::AgentSlot* slot_ = nullptr;
+    Vec3 destination_;
+    bool hasDestination_ = false;
+};
+
+namespace navigation {
+
+// Whether a navigation mesh is baked for the loaded scenes.
+bool ready();
+// The nearest point of the mesh within `maxDistance` of `near`.
+std::optional<Vec3> nearestPoint(Vec3 near, float maxDistance);
+
+}  // namespace navigation
+
+}  // namespace rs

@@ -4,7 +4,9 @@
 #include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/Navigation.h"
 #include "engine/Particles.h"
+#include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 
@@ -12,6 +14,8 @@ namespace rs::engine {
 
 void installModules(Engine& engine) {
     // One call per layer, in the order their per-frame steps should run.
+    installPhysics(engine);
+    installNavigation(engine);
     installAnimation(engine);
     installAudio(engine);
     installParticles(engine);

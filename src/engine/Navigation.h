@@ -1,0 +1,118 @@
+#pragma once
+// The navigation layer on Recast and Detour. A scene with a "navigation" section gets its mesh
+// baked when it loads (the newest such scene wins); agents are registered while live and
+// moved once per frame after the frame ticks.
+//
+// Plain agents follow the corners of a straight path (findPath + findStraightPath when they
+// plan); crowd agents (NavAgent::avoidance) are Detour crowd agents. Either way a new
+// destination plans again only when it leaves the polygon the path ends on or has moved more
+// than the agent's replanDistance from the planned one.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/navigation.h"
+#include "engine/Engine.h"
+
+namespace rs::engine {
+
+struct NavSettings {
+    float agentRadius = 0.5f;  // world units; the mesh keeps this far from walls
+    float agentHeight = 2.0f;
+    float agentClimb = 0.4f;  // highest step walked up
+    float maxSlope = 45;      // degrees
+    float cellSize = 0.25f;   // horizontal voxel size
+    float cellHeight = 0.1f;
+    int crowdCapacity = 256;  // crowd agents at most; more walk without avoidance
+};
+
+// Triangles in world space, with whether each is ground or an obstacle.
+struct BakeInput {
+    std::vector<float> vertices;  // x, y, z
+    std::vector<int> triangles;
+    std::vector<unsigned char> walkable;  // one per triangle
+};
+
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
+
+// NavigationBake.cpp
+NavMeshPtr bakeNavMesh(const BakeInput& input, const NavSettings& settings, std::string& error);
+// The static colliders of a scene marked for the bake.
+BakeInput gatherBakeInput(int sceneId);
+bool parseNavSettings(const nlohmann::json& data, NavSettings& out, std::string& error);
+
+struct AgentSlot {
+    NavAgent* agent = nullptr;
+    std::size_t index = 0;
+    bool placed = false;  // on the mesh
+    Vec3 position;        // on the mesh
+    Vec3 velocity;
+    float speedNow = 0;
+    float remaining = 0;
+    bool hasPath = false;
+    dtPolyRef targetRef = 0;  // the polygon the path ends on
+    Vec3 plannedTarget;
+    Vec3 end;                   // the path's end point on the mesh
+    std::vector<Vec3> corners;  // still ahead, the last one is the path's end
+    int crowd = -1;             // index in the crowd, -1 for a plain agent
+    float crowdSpeed = -1, crowdAcceleration = -1, crowdRadius = -1;
+    bool crowdStopped = false;
+};
+
+class NavigationModule : public EngineModule {
+public:
+    explicit NavigationModule(Engine& engine);
+    ~NavigationModule() override;
+
+    bool bake(int sceneId, const NavSettings& settings, std::string& error);
+    bool ready() const { return mesh_ != nullptr; }
+    double lastBakeMs() const { return lastBakeMs_; }
+
+    void add(NavAgent& a);
+    void remove(NavAgent& a);
+    bool setDestination(NavAgent& a, Vec3 target);
+    bool warp(NavAgent& a, Vec3 position);
+    std::optional<Vec3> nearestPoint(Vec3 near, Vec3 extents) const;
+
+    void afterFrameTicks(float scaledDelta) override;
+    void sceneRemoved(int sceneId) override;
+
+    const dtNavMeshQuery* query() const { return query_.get(); }
+
+private:
+    void place(AgentSlot& s);
+    void unplace(AgentSlot& s);
+    void plan(AgentSlot& s, Vec3 target);
+    void follow(AgentSlot& s, float dt);
+    void steerCrowd(AgentSlot& s, Vec3 target);
+    void readCrowd(AgentSlot& s, float dt);
+    void updateCrowdParams(AgentSlot& s);
+    void turn(AgentSlot& s, float dt);
+    void dropMesh();
+
+    Engine& engine_;
+    NavMeshPtr mesh_;
+    std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_{nullptr, dtFreeNavMeshQuery};
+    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_{nullptr, dtFreeCrowd};
+    dtQueryFilter filter_;
+    NavSettings settings_;
+    int meshScene_ = 0;
+    double lastBakeMs_ = 0;
+    std::vector<std::unique_ptr<AgentSlot>> agents_;
+    std::vector<dtPolyRef> polys_;
+    std::vector<float> straight_;
+    int crowdCount_ = 0;
+};
+
+void installNavigation(Engine& engine);
+
+}  // namespace rs::engine

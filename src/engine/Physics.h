@@ -1,0 +1,178 @@
+#pragma once
+// The physics layer on Bullet. Colliders and rigid bodies register while they are live; the
+// Bullet side is built lazily (before the next step or query), so a collider enabled before
+// the body on its object still ends up in that body.
+//
+// Bullet objects: a rigid body is one btRigidBody whose shape is its solid colliders (the
+// collider's own shape when it is alone and centred on the body's object, a compound
+// otherwise). A static collider or a trigger volume is a btCollisionObject of its own that
+// follows its object's transform; a trigger attached to a body still counts as the body's
+// for events and hit objects.
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/physics.h"
+#include "engine/Engine.h"
+
+namespace rs::engine {
+
+struct BodySlot;
+
+// The parameters a collider's Bullet shape was built from; a change rebuilds it.
+struct ShapeKey {
+    int kind = -1;
+    float a = 0, b = 0, c = 0;  // shape dimensions before scale
+    Vec3 center;
+    Vec3 scale;
+    bool trigger = false;
+    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+};
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    std::size_t index = 0;         // in PhysicsModule::colliders_
+    BodySlot* attached = nullptr;  // the attached body (also for triggers)
+    BodySlot* child = nullptr;     // the body whose shape holds this one (solid colliders)
+    ShapeKey key;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> own;  // static geometry and trigger volumes
+    btTransform ownPose = btTransform::getIdentity();
+    int pairs = 0;      // entries in the touching list
+    bool fresh = true;  // not yet attached or built
+};
+
+struct BodySlot {
+    RigidBody* body = nullptr;
+    std::size_t index = 0;
+    std::vector<ColliderSlot*> colliders;  // child index in the compound = position here
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    bool rebuild = true;
+    // What was applied to Bullet, to notice edits of the public fields.
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool useGravity = true, kinematic = false;
+    bool locks[3] = {false, false, false};
+    // The transform written to the object after the last step: another value means the game
+    // moved the object, and the body is carried along.
+    Vec3 writtenPosition;
+    Quat writtenRotation;
+    btVector3 preStepVelocity{0, 0, 0};
+};
+
+class PhysicsModule : public EngineModule {
+public:
+    explicit PhysicsModule(Engine& engine);
+    ~PhysicsModule() override;
+
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void addBody(RigidBody& b);
+    void removeBody(RigidBody& b);
+
+    // Builds what registrations and edits need; queries call it too.
+    void flush();
+    void afterPhysicsTicks(float step) override;
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    btRigidBody* bulletBody(const RigidBody& b) const;
+    BodySlot* slotOf(const RigidBody& b) const;
+    ColliderSlot* slotOf(const Collider& c) const;
+
+    // The collider a Bullet result names: the object and, for a compound, the child index.
+    ColliderSlot* colliderAt(const btCollisionObject* object, int childIndex) const;
+    static Collider* colliderOf(const btCollisionObject* object, int childIndex);
+
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 g);
+    float lastStep() const { return lastStep_; }
+
+    // Event pairs (PhysicsEvents.cpp).
+    struct Pair {
+        ColliderSlot* a = nullptr;
+        ColliderSlot* b = nullptr;
+        bool trigger = false;
+        bool announced = false;  // its enter was delivered
+        bool removed = false;
+    };
+    std::size_t touchingCount() const { return touching_.size(); }
+
+private:
+    friend struct PairFilter;
+    void attach(ColliderSlot& s, BodySlot* body);
+    void detach(ColliderSlot& s);
+    void buildOwn(ColliderSlot& s);
+    void dropOwn(ColliderSlot& s);
+    void rebuildBody(BodySlot& b);
+    void applyBodyFields(BodySlot& b);
+    void refreshEdits();
+    void syncTransforms(float step);
+    void writeBack();
+    BodySlot* resolveBody(const Collider& c) const;
+
+    // PhysicsEvents.cpp
+    void collectEvents();
+    void deliverEvents();
+    void dropPairs(ColliderSlot& s);
+
+    Engine& engine_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the world that calls it
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::vector<std::unique_ptr<ColliderSlot>> colliders_;
+    std::vector<std::unique_ptr<BodySlot>> bodies_;
+    bool dirty_ = false;          // something registered or left
+    bool bodiesChanged_ = false;  // attachments may have changed for any collider
+    Vec3 gravity_{0, -9.81f, 0};
+    float lastStep_ = 0.02f;
+
+    std::vector<Pair> touching_;  // sorted by (a, b, trigger)
+    struct Contact {
+        ColliderSlot* a;
+        ColliderSlot* b;
+        bool trigger;
+        float distance;
+        btVector3 pointOnA, pointOnB, normalOnB;
+    };
+    std::vector<Contact> contacts_;
+    struct Event {
+        enum Kind { TriggerExit, TriggerEnter, CollisionEnter } kind;
+        Ref<Collider> a, b;
+        std::size_t pair = 0;  // index in touching_ for enters
+        btVector3 pointOnA{0, 0, 0}, pointOnB{0, 0, 0}, normalOnB{0, 0, 0};
+    };
+    std::vector<Event> events_;
+    int delivering_ = 0;  // nesting depth of event delivery
+};
+
+void installPhysics(Engine& engine);
+
+// Conversions.
+inline btVector3 bt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 rsVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quat rsQuat(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+// PhysicsShapes.cpp
+Vec3 worldScale(const Object& o);
+ShapeKey shapeKeyOf(const Collider& c);
+// The collider's shape with scale applied, centred on its own origin; null when empty.
+std::unique_ptr<btCollisionShape> buildShape(const Collider& c, const ShapeKey& key,
+                                             std::unique_ptr<btTriangleMesh>& mesh);
+// Where the collider's shape sits in the world: its object's pose moved by the scaled centre.
+btTransform colliderPose(const Collider& c, const ShapeKey& key);
+
+}  // namespace rs::engine
