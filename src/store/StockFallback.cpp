@@ -4,9 +4,17 @@
 
 namespace rs {
 
+namespace {
+// Only the stock role: a run started without the menu shows no advertisements of its own.
+template <class A>
+void stockOnly(A& ads) {
+    if constexpr (requires { ads.advertising; }) ads.advertising = false;
+}
+}  // namespace
+
 void StockFallback::onCreated() {
     if (Ads::instance) return;
-    object().addComponent<Ads>();
+    stockOnly(object().addComponent<Ads>());
 }
 
 }  // namespace rs

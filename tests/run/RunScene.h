@@ -62,7 +62,8 @@ struct RunScene {
     std::string templates = R"(["Enemies/Zombie"])";
     std::string weapons;
     std::string extra;
-    std::string sections;  // top-level sections after the objects, each with a leading comma
+    std::string playerExtra;  // more player components, each with a leading comma
+    std::string sections;     // top-level sections after the objects, each with a leading comma
 
     std::string json() const {
         std::string w = weapons.empty() ? R"({"id": "tommy", "name": "tommy"},
@@ -71,7 +72,8 @@ struct RunScene {
                                         : weapons + ",";
         return R"({"objects": [
       {"id": "player", "name": "Player", "tag": "Player", "components": [
-        {"type": "PlayerController"}, {"type": "TouchLookDrag"}, {"type": "TouchLookTurn"}],
+        {"type": "PlayerController"}, {"type": "TouchLookDrag"}, {"type": "TouchLookTurn"})" +
+               playerExtra + R"(],
        "children": [{"name": "Eyes", "tag": "MainCamera", "components": [{"type": "Camera"}]}]},
       {"id": "cross", "name": "Crosshair", "components": [
         {"type": "Animator", "controller": "UI/Crosshair"}]},
