@@ -78,6 +78,7 @@ private:
     void emit(int count);
     void emitBursts(float from, float to, bool closed);
     void move(float seconds);
+    void raiseHit(Ref<Object>& target);
 
     bool emitting_ = false;
     bool freshCycle_ = false;  // the cycle's start point has not been emitted yet

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/physics.h"
+
 #include "engine/Particles.h"
 
 namespace rs {
@@ -15,7 +17,6 @@ namespace {
 ParticlesModule* particlesModule() {
     return Engine::exists() ? Engine::current().module<ParticlesModule>() : nullptr;
 }
-constexpr Vec3 kGravity{0, -9.81f, 0};
 }  // namespace
 
 void ParticleSystem::fields(FieldList<ParticleSystem>& f) {
@@ -130,13 +131,38 @@ void ParticleSystem::simulate(float seconds) {
 }
 
 void ParticleSystem::move(float seconds) {
-    Vec3 pull = kGravity * (gravityModifier * seconds);
+    Vec3 pull = physics::gravity() * (gravityModifier * seconds);
+    std::vector<Ref<Object>> hits;
     for (Particle& p : particles_) {
         p.velocity += pull;
-        p.position += p.velocity * seconds;
         p.age += seconds;
+        Vec3 step = p.velocity * seconds;
+        float length = step.length();
+        if (collides && length > 0 && p.age < p.lifetime) {
+            auto hit = physics::raycast({p.position, step / length}, length, collisionMask,
+                                        physics::Triggers::Ignore);
+            if (hit && hit->object) {
+                // The particle ends where it struck.
+                p.position = hit->point;
+                p.age = p.lifetime;
+                hits.push_back(hit->object);
+                continue;
+            }
+        }
+        p.position += step;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    // Events go out once the particles are settled: a handler may clear or destroy systems,
+    // this one included, which ends the rest of its hits.
+    for (Ref<Object>& target : hits) raiseHit(target);
+}
+
+void ParticleSystem::raiseHit(Ref<Object>& target) {
+    if (!target || !isActiveAndEnabled()) return;
+    std::vector<Ref<Component>> receivers;
+    for (auto& c : target->allComponents()) receivers.emplace_back(c.get());
+    for (Ref<Component>& c : receivers)
+        if (c && c->isActiveAndEnabled()) c->onParticleHit(object());
 }
 
 }  // namespace rs

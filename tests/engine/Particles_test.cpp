@@ -96,5 +96,45 @@ TEST_F(ParticlesTest, PausedGameHoldsItsParticles) {
     EXPECT_EQ(torch->particles()[0].position, at);
 }
 
+// Counts the particle hits that reach its object.
+class Burnable : public Component {
+public:
+    int hits = 0;
+    Object* from = nullptr;
+    void onParticleHit(Object& system) override {
+        ++hits;
+        from = &system;
+    }
+};
+
+TEST(ParticleHits, ParticleHittingAnObjectRaisesItsEventOnce) {
+    test::TestEngine t;
+    t.engine().registry().add<Burnable>("Burnable");
+    // One particle straight ahead at 10 units per second; a wall 5 units away, and a second
+    // wall behind it that the particle never reaches.
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+      {"name": "Fire", "components": [{"type": "ParticleSystem", "looping": false,
+        "duration": 1, "emissionRate": 0, "bursts": [{"time": 0, "count": 1}],
+        "spreadAngle": 0, "startSpeed": 10, "startLifetime": 3, "collides": true}]},
+      {"name": "Player", "position": [0, 0, 5], "components": [
+        {"type": "BoxCollider", "size": [2, 2, 0.2]}, {"type": "Burnable"}, {"type": "Burnable",
+        "enabled": false}]},
+      {"name": "Behind", "position": [0, 0, 8], "components": [
+        {"type": "BoxCollider", "size": [2, 2, 0.2]}, {"type": "Burnable"}]}]})"));
+    auto* fire = findObject("Fire")->component<ParticleSystem>();
+    auto burn = findObject("Player")->components<Burnable>();
+    t.seconds(0.3);
+    EXPECT_EQ(fire->particleCount(), 1) << "still on its way";
+    EXPECT_EQ(burn[0]->hits, 0);
+    t.seconds(0.6);
+    EXPECT_EQ(burn[0]->hits, 1);
+    EXPECT_EQ(burn[0]->from, &fire->object());
+    EXPECT_EQ(burn[1]->hits, 0) << "disabled components get no event";
+    EXPECT_EQ(fire->particleCount(), 0) << "the particle dies where it struck";
+    t.seconds(1);
+    EXPECT_EQ(burn[0]->hits, 1);
+    EXPECT_EQ(findObject("Behind")->component<Burnable>()->hits, 0);
+}
+
 }  // namespace
 }  // namespace rs
