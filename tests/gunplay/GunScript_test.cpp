@@ -173,5 +173,24 @@ TEST_F(GunScriptTest, AMuzzleFlashListOfThreeIsReadWithinItsLength) {
     EXPECT_EQ(lines("holdFlash"), 0);
 }
 
+TEST(GunScriptData, AGunWithoutItsHitMarkerChildIsReportedByNameAndStillFires) {
+    test::TestEngine t;
+    test::writeRunAssets(t);
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 0, 1);
+    s.levelIds = R"("L1")";
+    s.weapons = R"({"id": "pistol", "name": "pistol", "components": [
+      {"type": "Animator", "controller": "Weapons/Hands"}, {"type": "SoundSource"},
+      {"type": "GunScript", "handsAnimator": "pistol", "reloadSound_source": "pistol",
+       "muzzelSpawn": "pistol", "roundsPerSecond": 5}]},
+      {"id": "tommy", "name": "tommy"}, {"id": "shoot", "name": "shoot"},
+      {"id": "gren", "name": "gren"}, {"id": "bomb", "name": "bomb"}, {"id": "heli", "name": "heli"})";
+    s.extra = R"({"name": "Stock", "components": [{"type": "StockFallback"}]},)";
+    ASSERT_TRUE(t.loadSceneText("GameFPS", s.json()));
+    t.seconds(1.2);
+    EXPECT_TRUE(t.logged("GunScript on 'pistol': no child 'hitMarkerSound' with a SoundSource"));
+    EXPECT_LT(findObject("pistol")->component<GunScript>()->bulletsInTheGun, 5);
+}
+
 }  // namespace
 }  // namespace rs
