@@ -329,6 +329,13 @@ void NavigationModule::afterFrameTicks(float dt) {
     for (auto& sp : agents_) {
         AgentSlot& s = *sp;
         if (!s.placed) continue;
+        // The crowd flag may be set after the agent was enabled (a spawned template, code).
+        bool crowd =
+            s.agent->avoidance && crowd_ && (s.crowd >= 0 || crowdCount_ < settings_.crowdCapacity);
+        if (crowd != (s.crowd >= 0)) {
+            unplace(s);
+            place(s);
+        }
         if (s.crowd >= 0) {
             anyCrowd = true;
             updateCrowdParams(s);

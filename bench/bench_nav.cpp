@@ -1,0 +1,323 @@
+// Navigation cost: 2,000 agents chasing one target that moves a little every frame, through
+// the engine (NavAgent, one engine frame per step) against direct Detour calls doing the same
+// work on the same mesh (the floor): a plain path follow (findPath + findStraightPath when the
+// target leaves the end polygon or drifts past the re-plan distance, corners followed by hand),
+// and Detour's crowd with local avoidance.
+//
+// The map is this benchmark's own (no run map exists yet): a 100 x 100 floor with 36 box
+// obstacles. nav.bake_ms is its bake; swap in the run map's scene when it lands.
+//
+// Prints nav.bake_ms, nav.engine_ms_per_frame, nav.floor_ms_per_frame, nav.ratio_vs_floor,
+// nav.crowd_engine_ms_per_frame, nav.crowd_floor_ms_per_frame and nav.crowd_ratio_vs_floor.
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/navigation.h"
+#include "core/scene.h"
+#include "engine/Engine.h"
+#include "engine/Navigation.h"
+#include "engine/SceneManager.h"
+
+namespace {
+
+constexpr int kAgents = 2000;
+constexpr int kFrames = 240;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kReplan = 0.5f;
+const float kExtents[3] = {2, 4, 2};
+
+using Clock = std::chrono::steady_clock;
+
+std::string mapScene() {
+    std::string s = R"({"navigation": {"agentRadius": 0.4, "agentHeight": 2, "agentClimb": 0.3,
+      "cellSize": 0.25, "crowdCapacity": )" +
+                    std::to_string(kAgents) + R"(}, "objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100], "navArea": "Walkable"}]})";
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            s +=
+                R"(, {"name": "Box", "position": [)" + std::to_string(-40 + i * 16) + ", 1, " +
+                std::to_string(-40 + j * 16) +
+                R"(], "components": [{"type": "BoxCollider", "size": [4, 2, 4], "navArea": "Obstacle"}]})";
+    s += "]}";
+    return s;
+}
+
+std::vector<rs::Vec3> starts() {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> d(-45, 45);
+    std::vector<rs::Vec3> out;
+    for (int i = 0; i < kAgents; ++i) out.push_back({d(rng), 0, d(rng)});
+    return out;
+}
+
+// The target walks a slow circle round the middle.
+rs::Vec3 targetAt(int frame) {
+    float a = frame * 0.004f;
+    return {12 * std::cos(a), 0, 12 * std::sin(a)};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct EngineRun {
+    std::unique_ptr<rs::engine::Engine> engine;
+    std::vector<rs::NavAgent*> agents;
+    double bakeMs = 0;
+
+    explicit EngineRun(bool avoidance) {
+        auto dir = std::filesystem::temp_directory_path() / "railstrike-bench-nav";
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes" / "NavBench.json") << mapScene();
+        rs::engine::EngineOptions o;
+        o.echoLog = false;
+        o.assetsDir = dir;
+        o.prefsFile = dir / "prefs.db";
+        engine = std::make_unique<rs::engine::Engine>(o);
+        std::string error;
+        if (!engine->scenes().loadNow("NavBench", error))
+            std::fprintf(stderr, "%s\n", error.c_str());
+        bakeMs = engine->module<rs::engine::NavigationModule>()->lastBakeMs();
+        for (rs::Vec3 p : starts()) {
+            rs::Object& o = rs::createObject("Walker");
+            o.setPosition(p);
+            auto& a = o.addComponent<rs::NavAgent>();
+            a.avoidance = avoidance;
+            a.angularSpeed = 0;  // the floor does not turn its agents either
+            a.replanDistance = kReplan;
+            agents.push_back(&a);
+        }
+        engine->step();
+    }
+
+    double frame(int f) {
+        auto t0 = Clock::now();
+        rs::Vec3 target = targetAt(f);
+        for (rs::NavAgent* a : agents) a->setDestination(target);
+        engine->step();
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+
+    const dtNavMesh* mesh() const {
+        return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
+    }
+};
+
+// Plain path following with direct Detour calls.
+struct PlainFloor {
+    struct Agent {
+        float pos[3];
+        dtPolyRef targetRef = 0;
+        float planned[3];
+        std::vector<float> corners;  // x, y, z triples still ahead
+        float speed = 0;
+    };
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtQueryFilter filter;
+    std::vector<Agent> agents;
+    std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(256);
+    std::vector<float> straight = std::vector<float>(64 * 3);
+
+    explicit PlainFloor(const dtNavMesh* mesh) {
+        query->init(mesh, 4096);
+        filter.setIncludeFlags(1);
+        for (rs::Vec3 p : starts()) {
+            Agent a;
+            float c[3] = {p.x, p.y, p.z};
+            dtPolyRef ref;
+            query->findNearestPoly(c, kExtents, &filter, &ref, a.pos);
+            agents.push_back(a);
+        }
+    }
+    ~PlainFloor() { dtFreeNavMeshQuery(query); }
+
+    void plan(Agent& a, const float* target) {
+        dtVcopy(a.planned, target);
+        a.corners.clear();
+        dtPolyRef startRef, endRef;
+        float startPt[3], endPt[3];
+        query->findNearestPoly(a.pos, kExtents, &filter, &startRef, startPt);
+        query->findNearestPoly(target, kExtents, &filter, &endRef, endPt);
+        a.targetRef = endRef;
+        if (!startRef || !endRef) return;
+        int n = 0;
+        query->findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &n, 256);
+        if (n == 0) return;
+        if (polys[n - 1] != endRef) query->closestPointOnPoly(polys[n - 1], endPt, endPt, nullptr);
+        int nc = 0;
+        query->findStraightPath(startPt, endPt, polys.data(), n, straight.data(), nullptr, nullptr,
+                                &nc, 64);
+        a.corners.assign(straight.begin() + 3, straight.begin() + nc * 3);
+        if (a.corners.empty()) a.corners.assign(endPt, endPt + 3);
+    }
+
+    void follow(Agent& a) {
+        float remaining = 0;
+        const float* from = a.pos;
+        for (std::size_t i = 0; i < a.corners.size(); i += 3) {
+            remaining += dtVdist(from, &a.corners[i]);
+            from = &a.corners[i];
+        }
+        if (remaining <= 1e-4f) return;
+        float wanted = std::min(3.5f, std::sqrt(2 * 8 * remaining));
+        a.speed = wanted > a.speed ? std::min(wanted, a.speed + 8 * kDt)
+                                   : std::max(wanted, a.speed - 8 * kDt);
+        float move = std::min(a.speed * kDt, remaining);
+        std::size_t used = 0;
+        while (move > 0 && used < a.corners.size()) {
+            float* c = &a.corners[used];
+            float len = dtVdist(a.pos, c);
+            if (len <= move) {
+                dtVcopy(a.pos, c);
+                used += 3;
+                move -= len;
+            } else {
+                float d[3];
+                dtVsub(d, c, a.pos);
+                dtVmad(a.pos, a.pos, d, move / len);
+                move = 0;
+            }
+        }
+        if (used >= a.corners.size()) used = a.corners.size() - 3;
+        a.corners.erase(a.corners.begin(), a.corners.begin() + used);
+    }
+
+    double frame(int f) {
+        auto t0 = Clock::now();
+        rs::Vec3 tv = targetAt(f);
+        float target[3] = {tv.x, tv.y, tv.z};
+        for (Agent& a : agents) {
+            float h;
+            float dx = target[0] - a.planned[0], dz = target[2] - a.planned[2];
+            bool near = a.targetRef && std::sqrt(dx * dx + dz * dz) <= kReplan &&
+                        dtStatusSucceed(query->getPolyHeight(a.targetRef, target, &h));
+            if (!near)
+                plan(a, target);
+            else if (!a.corners.empty())
+                dtVset(&a.corners[a.corners.size() - 3], target[0], h, target[2]);
+        }
+        for (Agent& a : agents) follow(a);
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+};
+
+// Detour's crowd, driven directly.
+struct CrowdFloor {
+    dtCrowd* crowd = dtAllocCrowd();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtQueryFilter filter;
+    struct Agent {
+        int idx;
+        dtPolyRef targetRef = 0;
+        float planned[3] = {0, 0, 0};
+    };
+    std::vector<Agent> agents;
+
+    explicit CrowdFloor(const dtNavMesh* mesh) {
+        query->init(mesh, 4096);
+        filter.setIncludeFlags(1);
+        crowd->init(kAgents, 1.0f, const_cast<dtNavMesh*>(mesh));
+        for (rs::Vec3 p : starts()) {
+            float c[3] = {p.x, p.y, p.z}, on[3];
+            dtPolyRef ref;
+            query->findNearestPoly(c, kExtents, &filter, &ref, on);
+            dtCrowdAgentParams q{};
+            q.radius = 0.5f;
+            q.height = 2;
+            q.maxAcceleration = 8;
+            q.maxSpeed = 3.5f;
+            q.collisionQueryRange = 0.5f * 12;
+            q.pathOptimizationRange = 0.5f * 30;
+            q.separationWeight = 2;
+            q.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                            DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                            DT_CROWD_SEPARATION;
+            q.obstacleAvoidanceType = 3;
+            agents.push_back({crowd->addAgent(on, &q)});
+        }
+    }
+    ~CrowdFloor() {
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+    }
+
+    double frame(int f) {
+        auto t0 = Clock::now();
+        rs::Vec3 tv = targetAt(f);
+        float target[3] = {tv.x, tv.y, tv.z};
+        for (Agent& a : agents) {
+            float h;
+            float dx = target[0] - a.planned[0], dz = target[2] - a.planned[2];
+            bool near = a.targetRef && std::sqrt(dx * dx + dz * dz) <= kReplan &&
+                        dtStatusSucceed(query->getPolyHeight(a.targetRef, target, &h));
+            if (!near) {
+                float on[3];
+                dtVcopy(a.planned, target);
+                query->findNearestPoly(target, kExtents, &filter, &a.targetRef, on);
+                crowd->requestMoveTarget(a.idx, a.targetRef, on);
+            } else {
+                float e[3] = {target[0], h, target[2]};
+                dtCrowdAgent* ag = crowd->getEditableAgent(a.idx);
+                if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+                    ag->corridor.moveTargetPosition(e, query, &filter);
+                dtVcopy(ag->targetPos, e);
+            }
+        }
+        crowd->update(kDt, nullptr);
+        volatile float sink = 0;
+        for (Agent& a : agents) sink = sink + crowd->getAgent(a.idx)->npos[0];
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    }
+};
+
+template <class A, class B>
+void sideBySide(A& a, B& b, double& ma, double& mb) {
+    std::vector<double> ta, tb;
+    for (int f = 0; f < kFrames; ++f) {
+        ta.push_back(a.frame(f));
+        tb.push_back(b.frame(f));
+    }
+    ma = median(ta);
+    mb = median(tb);
+}
+
+}  // namespace
+
+int main() {
+    double bake = 0, plainEngine = 0, plainFloor = 0, crowdEngine = 0, crowdFloor = 0;
+    {
+        EngineRun engine(false);
+        bake = engine.bakeMs;
+        PlainFloor floor(engine.mesh());
+        sideBySide(engine, floor, plainEngine, plainFloor);
+    }
+    {
+        EngineRun engine(true);
+        CrowdFloor floor(engine.mesh());
+        sideBySide(engine, floor, crowdEngine, crowdFloor);
+    }
+    std::printf("# bench map: 100 x 100 floor with 36 box obstacles (no run map yet)\n");
+    std::printf("nav.bake_ms = %.2f ms\n", bake);
+    std::printf("nav.engine_ms_per_frame = %.3f ms\n", plainEngine);
+    std::printf("nav.floor_ms_per_frame = %.3f ms\n", plainFloor);
+    std::printf("nav.ratio_vs_floor = %.2f x\n", plainEngine / plainFloor);
+    std::printf("nav.crowd_engine_ms_per_frame = %.3f ms\n", crowdEngine);
+    std::printf("nav.crowd_floor_ms_per_frame = %.3f ms\n", crowdFloor);
+    std::printf("nav.crowd_ratio_vs_floor = %.2f x\n", crowdEngine / crowdFloor);
+    return 0;
+}

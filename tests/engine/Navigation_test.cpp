@@ -1,0 +1,151 @@
+// Navigation in a real engine on Recast and Detour: the mesh baked from scene data, agents
+// walking it round obstacles (plain and in the crowd), stopping, the pause, leaving the mesh,
+// and refused navigation sections.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/navigation.h"
+#include "core/physics.h"
+#include "core/scene.h"
+#include "core/time.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+// A 20 x 20 floor with a wall across the middle (x from -6 to 6 at z = 0), an agent south
+// of the wall and a marker north of it.
+std::string arena(bool avoidance) {
+    return std::string(R"({
+  "navigation": {"agentRadius": 0.4, "agentHeight": 2, "agentClimb": 0.3, "cellSize": 0.2},
+  "objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20], "navArea": "Walkable"}]},
+    {"name": "Wall", "position": [0, 1, 0], "components": [{"type": "BoxCollider", "size": [12, 2, 1], "navArea": "Obstacle"}]},
+    {"name": "Walker", "position": [0, 0, -6], "components": [{"type": "NavAgent", "speed": 4, "avoidance": )") +
+           (avoidance ? "true" : "false") + R"(}]}
+  ]})";
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void load(const std::string& json) {
+        std::string error;
+        ASSERT_TRUE(t.loadSceneText("Arena", json, &error)) << error;
+        ASSERT_TRUE(navigation::ready());
+        agent = findObject("Walker")->component<NavAgent>();
+    }
+    test::TestEngine t;
+    NavAgent* agent = nullptr;
+};
+
+TEST_F(NavigationTest, AgentReachesATargetRoundAnObstacleAndItsRemainingDistanceFallsToZero) {
+    for (bool avoidance : {false, true}) {
+        SCOPED_TRACE(avoidance ? "crowd" : "plain");
+        load(arena(avoidance));
+        Vec3 target{0, 0, 6};
+        ASSERT_TRUE(agent->setDestination(target));
+        t.frames(1);
+        EXPECT_TRUE(agent->hasPath());
+        EXPECT_GT(agent->remainingDistance(),
+                  13.0f);  // the straight line is 12; the way round is longer
+        float widest = 0;
+        for (int i = 0; i < 60 * 10 && distance(agent->object().position(), target) > 0.2f; ++i) {
+            agent->setDestination(target);
+            t.frames(1);
+            widest = std::max(widest, std::fabs(agent->object().position().x));
+            ASSERT_LT(std::fabs(agent->object().position().z), 6.5f);
+        }
+        EXPECT_LT(distance(agent->object().position(), target), 0.2f);
+        EXPECT_GT(widest, 6.0f);  // it went round the end of the wall
+        t.frames(30);
+        EXPECT_NEAR(agent->remainingDistance(), 0, 0.2f);
+        EXPECT_LT(agent->velocity().length(), 0.5f);
+    }
+}
+
+TEST_F(NavigationTest, AStoppedAgentStaysAndGoesOnWhenReleased) {
+    load(arena(false));
+    agent->stopped = true;
+    agent->setDestination({0, 0, 6});
+    Vec3 start = agent->object().position();
+    t.seconds(1);
+    EXPECT_EQ(agent->object().position(), start);
+    EXPECT_EQ(agent->velocity(), Vec3{});
+    EXPECT_TRUE(agent->hasPath());
+    agent->stopped = false;
+    t.seconds(1);
+    EXPECT_GT(distance(agent->object().position(), start), 1.0f);
+}
+
+TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
+    for (bool avoidance : {false, true}) {
+        load(arena(avoidance));
+        agent->setDestination({0, 0, 6});
+        t.seconds(0.5);
+        Vec3 before = agent->object().position();
+        setTimeScale(0);
+        t.seconds(1);
+        EXPECT_EQ(agent->object().position(), before) << avoidance;
+        setTimeScale(1);
+        t.seconds(0.2);
+        EXPECT_NE(agent->object().position(), before) << avoidance;
+    }
+}
+
+TEST_F(NavigationTest, DisablingOrDestroyingTheAgentTakesItOffTheMesh) {
+    load(arena(false));
+    agent->setDestination({0, 0, 6});
+    t.seconds(0.5);
+    ASSERT_TRUE(agent->onNavMesh());
+    agent->setEnabled(false);
+    EXPECT_FALSE(agent->onNavMesh());
+    EXPECT_EQ(agent->velocity(), Vec3{});
+    Vec3 here = agent->object().position();
+    t.seconds(0.5);
+    EXPECT_EQ(agent->object().position(), here);
+    agent->setEnabled(true);
+    EXPECT_TRUE(agent->onNavMesh());
+    Ref<NavAgent> ref(agent);
+    destroy(*agent);
+    t.frames(1);
+    EXPECT_FALSE(ref);
+    here = findObject("Walker")->position();
+    t.seconds(0.5);
+    EXPECT_EQ(findObject("Walker")->position(), here);
+}
+
+TEST_F(NavigationTest, WarpAndNearestPointStayOnTheMesh) {
+    load(arena(false));
+    auto onMesh = navigation::nearestPoint({3, 1, 3}, 2);
+    ASSERT_TRUE(onMesh);
+    EXPECT_NEAR(onMesh->y, 0, 0.3f);
+    EXPECT_FALSE(navigation::nearestPoint({3, 30, 3}, 2));
+    EXPECT_TRUE(agent->warp({5, 0, 5}));
+    EXPECT_NEAR(agent->object().position().x, 5, 0.3f);
+}
+
+TEST_F(NavigationTest, BadNavigationSectionsAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* section;
+        const char* error;
+    } cases[] = {
+        {R"({"agentRadius": -1})", "/navigation/agentRadius: expected a positive number"},
+        {R"({"agentRadius": "big"})", "/navigation/agentRadius: expected a number"},
+        {R"({"agentSize": 1})", "/navigation/agentSize: unknown navigation setting"},
+        {R"({"maxSlope": 95})", "/navigation/maxSlope: expected degrees above 0 and below 90"},
+        {R"([1, 2])", "/navigation: expected an object"},
+    };
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(t.loadSceneText(
+            "Bad", std::string(R"({"navigation": )") + c.section + R"(, "objects": []})", &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_NE(error.find("Bad.json"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace rs
