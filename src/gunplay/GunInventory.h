@@ -1,12 +1,9 @@
 #pragma once
-// Puts the starting gun into the player's hands: half a second after the scene starts it
-// spawns the first gun of its list from the resource store as a child of its object, in a
-// fixed pose, and records it as the run's default gun. It can also cycle guns with desktop
-// keys or the mouse wheel, and draws one icon per gun in the GUI pass.
-//
-// Choices where the behaviour was left open: with an empty list it logs "No guns in the
-// inventory" and the hands stay empty; a switch to an index the list lacks logs one line and
-// changes nothing. Desktop keys: "UpArrow", "DownArrow", "1", "2", held "LeftShift".
+// Puts the starting gun (entry 0, a resource path) into the hands half a second into the run
+// and records it as the default gun; desktop keys and the wheel cycle guns; draws the icons.
+// Choices: an empty list logs "No guns in the inventory" and the hands stay empty; a switch to
+// an index the list lacks ("2" with one gun) logs one line and changes nothing. Desktop keys:
+// "UpArrow", "DownArrow", "1", "2"; a held "LeftShift" holds switching.
 #include <array>
 #include <string>
 #include <vector>

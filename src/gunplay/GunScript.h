@@ -1,13 +1,9 @@
 #pragma once
-// The self-firing gun of the run. Every physics tick it sweeps a thin sphere from the screen
-// centre; the first hit tagged "Enemy" (in the order the physics query reports them) is shot
-// when the gun is ready. Shots come out of the magazine; an empty magazine is refilled from
-// the reserve by a timed reload, and the reserve is the weapon's stock, written back whenever
-// bullets move into the magazine. With the reserve exhausted the gun hands over to the
-// default pistol.
-//
-// Choice where the behaviour was left open: the muzzle flash of a shot is drawn within the
-// list (index r modulo its size), so lists of two to four entries never read past their end.
+// The self-firing gun of the run: it shoots the first "Enemy" under the screen centre when
+// ready, reloads its magazine from the stored stock and hands over to the pistol when empty.
+// Choices: the muzzle flash index is taken within the list (r modulo its size, the same for
+// lists of one or five and more); a missing "hitMarkerSound" child is logged with the gun's
+// name and the shared hit marker is left as it was.
 #include <string>
 #include <vector>
 

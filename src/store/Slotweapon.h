@@ -1,6 +1,7 @@
 #pragma once
 // One slot of the weapon panel: a press asks the run controller for this slot's weapon.
-// The held gun keeps its own slot non-interactable.
+// The held gun keeps its own slot non-interactable. The start hook adds the press listener
+// itself, so scene data binds no operation of it to the button.
 #include "core/fields.h"
 #include "core/object.h"
 #include "core/weapon.h"
