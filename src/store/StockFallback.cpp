@@ -4,17 +4,10 @@
 
 namespace rs {
 
-namespace {
-// Only the stock role: a run started without the menu shows no advertisements of its own.
-template <class A>
-void stockOnly(A& ads) {
-    if constexpr (requires { ads.advertising; }) ads.advertising = false;
-}
-}  // namespace
-
 void StockFallback::onCreated() {
     if (Ads::instance) return;
-    stockOnly(object().addComponent<Ads>());
+    // Only the stock role: a run started without the menu shows no advertisements of its own.
+    object().addComponent<Ads>().advertising = false;
 }
 
 }  // namespace rs

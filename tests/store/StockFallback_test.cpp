@@ -23,9 +23,7 @@ TEST(StockFallback, ARunStartedDirectlyMakesAStockHolderThatDiesWithTheRun) {
     EXPECT_EQ(&Ads::instance->object(), findObject("Stock"));
     EXPECT_EQ(Ads::instance->CheckWeapon(weapon::Tommy), 12);
     EXPECT_TRUE(prefs::has("Grenade")) << "the stock keys are made sure of";
-    if constexpr (requires { Ads::instance->advertising; }) {
-        EXPECT_FALSE(Ads::instance->advertising) << "stock only: no advertisements of its own";
-    }
+    EXPECT_FALSE(Ads::instance->advertising) << "stock only: no advertisements of its own";
     ASSERT_TRUE(t.loadSceneText("Shop", R"({"objects": []})"));
     EXPECT_FALSE(Ads::instance) << "not kept across loads";
 }
