@@ -88,6 +88,11 @@ void Ads::showRewardAds(CallBack onEarned) {
 }
 
 void Ads::LoadScene() {
+    if (!m_background) {
+        // A kept manager outlives the menu that held its cover: no fade then.
+        scenes::load("LoadScene");
+        return;
+    }
     Image& image = *m_background;
     tween::fadeTo(image, image.color, 1, 0.75f).then([] { scenes::load("LoadScene"); });
 }

@@ -6,6 +6,8 @@
 // Advertising: the start hook keeps the manager across loads and requests a banner, one
 // interstitial (used up once shown) and a rewarded advertisement (renewed after every close).
 // A stock-only Ads (advertising off, as runs started without the menu make) does none of it.
+// The cover belongs to the menu scene, so it never stays opaque over the loading screen; a
+// kept manager whose cover went with its menu goes to the loading scene without a fade.
 #include <functional>
 #include <memory>
 #include <string>

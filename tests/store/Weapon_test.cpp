@@ -1,0 +1,102 @@
+// A shop item: its labels, purchases paid by rewarded advertisements, and a reward that
+// arrives after the shop has been left.
+#include <gtest/gtest.h>
+
+#include "core/prefs.h"
+#include "core/scene.h"
+#include "store/Ads.h"
+#include "store/MenuScene.h"
+#include "store/ShopController.h"
+#include "store/Weapon.h"
+
+namespace rs {
+namespace {
+
+std::string labelText(const char* path) {
+    return findObject("Shop")->find(path)->component<Label>()->text;
+}
+
+Weapon& item(const char* name) {
+    return *findObject(name)->component<Weapon>();
+}
+
+// Buys the item and lets the advertisement play to its end (4 s in the menu fixture).
+void buyAndWatch(test::Menu& m, const char* name) {
+    item(name).OnClickBuy();
+    m.t.seconds(4.1);
+}
+
+TEST(ShopItem, ShowsItsPriceAndStockAndAddsThePriceWhenTheRewardArrives) {
+    test::Menu m;
+    ASSERT_TRUE(m.openShop());
+    EXPECT_EQ(labelText("Tommy/Amount"), "Amount :50");
+    EXPECT_EQ(labelText("Tommy/Count"), " 0");
+    EXPECT_EQ(labelText("Tommy/Name"), "Tommy Gun");
+    EXPECT_TRUE(m.t.logged("Ads.instance.CheckWeapon(m_nameWeapon): 0UnitPrice: 50"));
+    ASSERT_TRUE(m.t.engine().clickButton("BuyTommy"));
+    m.t.seconds(3.9);
+    EXPECT_EQ(prefs::get("Tommy", -1), 0);  // nothing counts before the reward
+    m.t.seconds(0.2);
+    EXPECT_EQ(labelText("Tommy/Count"), " 50");
+    EXPECT_EQ(prefs::get("Tommy", -1), 50);
+    EXPECT_EQ(item("Tommy").Count, 50);
+    EXPECT_TRUE(m.t.logged("Name: Tommy buy complete 50"));
+}
+
+TEST(ShopItem, TwoPurchasesInARowAddThePriceTwiceAndTheGrenadeStockRises) {
+    test::Menu m;
+    prefs::set("Grenade", 4);
+    ASSERT_TRUE(m.openShop());
+    EXPECT_EQ(labelText("Grenade/Count"), " 4");
+    buyAndWatch(m, "Grenade");
+    m.t.seconds(0.6);  // the next rewarded advertisement loads
+    buyAndWatch(m, "Grenade");
+    EXPECT_EQ(prefs::get("Grenade", -1), 10);
+    EXPECT_EQ(labelText("Grenade/Count"), " 10");
+    EXPECT_EQ(labelText("Tommy/Count"), " 0");
+}
+
+TEST(ShopItem, NothingIsAddedWithoutALoadedAdvertisementOrWhenItIsClosedEarly) {
+    for (bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "closed early" : "nothing loaded");
+        test::Menu m(loaded ? 1.0f : 0.0f);
+        ASSERT_TRUE(m.openShop());
+        item("Tommy").OnClickBuy();
+        m.t.seconds(1);
+        m.service.closeOverlay();
+        m.t.seconds(5);
+        EXPECT_EQ(prefs::get("Tommy", -1), 0);
+        EXPECT_EQ(labelText("Tommy/Count"), " 0");
+        EXPECT_EQ(item("Tommy").Count, 0);
+    }
+}
+
+TEST(ShopItem, ARewardArrivingAfterTheShopWasLeftStillAddsTheStockAndTouchesNoGoneItem) {
+    test::Menu m;
+    prefs::set("Tommy", 7);
+    ASSERT_TRUE(m.openShop());
+    item("Tommy").OnClickBuy();
+    m.t.seconds(1);
+    scenes::load("LoadScene");  // the shop goes while the advertisement still plays
+    m.t.frames(1);
+    ASSERT_FALSE(findObject("Shop"));
+    m.t.seconds(4);
+    EXPECT_EQ(prefs::get("Tommy", -1), 57);
+    EXPECT_TRUE(m.t.logged("Name: Tommy buy complete 57"));
+}
+
+TEST(ShopItem, ALateRewardRefreshesTheShopOfALaterVisit) {
+    test::Menu m;
+    ASSERT_TRUE(m.openShop());
+    item("Tommy").OnClickBuy();
+    m.t.seconds(1);
+    scenes::load("Shop");  // a new visit while the first one's advertisement plays
+    m.t.frames(2);
+    EXPECT_EQ(labelText("Tommy/Count"), " 0");
+    m.t.seconds(4);
+    EXPECT_EQ(prefs::get("Tommy", -1), 50);
+    EXPECT_EQ(labelText("Tommy/Count"), " 50");
+}
+
+}  // namespace
+}  // namespace rs
