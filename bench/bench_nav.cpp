@@ -4,8 +4,9 @@
 // target leaves the end polygon or drifts past the re-plan distance, corners followed by hand),
 // and Detour's crowd with local avoidance.
 //
-// The map is this benchmark's own (no run map exists yet): a 100 x 100 floor with 36 box
-// obstacles. nav.bake_ms is its bake; swap in the run map's scene when it lands.
+// The chase map is this benchmark's own: a 100 x 100 floor with 36 box obstacles
+// (nav.bench_map_bake_ms). nav.bake_ms is the run map's bake (assets/scenes/GameFPS.json),
+// or this map's when the run map is not there.
 //
 // Prints nav.bake_ms, nav.engine_ms_per_frame, nav.floor_ms_per_frame, nav.ratio_vs_floor,
 // nav.crowd_engine_ms_per_frame, nav.crowd_floor_ms_per_frame and nav.crowd_ratio_vs_floor.
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
@@ -285,6 +287,23 @@ struct CrowdFloor {
     }
 };
 
+// The run map's bake, when its scene is there (benchmarks run from the repository root).
+double runMapBakeMs() {
+    if (!std::filesystem::exists("assets/scenes/GameFPS.json")) return -1;
+    rs::engine::EngineOptions o;
+    o.echoLog = false;
+    o.prefsFile = std::filesystem::temp_directory_path() / "railstrike-bench-nav-prefs.db";
+    rs::engine::Engine engine(o);
+    rs::registerGameComponents(engine.registry());
+    std::string error;
+    if (!engine.scenes().loadNow("GameFPS", error)) {
+        std::fprintf(stderr, "# run map not loaded: %s\n", error.c_str());
+        return -1;
+    }
+    auto* nav = engine.module<rs::engine::NavigationModule>();
+    return nav->ready() ? nav->lastBakeMs() : -1;
+}
+
 template <class A, class B>
 void sideBySide(A& a, B& b, double& ma, double& mb) {
     std::vector<double> ta, tb;
@@ -311,8 +330,14 @@ int main() {
         CrowdFloor floor(engine.mesh());
         sideBySide(engine, floor, crowdEngine, crowdFloor);
     }
-    std::printf("# bench map: 100 x 100 floor with 36 box obstacles (no run map yet)\n");
-    std::printf("nav.bake_ms = %.2f ms\n", bake);
+    double runMap = runMapBakeMs();
+    if (runMap >= 0) {
+        std::printf("nav.bake_ms = %.2f ms\n", runMap);
+        std::printf("nav.bench_map_bake_ms = %.2f ms\n", bake);
+    } else {
+        std::printf("# no run map: nav.bake_ms is this benchmark's 100 x 100 map with 36 boxes\n");
+        std::printf("nav.bake_ms = %.2f ms\n", bake);
+    }
     std::printf("nav.engine_ms_per_frame = %.3f ms\n", plainEngine);
     std::printf("nav.floor_ms_per_frame = %.3f ms\n", plainFloor);
     std::printf("nav.ratio_vs_floor = %.2f x\n", plainEngine / plainFloor);
