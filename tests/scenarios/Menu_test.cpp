@@ -1,0 +1,139 @@
+// The way from the main menu into the run, and a purchase in the shop that the run's gun
+// reads, through the game's own scenes and the embedded advertising service.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/prefs.h"
+#include "core/scene.h"
+#include "core/weapon.h"
+#include "engine/AdService.h"
+#include "engine/SceneManager.h"
+#include "gunplay/GunScript.h"
+#include "run/GameController.h"
+#include "run/RunScene.h"
+#include "store/Ads.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+std::vector<std::string> loadedNames() {
+    std::vector<std::string> out;
+    for (const auto& s : scenes::loaded()) out.push_back(s.name);
+    return out;
+}
+
+std::string gameFile(const std::string& relative) {
+    std::ifstream in(std::filesystem::path(RS_SOURCE_DIR) / "assets" / relative, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game's own menu, loading screen and shop; the run is a stand-in with a real Tommy gun
+// until the game's run scene loads in tests.
+struct Game {
+    test::TestEngine t;
+    engine::AdServiceModule& service = *t.engine().module<engine::AdServiceModule>();
+
+    Game() {
+        for (const char* scene : {"Main", "LoadScene", "Shop"})
+            t.writeAsset(std::string("scenes/") + scene + ".json",
+                         gameFile(std::string("scenes/") + scene + ".json"));
+        for (const char* w : {"Tommy", "ShootGun", "Bomber", "Helicoper", "Grenade"}) {
+            std::string thumb = std::string("resources/Shop/") + w + "_thumb.png";
+            t.writeAsset(thumb, gameFile(thumb));
+        }
+        test::writeRunAssets(t);
+        test::RunScene run;
+        run.weapons =
+            test::gunObject("tommy", "Tommy", R"(, "amountOfBulletsPerLoad": 30)", false) +
+            R"(, {"id": "shoot", "name": "shoot"}, {"id": "gren", "name": "gren"},
+                         {"id": "bomb", "name": "bomb"}, {"id": "heli", "name": "heli"})";
+        t.writeAsset("scenes/GameFPS.json", run.json());
+        service.settings().fillRate = 1;
+        service.settings().latencySeconds = 0.5f;
+        service.settings().interstitialSeconds = 3;
+        service.settings().rewardedSeconds = 4;
+    }
+    void startFirstScene() {
+        std::string error;
+        const auto& build = t.engine().scenes().buildList();
+        ASSERT_FALSE(build.empty());
+        ASSERT_EQ(build.front(), "Main");
+        ASSERT_TRUE(t.engine().scenes().loadNow(build.front(), error)) << error;
+    }
+    void click(const char* button) { ASSERT_TRUE(t.engine().clickButton(button)) << button; }
+    // From the start button to the run, with the interstitial when one is ready.
+    void startRun() {
+        click("StartButton");
+        t.seconds(3.2);  // the interstitial, if any
+        t.seconds(1);    // the cover's fade, then the loading screen
+        ASSERT_EQ(loadedNames(), std::vector<std::string>{"LoadScene"});
+        t.seconds(1);  // half a second, the background load, the run's start hook
+    }
+};
+
+TEST(MenuScenario, StartGoesThroughTheInterstitialAndTheLoadingScreenIntoTheRun) {
+    Game g;
+    g.startFirstScene();
+    g.t.seconds(1);
+    ASSERT_TRUE(Ads::instance);
+    ASSERT_TRUE(Ads::instance->interstitial->isLoaded());
+    EXPECT_EQ(g.service.bannerStrips().size(), 1u);
+    g.click("StartButton");
+    EXPECT_TRUE(g.service.overlay());
+    g.t.seconds(3.2);
+    EXPECT_FALSE(g.service.overlay());
+    float alpha = Ads::instance->m_background->color.a;
+    EXPECT_GT(alpha, 0);
+    EXPECT_LT(alpha, 1);
+    g.t.seconds(1);
+    EXPECT_EQ(loadedNames(), std::vector<std::string>{"LoadScene"});
+    EXPECT_TRUE(g.t.logged("LoadScene"));
+    g.t.seconds(1);
+    EXPECT_EQ(loadedNames(), std::vector<std::string>{"GameFPS"});
+    EXPECT_TRUE(GameController::instance);
+    EXPECT_TRUE(Ads::instance);  // kept across every load
+    EXPECT_EQ(g.service.bannerStrips().size(), 1u);
+}
+
+TEST(MenuScenario, ATommyBoughtInTheShopIsTheStockTheRunsTommyGunLoadsFrom) {
+    Game g;
+    g.startFirstScene();
+    g.t.seconds(1);
+    g.click("ShopButton");
+    g.t.frames(2);
+    ASSERT_EQ(loadedNames(), std::vector<std::string>{"Shop"});
+    g.click("BuyTommy");
+    g.t.seconds(4.2);
+    int bought = prefs::get("Tommy", -1);
+    EXPECT_GT(bought, 0);
+    g.click("ShopCloseButton");
+    g.t.frames(2);
+    ASSERT_EQ(loadedNames(), std::vector<std::string>{"Main"});
+    g.t.seconds(1);  // the new menu's manager loads its own interstitial
+    g.startRun();
+    ASSERT_EQ(loadedNames(), std::vector<std::string>{"GameFPS"});
+    ASSERT_TRUE(GameController::instance);
+    GameController::instance->OnClickSelectedWeapon(weapon::Tommy, true);
+    g.t.frames(2);
+    GunScript* tommy = nullptr;
+    for (GunScript* gun : findComponents<GunScript>())
+        if (gun->m_nameWeapon == weapon::Tommy) tommy = gun;
+    ASSERT_TRUE(tommy);
+    int magazine = tommy->amountOfBulletsPerLoad;
+    ASSERT_GT(bought, magazine);
+    EXPECT_EQ(tommy->bulletsInTheGun, magazine);
+    EXPECT_EQ(tommy->bulletsIHave, bought - magazine);
+    EXPECT_EQ(prefs::get("Tommy", -1), bought - magazine);
+}
+
+}  // namespace
+}  // namespace rs
