@@ -70,9 +70,16 @@ struct FileContext {
         std::string_view path = ref;
         std::size_t slash = path.find('/');
         std::string_view first = path.substr(0, slash);
+        // A path may start at an object's id ("player/Muzzle") or at a root's name.
+        if (auto it = ids.find(std::string(first)); it != ids.end())
+            return slash == std::string_view::npos ? it->second
+                                                   : it->second->find(path.substr(slash + 1));
         for (Object* r : roots)
             if (r->name == first)
                 return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+        // Then below a root: inside a template, "Muzzle" names a child of the template's root.
+        for (Object* r : roots)
+            if (Object* o = r->find(path)) return o;
         return nullptr;
     }
 };

@@ -73,9 +73,10 @@ protected:
 TEST_F(SceneLoader, ReadsEveryKindOfFieldAndResolvesReferencesByIdAndPath) {
     ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
         {"id": "main", "name": "Main", "tag": "Player", "layer": "Enemy", "position": [1, 2, 3],
+         "children": [{"name": "Hand"}],
          "components": [{"type": "Sample", "count": -4, "speed": 2.5, "flag": true, "text": "hi",
             "point": [1, 0, 0], "turn": [0, 90, 0], "tint": [1, 0, 0], "gun": "Helicoper",
-            "stats": {"Health": 100, "Lives": 3}, "points": ["p1", "Group/P2"],
+            "stats": {"Health": 100, "Lives": 3}, "points": ["p1", "Group/P2", "main/Hand", "P2"],
             "pair": ["p1", null], "target": "Group", "other": "main", "spawnable": "Things/Ball"}]},
         {"name": "Group", "children": [{"id": "p1", "name": "P1"}, {"name": "P2"}]}]})"));
     Object* main = findObject("Main");
@@ -91,9 +92,11 @@ TEST_F(SceneLoader, ReadsEveryKindOfFieldAndResolvesReferencesByIdAndPath) {
     EXPECT_EQ(s->stats.Lives, 3);
     EXPECT_NEAR(s->turn.eulerAngles().y, 90, 1e-3);
     EXPECT_EQ(s->tint, (Color{1, 0, 0, 1}));
-    ASSERT_EQ(s->points.size(), 2u);
+    ASSERT_EQ(s->points.size(), 4u);
     EXPECT_EQ(s->points[0]->name, "P1");
     EXPECT_EQ(s->points[1]->name, "P2");
+    EXPECT_EQ(s->points[2].get(), main->child("Hand")) << "a path may start at an id";
+    EXPECT_EQ(s->points[3].get(), s->points[1].get()) << "or below a root";
     EXPECT_EQ(s->pair[0]->name, "P1");
     EXPECT_FALSE(s->pair[1]);
     EXPECT_EQ(s->target->name, "Group");
