@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +13,6 @@
 #include "engine/SceneManager.h"
 #include "gunplay/GunScript.h"
 #include "run/GameController.h"
-#include "run/RunScene.h"
 #include "store/Ads.h"
 #include "support/TestEngine.h"
 
@@ -29,34 +25,12 @@ std::vector<std::string> loadedNames() {
     return out;
 }
 
-std::string gameFile(const std::string& relative) {
-    std::ifstream in(std::filesystem::path(RS_SOURCE_DIR) / "assets" / relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The game's own menu, loading screen and shop; the run is a stand-in with a real Tommy gun
-// until the game's run scene loads in tests.
+// The game's own menu, loading screen, shop and run, on the game's assets folder.
 struct Game {
-    test::TestEngine t;
+    test::TestEngine t{test::TestEngineOptions{1, {}, true}};
     engine::AdServiceModule& service = *t.engine().module<engine::AdServiceModule>();
 
     Game() {
-        for (const char* scene : {"Main", "LoadScene", "Shop"})
-            t.writeAsset(std::string("scenes/") + scene + ".json",
-                         gameFile(std::string("scenes/") + scene + ".json"));
-        for (const char* w : {"Tommy", "ShootGun", "Bomber", "Helicoper", "Grenade"}) {
-            std::string thumb = std::string("resources/Shop/") + w + "_thumb.png";
-            t.writeAsset(thumb, gameFile(thumb));
-        }
-        test::writeRunAssets(t);
-        test::RunScene run;
-        run.weapons =
-            test::gunObject("tommy", "Tommy", R"(, "amountOfBulletsPerLoad": 30)", false) +
-            R"(, {"id": "shoot", "name": "shoot"}, {"id": "gren", "name": "gren"},
-                         {"id": "bomb", "name": "bomb"}, {"id": "heli", "name": "heli"})";
-        t.writeAsset("scenes/GameFPS.json", run.json());
         service.settings().fillRate = 1;
         service.settings().latencySeconds = 0.5f;
         service.settings().interstitialSeconds = 3;
