@@ -36,17 +36,18 @@ struct StateReading {
     bool is(std::string_view asked) const { return valid && stateNameMatches(layer, name, asked); }
 };
 
-// Where one layer stands; advanced by the engine.
+// Where one layer stands; advanced by the engine. What every update reads comes first, the
+// transition's own fields after it, so a run fits in few cache lines.
 struct AnimatorLayerRun {
-    int current = 0;     // state index in the layer
-    float time = 0;      // normalised time of the current state
-    bool fresh = true;   // the current state has not advanced since it was entered
-    int next = -1;       // transition target, -1 outside a transition
-    float nextTime = 0;  // normalised time of the target
-    bool nextFresh = true;
-    float elapsed = 0;     // seconds into the transition
-    float duration = 0;    // seconds the transition lasts
+    int current = 0;       // state index in the layer
+    float time = 0;        // normalised time of the current state
+    int next = -1;         // transition target, -1 outside a transition
     int pendingPlay = -1;  // state asked for by play(), entered at the next update
+    bool fresh = true;     // the current state has not advanced since it was entered
+    bool nextFresh = true;
+    float nextTime = 0;  // normalised time of the target
+    float elapsed = 0;   // seconds into the transition
+    float duration = 0;  // seconds the transition lasts
 };
 
 class Animator : public Component {

@@ -35,7 +35,8 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     animator.runSlot = static_cast<int>(runs_.size());
     AnimatorRun run;
     run.controller = &controller;
-    run.baseLayer = &controller.layers[0];
+    run.steps = controller.layers[0].steps.data();
+    run.moreLayers = controller.layers.size() > 1;
     for (std::size_t i = 0; i < controller.parameters.size(); ++i)
         if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
     runs_.push_back(run);
@@ -97,6 +98,17 @@ void AnimationModule::fireEvents(std::size_t slot) {
     events_.clear();
 }
 
+// Every layer of one animator through the full rules, then its events.
+void AnimationModule::advanceAll(std::size_t slot, float scaledDelta) {
+    AnimatorRun& r = runs_[slot];
+    const AnimatorController& c = *r.controller;
+    advanceLayer(c, c.layers[0], r.base, r.parameters, scaledDelta, events_);
+    for (std::size_t l = 1; l < c.layers.size(); ++l)
+        advanceLayer(c, c.layers[l], owners_[slot].layers[l - 1], r.parameters, scaledDelta,
+                     events_);
+    if (!events_.empty()) fireEvents(slot);
+}
+
 void AnimationModule::afterFrameTicks(float scaledDelta) {
     updating_ = true;
     // Animators created by an animation event join from the next frame.
@@ -104,12 +116,11 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     for (std::size_t i = 0; i < count; ++i) {
         AnimatorRun& r = runs_[i];
         if (!r.live) continue;
-        const AnimatorController& c = *r.controller;
-        advanceLayer(c, *r.baseLayer, r.base, r.parameters, scaledDelta, events_);
-        for (std::size_t l = 1; l < c.layers.size(); ++l)
-            advanceLayer(c, c.layers[l], owners_[i].layers[l - 1], r.parameters, scaledDelta,
-                         events_);
-        if (!events_.empty()) fireEvents(i);
+        // Most animators: one layer whose update the state's step decides alone.
+        if (scaledDelta > 0 && !r.moreLayers &&
+            stepDirect(r.steps, r.base, r.parameters, scaledDelta))
+            continue;
+        advanceAll(i, scaledDelta);
     }
     updating_ = false;
     if (released_ > 0) compact();

@@ -18,11 +18,12 @@ namespace rs::engine {
 
 // What the update touches, kept small and together.
 struct AnimatorRun {
-    const AnimatorController* controller = nullptr;
-    const AnimLayer* baseLayer = nullptr;  // the controller's layer 0
+    const AnimStep* steps = nullptr;  // layer 0's, so the common update skips the controller
     uint64_t parameters = 0;
-    AnimatorLayerRun base;  // layer 0
-    bool live = false;      // enabled and active
+    AnimatorLayerRun base;    // layer 0
+    bool live = false;        // enabled and active
+    bool moreLayers = false;  // the controller has layers after the first
+    const AnimatorController* controller = nullptr;
 };
 
 class AnimationModule : public EngineModule {
@@ -43,6 +44,7 @@ public:
 
 private:
     void compact();
+    void advanceAll(std::size_t slot, float scaledDelta);
     void fireEvents(std::size_t slot);
 
     Engine& engine_;

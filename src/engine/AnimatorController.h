@@ -2,7 +2,10 @@
 // An animator controller file read into flat arrays: the per-frame update walks indices only,
 // names are looked up when game code sets a parameter or plays a state. The file format is in
 // docs/media-ui.md.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +48,30 @@ struct AnimState {
     int eventBegin = 0, eventEnd = 0;
 };
 
+// One state as the common update needs it. Most frames of most animators only advance time
+// and test one exit point; reading that from one record per state, instead of walking
+// state -> transitions -> conditions, is what keeps the per-frame update cheap.
+struct AnimStep {
+    uint64_t wake = 0;      // triggers named by the state's or the any-state transitions
+    uint64_t boolMask = 0;  // the bools tested by the state's one transition without triggers
+    uint64_t boolWant = 0;  // and the values it wants
+    float rate = 1;         // AnimState::rate
+    float end = std::numeric_limits<float>::infinity();       // where time stops: 1 unless looping
+    float exitTime = std::numeric_limits<float>::infinity();  // of that transition; none: never
+    float duration = 0;                                       // of that transition
+    int to = 0;                                               // its target
+    bool perCycle = false;  // a looping state's exit time below 1: offered once per cycle
+    // While no `wake` bit is set, this record alone decides an update of the state: it has no
+    // events, at most one transition without triggers, and every any-state transition needs a
+    // trigger.
+    bool direct = false;
+};
+
 struct AnimLayer {
     std::string name;
     int entry = 0;
     std::vector<AnimState> states;
+    std::vector<AnimStep> steps;              // parallel to states
     std::vector<AnimTransition> transitions;  // any-state ones first, then per state
     int anyEnd = 0;                           // any-state transitions are [0, anyEnd)
     std::vector<AnimEvent> events;            // per state, each range sorted by time
@@ -69,6 +92,61 @@ struct AnimatorController {
 // False and "<file>: <JSON pointer>: <what>" on the first fault.
 bool parseAnimatorController(std::string_view text, const std::string& file,
                              AnimatorController& out, std::string& error);
+
+// The span of normalised time one state covered in one update. A state entered since the last
+// update includes its start point, so an event or exit time at 0 is not skipped.
+struct AnimSpan {
+    float from = 0, to = 0;
+    bool closed = false;  // `from` itself counts as passed
+};
+
+inline bool spanPasses(const AnimSpan& span, float point) {
+    return point <= span.to && (span.from < point || (span.closed && span.from == point));
+}
+
+// A looping state offers an exit time below 1 once per cycle, in the update that passes it
+// (`perCycle`); otherwise the exit time (0 or more) holds from the moment it is reached.
+inline bool exitPassed(bool perCycle, float exitTime, const AnimSpan& span) {
+    if (!perCycle) return span.to >= exitTime;
+    if (span.to - span.from >= 1) return true;  // a whole cycle passed
+    // A span shorter than a cycle meets at most this cycle's point and the next one's.
+    float point = std::floor(span.from) + exitTime;
+    return spanPasses(span, point) || spanPasses(span, point + 1);
+}
+
+// A transition that fires makes its target next for `duration` seconds, or current at once.
+inline void enterState(AnimatorLayerRun& run, int to, float duration) {
+    if (duration > 0) {
+        run.next = to;
+        run.nextTime = 0;
+        run.nextFresh = true;
+        run.elapsed = 0;
+        run.duration = duration;
+    } else {
+        run.current = to;
+        run.time = 0;
+        run.fresh = true;
+    }
+}
+
+// Fills layer.steps once the layer and the controller's conditions are read.
+void flattenSteps(const AnimatorController& controller, AnimLayer& layer);
+
+// The common update of a layer, inlined into the module's loop: false, with `run` untouched,
+// when the full advanceLayer is needed (a play or a transition pending, a wake bit set, or a
+// state the step cannot decide). `seconds` is more than 0.
+inline bool stepDirect(const AnimStep* steps, AnimatorLayerRun& run, uint64_t parameters,
+                       float seconds) {
+    if ((run.pendingPlay & run.next) >= 0) return false;  // either is a state: not both -1
+    const AnimStep& s = steps[run.current];
+    if (!s.direct || (parameters & s.wake) != 0) return false;
+    AnimSpan span{run.time, std::min(run.time + seconds * s.rate, s.end), run.fresh};
+    run.time = span.to;
+    run.fresh = false;
+    if (exitPassed(s.perCycle, s.exitTime, span) && (parameters & s.boolMask) == s.boolWant)
+        enterState(run, s.to, s.duration);
+    return true;
+}
 
 // One layer's update by `seconds` of scaled time; `parameters` holds one bit per parameter.
 // The operations of the animation events passed on the way are appended to `events`, in the

@@ -7,26 +7,15 @@ namespace rs::engine {
 
 namespace {
 
-// The span of normalised time one state covered in this update. A state entered since the
-// last update includes its start point, so an event or exit time at 0 is not skipped.
-struct Span {
-    float from = 0, to = 0;
-    bool closed = false;  // `from` itself counts as passed
-};
-
-Span advance(const AnimState& s, float& time, bool& fresh, float seconds) {
-    Span span{time, time + seconds * s.rate, fresh};
+AnimSpan advance(const AnimState& s, float& time, bool& fresh, float seconds) {
+    AnimSpan span{time, time + seconds * s.rate, fresh};
     if (!s.loop && span.to > 1) span.to = 1;
     time = span.to;
     fresh = false;
     return span;
 }
 
-bool passes(const Span& span, float point) {
-    return point <= span.to && (span.from < point || (span.closed && span.from == point));
-}
-
-void collectEvents(const AnimLayer& layer, const AnimState& s, const Span& span,
+void collectEvents(const AnimLayer& layer, const AnimState& s, const AnimSpan& span,
                    std::vector<const std::string*>& out) {
     if (span.to == span.from && !span.closed) return;
     // Each cycle the span touches, then each event of that cycle in time order: one call per
@@ -35,19 +24,12 @@ void collectEvents(const AnimLayer& layer, const AnimState& s, const Span& span,
     int last = s.loop ? static_cast<int>(std::floor(span.to)) : 0;
     for (int cycle = s.loop ? first : 0; cycle <= last; ++cycle)
         for (int e = s.eventBegin; e < s.eventEnd; ++e)
-            if (passes(span, static_cast<float>(cycle) + layer.events[e].time))
+            if (spanPasses(span, static_cast<float>(cycle) + layer.events[e].time))
                 out.push_back(&layer.events[e].operation);
 }
 
-// A looping state offers an exit time below 1 once per cycle, in the update that passes it;
-// otherwise the exit time holds from the moment it is reached.
-bool exitReached(const AnimState& s, const AnimTransition& t, const Span& span) {
-    if (t.exitTime < 0) return true;
-    if (!s.loop || t.exitTime >= 1) return span.to >= t.exitTime;
-    if (span.to - span.from >= 1) return true;  // a whole cycle passed
-    // A span shorter than a cycle meets at most this cycle's point and the next one's.
-    float point = std::floor(span.from) + t.exitTime;
-    return passes(span, point) || passes(span, point + 1);
+bool exitReached(const AnimState& s, const AnimTransition& t, const AnimSpan& span) {
+    return t.exitTime < 0 || exitPassed(s.loop && t.exitTime < 1, t.exitTime, span);
 }
 
 bool conditionsHold(const AnimatorController& c, const AnimTransition& t, uint64_t params) {
@@ -61,21 +43,11 @@ void fire(const AnimatorController& c, const AnimTransition& t, AnimatorLayerRun
     for (int i = t.conditionBegin; i < t.conditionEnd; ++i)
         if (c.parameters[c.conditions[i].parameter].trigger)
             params &= ~(uint64_t{1} << c.conditions[i].parameter);
-    if (t.duration > 0) {
-        run.next = t.to;
-        run.nextTime = 0;
-        run.nextFresh = true;
-        run.elapsed = 0;
-        run.duration = t.duration;
-    } else {
-        run.current = t.to;
-        run.time = 0;
-        run.fresh = true;
-    }
+    enterState(run, t.to, t.duration);
 }
 
 void evaluateTransitions(const AnimatorController& c, const AnimLayer& layer, AnimatorLayerRun& run,
-                         const Span& span, uint64_t& params) {
+                         const AnimSpan& span, uint64_t& params) {
     const AnimState& s = layer.states[run.current];
     for (int i = 0; i < layer.anyEnd; ++i) {
         const AnimTransition& t = layer.transitions[i];
@@ -88,7 +60,70 @@ void evaluateTransitions(const AnimatorController& c, const AnimLayer& layer, An
     }
 }
 
+// The trigger bits a transition needs; the bools it tests go to `mask` and `want`. False when
+// one bool is asked for both values (such a transition never holds; no mask says that).
+bool conditionBits(const AnimatorController& c, const AnimTransition& t, uint64_t& triggers,
+                   uint64_t& mask, uint64_t& want) {
+    for (int i = t.conditionBegin; i < t.conditionEnd; ++i) {
+        uint64_t bit = uint64_t{1} << c.conditions[i].parameter;
+        uint64_t wanted = c.conditions[i].wanted ? bit : 0;
+        if (c.parameters[c.conditions[i].parameter].trigger) {
+            triggers |= bit;
+        } else {
+            if ((mask & bit) != 0 && (want & bit) != wanted) return false;
+            mask |= bit;
+            want |= wanted;
+        }
+    }
+    return true;
+}
+
+// A transition that needs a trigger cannot fire while none of the `wake` bits is set, so the
+// step only has to decide the one transition without triggers, if there is one.
+AnimStep flattenState(const AnimatorController& c, const AnimLayer& layer, const AnimState& s,
+                      bool anyNeedTriggers, uint64_t anyTriggers) {
+    AnimStep step;
+    step.rate = s.rate;
+    if (!s.loop) step.end = 1;
+    step.wake = anyTriggers;
+    step.direct = anyNeedTriggers && s.eventBegin == s.eventEnd;
+    bool found = false;
+    for (int i = s.transitionBegin; i < s.transitionEnd; ++i) {
+        const AnimTransition& t = layer.transitions[i];
+        uint64_t triggers = 0, mask = 0, want = 0;
+        if (!conditionBits(c, t, triggers, mask, want)) step.direct = false;
+        if (triggers != 0) {
+            step.wake |= triggers;
+            continue;
+        }
+        // A second one, or one without an exit time (bools only), is left to advanceLayer.
+        if (found || t.exitTime < 0) step.direct = false;
+        found = true;
+        step.exitTime = t.exitTime;
+        step.perCycle = s.loop && t.exitTime < 1;
+        step.duration = t.duration;
+        step.to = t.to;
+        step.boolMask = mask;
+        step.boolWant = want;
+    }
+    return step;
+}
+
 }  // namespace
+
+void flattenSteps(const AnimatorController& c, AnimLayer& layer) {
+    bool anyNeedTriggers = true;
+    uint64_t anyTriggers = 0;
+    for (int i = 0; i < layer.anyEnd; ++i) {
+        uint64_t triggers = 0, mask = 0, want = 0;
+        conditionBits(c, layer.transitions[i], triggers, mask, want);
+        anyNeedTriggers = anyNeedTriggers && triggers != 0;
+        anyTriggers |= triggers;
+    }
+    layer.steps.clear();
+    for (const AnimState& s : layer.states)
+        layer.steps.push_back(flattenState(c, layer, s, anyNeedTriggers, anyTriggers));
+}
 
 void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorLayerRun& run,
                   uint64_t& params, float seconds, std::vector<const std::string*>& events) {
@@ -105,11 +140,11 @@ void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorL
     if (seconds <= 0) return;
 
     const AnimState& s = layer.states[run.current];
-    Span span = advance(s, run.time, run.fresh, seconds);
+    AnimSpan span = advance(s, run.time, run.fresh, seconds);
     if (s.eventBegin != s.eventEnd) collectEvents(layer, s, span, events);
     if (run.next >= 0) {
         const AnimState& target = layer.states[run.next];
-        Span nextSpan = advance(target, run.nextTime, run.nextFresh, seconds);
+        AnimSpan nextSpan = advance(target, run.nextTime, run.nextFresh, seconds);
         if (target.eventBegin != target.eventEnd) collectEvents(layer, target, nextSpan, events);
         run.elapsed += seconds;
         if (run.elapsed + 1e-6f < run.duration) return;
