@@ -1,0 +1,167 @@
+// A whole run on the game's own run scene: levels are taken, enemies die to the gun and to a
+// grenade, strikes empty the health bar and the run ends in game over, with the score and the
+// stock in the preference store as the run left them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/input.h"
+#include "core/prefs.h"
+#include "core/render.h"
+#include "core/scene.h"
+#include "core/ui.h"
+#include "engine/PrefsStore.h"
+#include "engine/SceneManager.h"
+#include "engine/VirtualInput.h"
+#include "gunplay/GunScript.h"
+#include "gunplay/ThrownGrenade.h"
+#include "run/Enemy.h"
+#include "run/GameController.h"
+#include "run/TouchLookDrag.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+// Stands in for the player's finger: keeps the view on the nearest living enemy's chest, or,
+// for a throw, on the ground at its feet. The look controller turns the view as a drag would.
+class Aimer : public Component {
+public:
+    enum class Mode { Off, Chest, Feet } mode = Mode::Chest;
+
+    void frameTick() override {
+        auto* look = component<TouchLookDrag>();
+        Object* camera = render::mainCamera() ? &render::mainCamera()->object() : nullptr;
+        Enemy* target = nearest();
+        if (mode == Mode::Off || !look || !camera || !target) return;
+        Vec3 aim = target->object().position() + Vec3{0, mode == Mode::Chest ? 1.3f : 0.0f, 0};
+        Vec3 d = aim - camera->position();
+        look->yaw = std::atan2(d.x, d.z) * kRadToDeg;
+        look->pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
+    }
+
+    static Enemy* nearest() {
+        Enemy* best = nullptr;
+        float bestDistance = 1e9f;
+        Object* player = findWithTag("Player");
+        for (Enemy* e : findComponents<Enemy>()) {
+            if (e->die || !player) continue;
+            float d = distance(e->object().position(), player->position());
+            if (d < bestDistance) bestDistance = d, best = e;
+        }
+        return best;
+    }
+};
+
+struct RunScenario : ::testing::Test {
+    test::TempDir dir;
+    std::filesystem::path prefsFile = dir.path() / "prefs.db";
+    std::unique_ptr<test::TestEngine> t;
+    std::set<const Level*> levelsTaken;
+
+    void SetUp() override {
+        {
+            auto store = engine::PrefsStore::open(prefsFile, [](std::string_view) {});
+            store->set("Tommy", 90);
+            store->set("Grenade", 2);
+        }
+        t = std::make_unique<test::TestEngine>(test::TestEngineOptions{5, prefsFile, true});
+        std::string error;
+        ASSERT_TRUE(t->engine().scenes().loadNow("GameFPS", error)) << error;
+    }
+
+    // A press, then a few frames, as a finger gives them.
+    void click(const char* button) {
+        ASSERT_TRUE(t->engine().clickButton(button)) << button;
+        t->frames(3);
+    }
+    // Steps frames until the condition holds or the simulated time runs out.
+    template <class F>
+    bool runUntil(F done, double seconds) {
+        for (long long i = 0; i < static_cast<long long>(seconds * 60); ++i) {
+            t->frames(1);
+            if (GameController::level) levelsTaken.insert(GameController::level.get());
+            if (done()) return true;
+        }
+        return false;
+    }
+    static int kills() {
+        int n = 0;
+        for (Enemy* e : findComponents<Enemy>()) n += e->die;
+        return n;
+    }
+    static int sumOfKillScores() {
+        int sum = 0;
+        for (Enemy* e : findComponents<Enemy>())
+            if (e->die) sum += std::stoi(e->popupText->text.substr(1));  // "+N"
+        return sum;
+    }
+};
+
+TEST_F(RunScenario, LevelsFallToGunAndGrenadeUntilStrikesEndTheRunInGameOver) {
+    Object* player = findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    auto& aimer = player->addComponent<Aimer>();
+    t->seconds(1);
+    ASSERT_TRUE(GameController::instance->DefaultGun) << "the pistol is in the hands";
+
+    // The Tommy gun takes one magazine out of the stored stock as it starts.
+    click("WeaponButton");
+    click("SlotTommy");
+    GunScript* tommy = GameController::instance->tommyGun->component<GunScript>();
+    ASSERT_TRUE(tommy->object().isActiveInTree());
+    EXPECT_EQ(tommy->bulletsIHave, 90 - tommy->amountOfBulletsPerLoad);
+    EXPECT_EQ(prefs::get("Tommy", -1), 90 - tommy->amountOfBulletsPerLoad);
+
+    ASSERT_TRUE(runUntil([&] { return levelsTaken.size() >= 3; }, 120)) << kills() << " kills";
+    EXPECT_GE(kills(), 3 + 4) << "the first two waves died";
+    EXPECT_FALSE(GameController::endGame);
+
+    // A grenade at the feet of the enemies that stand striking at the player.
+    click("WeaponButton");
+    click("SlotGrenade");
+    aimer.mode = Aimer::Mode::Feet;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            Enemy* e = Aimer::nearest();
+            return e && e->noMove && distance(e->object().position(), player->position()) < 2.5f;
+        },
+        30));
+    t->frames(2);
+    auto* thrower = GameController::instance->grenade->component<ThrownGrenade>();
+    ASSERT_EQ(thrower->CountGrenade, 2);
+    Vec2 centre{640, 360};
+    t->engine().input().setPointer(true, centre);
+    t->frames(1);
+    t->engine().input().setPointer(false, centre);
+    int before = kills();
+    ASSERT_TRUE(runUntil(
+        [&] { return !thrower->object().isActiveInTree() || thrower->CountGrenade < 2; }, 2));
+    t->seconds(1.5);  // the flight
+    bool exploded = false;
+    for (auto& line : t->engine().log().texts()) exploded |= line.rfind("Explosion: ", 0) == 0;
+    EXPECT_TRUE(exploded);
+    EXPECT_GT(kills(), before) << "the blast killed";
+    EXPECT_EQ(prefs::get("Grenade", -1), 2) << "throwing leaves the stored grenades alone";
+
+    // Nobody shoots any more: the strikes empty the bar.
+    aimer.mode = Aimer::Mode::Off;
+    GameController::instance->OnClickSelectedWeapon(weapon::NewGun_semi, true);
+    ASSERT_TRUE(runUntil([] { return GameController::endGame; }, 180));
+    EXPECT_TRUE(t->logged("GameOver"));
+    EXPECT_FLOAT_EQ(GameController::instance->healthBar->fillAmount(), 0.0f);
+    EXPECT_EQ(GameController::Score, sumOfKillScores());
+    EXPECT_GT(GameController::Score, 0);
+
+    int tommyReserve = tommy->bulletsIHave;
+    t.reset();
+    auto store = engine::PrefsStore::open(prefsFile, [](std::string_view) {});
+    EXPECT_EQ(store->get("Tommy", -1), tommyReserve) << "the reserve as the last reload wrote it";
+    EXPECT_EQ(store->get("Grenade", -1), 2);
+}
+
+}  // namespace
+}  // namespace rs
