@@ -39,6 +39,7 @@ struct EngineOptions {
     bool echoLog = true;
     int screenWidth = 1280;
     int screenHeight = 720;
+    bool window = false;  // open a window and draw; headless engines never touch SDL video
 };
 
 // A layer of the engine that takes part in the loop: physics, navigation, animation ...

@@ -7,6 +7,8 @@
 #include "engine/Navigation.h"
 #include "engine/Particles.h"
 #include "engine/Physics.h"
+#include "engine/Presentation.h"
+#include "engine/PresentationControls.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 
@@ -20,6 +22,9 @@ void installModules(Engine& engine) {
     installAudio(engine);
     installParticles(engine);
     installRender(engine);
+    installThumbControls(engine);
+    // Before the UI: drawing reads the GUI pass's commands before the UI module drops them.
+    if (engine.options().window) installPresentation(engine);
     installUi(engine);
     installAdService(engine);  // after the UI: its close control goes ahead of UI clicks
 }

@@ -1,0 +1,32 @@
+#pragma once
+// Draws the UI model with Dear ImGui's draw lists: the tree of live UI objects in scene order
+// (parents under their children), images with their fill, raw images, labels with alignment
+// and size, buttons greyed while not interactable, then the GUI pass's textures on top.
+// Clicks never go through here: the UI module turns pointer presses into button clicks.
+struct ImDrawList;
+struct ImFont;
+
+namespace rs::engine {
+
+class Engine;
+class RendererTextures;
+
+struct UiFonts {
+    ImFont* small = nullptr;  // crisp at HUD sizes
+    ImFont* large = nullptr;  // titles
+};
+
+// Loads the game's UI font (DejaVu Sans Bold when the system has it, else ImGui's own) into
+// the current ImGui context's atlas.
+UiFonts loadUiFonts();
+
+void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
+                 float screenHeight);
+void drawGuiCommands(ImDrawList& list, Engine& engine, RendererTextures& textures);
+
+// Text at a size in pixels, with the nearer of the two fonts.
+void drawText(ImDrawList& list, const UiFonts& fonts, float size, float x, float y, unsigned color,
+              const char* text);
+float textWidth(const UiFonts& fonts, float size, const char* text);
+
+}  // namespace rs::engine
