@@ -5,17 +5,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "app/GameComponents.h"
 #include "engine/AdService.h"
+#include "engine/Autopilot.h"
 #include "engine/Engine.h"
 #include "engine/InputScript.h"
 #include "engine/Presentation.h"
 #include "engine/Report.h"
 #include "engine/SceneManager.h"
 #include "minimap/MiniMapComponent.h"
+#include "run/GameController.h"
 
 namespace {
 
@@ -44,6 +47,34 @@ std::vector<rs::engine::MapIcon> minimapIcons() {
     for (const rs::MiniMapComponent* icon : rs::MiniMapComponent::icons())
         out.push_back({icon->object().position(), icon->color, icon->iconSize});
     return out;
+}
+
+// The run as the autopilot needs to see it. Levels taken count every level the controller
+// took off its queue, across restarts of the run.
+rs::engine::AutopilotProbe runProbe() {
+    struct Seen {
+        const rs::GameController* controller = nullptr;
+        const rs::Level* level = nullptr;
+        int taken = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto look = [seen] {
+        const rs::GameController* c = rs::GameController::instance.get();
+        const rs::Level* l = rs::GameController::level.get();
+        if (c && l && (c != seen->controller || l != seen->level)) ++seen->taken;
+        if (c) seen->controller = c, seen->level = l;
+    };
+    rs::engine::AutopilotProbe p;
+    p.gameOver = [look] {
+        look();
+        return rs::GameController::instance && rs::GameController::endGame;
+    };
+    p.score = [] { return rs::GameController::Score; };
+    p.levelsTaken = [look, seen] {
+        look();
+        return seen->taken;
+    };
+    return p;
 }
 
 bool displayAvailable() {
@@ -126,6 +157,9 @@ int main(int argc, char** argv) {
         if (!o.screenshot.empty()) return 2;
         if (o.play) o.autoplay = true;
     }
+    if (o.autoplay)
+        engine.addModule(
+            std::make_unique<rs::engine::AutopilotModule>(engine, runProbe(), std::cout));
     if (window) {
         window->mapIcons = minimapIcons;
         // A person closes full-screen advertisements; the autopilot lets them close by themselves.

@@ -1,0 +1,170 @@
+#include "engine/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+
+#include "core/render.h"
+#include "core/scene.h"
+#include "engine/Render.h"
+#include "engine/VirtualInput.h"
+
+namespace rs::engine {
+
+namespace {
+
+constexpr float kDegrees = 57.2957795f;
+constexpr float kAimHeight = 0.9f;     // world units above an enemy's feet: its chest
+constexpr double kMenuPause = 0.5;     // seconds on the menu before pressing start
+constexpr double kGrenadeSeconds = 3;  // give up on a throw that did not happen
+
+float wrapDegrees(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
+
+// Yaw around up (positive turns right) and pitch (positive looks down) of a direction.
+Vec2 anglesOf(Vec3 d) {
+    float flat = std::hypot(d.x, d.z);
+    return {std::atan2(d.x, d.z) * kDegrees, -std::atan2(d.y, flat) * kDegrees};
+}
+
+bool loaded(std::string_view name) {
+    for (const auto& s : scenes::loaded())
+        if (s.name == name) return true;
+    return false;
+}
+
+}  // namespace
+
+AutopilotModule::AutopilotModule(Engine& engine, AutopilotProbe probe, std::ostream& out,
+                                 AutopilotSettings settings)
+    : engine_(engine),
+      probe_(std::move(probe)),
+      out_(out),
+      settings_(std::move(settings)),
+      wallStart_(std::chrono::steady_clock::now()) {}
+
+void AutopilotModule::endOfFrame() {
+    if (finished_) return;
+    countKills();
+    if (probe_.gameOver && probe_.gameOver()) return finish();
+    if (loaded("Main") && !pressedStart_) {
+        double now = engine_.clock().unscaledTime;
+        if (menuSince_ < 0) menuSince_ = now;
+        if (now - menuSince_ >= kMenuPause && engine_.clickButton)
+            pressedStart_ = engine_.clickButton(settings_.startButton);
+        return;
+    }
+    if (!loaded("Main")) pressedStart_ = false, menuSince_ = -1;
+    drive();
+}
+
+void AutopilotModule::countKills() {
+    // A kill retags the enemy "Untagged" and leaves the body in the scene for a while.
+    for (auto& r : tracked_)
+        if (Object* o = r.get(); o && o->tag == "Untagged") ++kills_;
+    tracked_.clear();
+    for (Object* o : findAllWithTag("Enemy")) tracked_.emplace_back(o);
+}
+
+void AutopilotModule::drive() {
+    Camera* camera = render::mainCamera();
+    if (!camera || engine_.clock().scale <= 0) return liftFinger();
+    Object& eye = camera->object();
+    Object* nearest = nullptr;
+    float best = 1e30f;
+    for (Object* o : findAllWithTag("Enemy"))
+        if (float d = distance(o->position(), eye.position()); d < best) best = d, nearest = o;
+    if (!nearest) {
+        if (!grenadeInHand_) liftFinger();
+        return;
+    }
+    if (!grenadeInHand_ && groupAround(*nearest) && engine_.clickButton) {
+        engine_.clickButton(settings_.weaponMenuButton);
+        grenadeInHand_ = engine_.clickButton(settings_.grenadeSlot);
+        grenadeSince_ = engine_.clock().unscaledTime;
+    }
+    aimAt(eye, *nearest);
+}
+
+bool AutopilotModule::groupAround(const Object& target) const {
+    int near = 0;
+    for (Object* o : findAllWithTag("Enemy"))
+        if (distance(o->position(), target.position()) < settings_.groupRadius) ++near;
+    return near >= settings_.groupSize;
+}
+
+void AutopilotModule::aimAt(Object& eye, Object& target) {
+    Vec2 have = anglesOf(eye.forward());
+    Vec2 want = anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
+    // Learn how far a pixel turns the view from the last drag, whatever the look controller's
+    // sensitivity is: a finger learns the same way.
+    if (haveAngles_ && std::abs(lastDrag_.x) > 4) {
+        float turned = wrapDegrees(have.x - lastAngles_.x) / lastDrag_.x;
+        if (turned > 0.005f && turned < 5)
+            degreesPerPixel_ = degreesPerPixel_ * 0.7f + turned * 0.3f;
+    }
+    float yawError = wrapDegrees(want.x - have.x), pitchError = want.y - have.y;
+    auto drag = [&](float degrees) {
+        return std::clamp(degrees / degreesPerPixel_ * 0.6f, -settings_.maxDragPixels,
+                          settings_.maxDragPixels);
+    };
+    // Dragging up looks up: screen y grows upwards while pitch grows downwards.
+    Vec2 move{drag(yawError), -drag(pitchError)};
+    bool aimed = std::hypot(yawError, pitchError) < settings_.aimedDegrees;
+    double now = engine_.clock().unscaledTime;
+    if (grenadeInHand_ && fingerDown_ && (aimed || now - grenadeSince_ > kGrenadeSeconds)) {
+        liftFinger();  // lifting the finger throws
+        grenadeInHand_ = false;
+        if (engine_.clickButton) {
+            engine_.clickButton(settings_.weaponMenuButton);
+            engine_.clickButton(settings_.pistolSlot);
+        }
+        return;
+    }
+    placeFinger();
+    finger_ = finger_ + move;
+    engine_.input().movePointer(finger_);
+    lastDrag_ = move;
+    lastAngles_ = have;
+    haveAngles_ = true;
+    // A finger that nears the edge of the screen is lifted and put down again near the middle
+    // (never while holding a grenade, which the lift would throw).
+    float w = static_cast<float>(render::screenWidth()),
+          h = static_cast<float>(render::screenHeight());
+    if (!grenadeInHand_ && (finger_.x < w * 0.2f || finger_.x > w * 0.8f || finger_.y < h * 0.25f ||
+                            finger_.y > h * 0.75f))
+        liftFinger();
+}
+
+void AutopilotModule::placeFinger() {
+    if (fingerDown_) return;
+    // Right of the crosshair and clear of the HUD, where the run has no buttons.
+    finger_ = {render::screenWidth() * 0.6f, render::screenHeight() * 0.5f};
+    engine_.input().setPointer(true, finger_);
+    fingerDown_ = true;
+    haveAngles_ = false;
+}
+
+void AutopilotModule::liftFinger() {
+    if (!fingerDown_) return;
+    engine_.input().setPointer(false, finger_);
+    fingerDown_ = false;
+    haveAngles_ = false;
+}
+
+void AutopilotModule::finish() {
+    liftFinger();
+    finished_ = true;
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    out_ << "autoplay: levels " << (probe_.levelsTaken ? probe_.levelsTaken() : 0) << ", kills "
+         << kills_ << ", score " << (probe_.score ? probe_.score() : 0) << std::fixed
+         << std::setprecision(1) << ", simulated " << engine_.clock().unscaledTime << " s, wall "
+         << wall << " s" << std::endl;
+    engine_.requestQuit();
+}
+
+}  // namespace rs::engine
