@@ -10,7 +10,7 @@
 
 #include "core/scene.h"
 #include "engine/Engine.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace {
 

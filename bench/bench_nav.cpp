@@ -31,7 +31,7 @@
 #include "core/scene.h"
 #include "engine/Engine.h"
 #include "engine/Navigation.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace {
 

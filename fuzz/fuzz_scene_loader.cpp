@@ -11,7 +11,7 @@
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace {
 

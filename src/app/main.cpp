@@ -16,7 +16,7 @@
 #include "engine/InputScript.h"
 #include "engine/Presentation.h"
 #include "engine/Report.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "minimap/MiniMapComponent.h"
 #include "run/GameController.h"
 

@@ -13,7 +13,7 @@
 #include "engine/Modules.h"
 #include "engine/PrefsStore.h"
 #include "engine/Resources.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "engine/Tweens.h"
 #include "engine/VirtualInput.h"
 
@@ -34,7 +34,7 @@ Engine::Engine(EngineOptions options)
     previous_ = g_current;
     g_current = this;
     resources_ = std::make_unique<Resources>(*this, options_.assetsDir / "resources");
-    scenes_ = std::make_unique<SceneManager>(*this);
+    scenes_ = std::make_unique<SceneSwitcher>(*this);
     tweens_ = std::make_unique<Tweens>();
     input_ = std::make_unique<VirtualInput>();
     installModules(*this);

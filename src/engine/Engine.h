@@ -24,7 +24,7 @@ namespace rs::engine {
 
 class PrefsStore;
 class Resources;
-class SceneManager;
+class SceneSwitcher;
 class Tweens;
 class VirtualInput;
 class InputScript;
@@ -71,7 +71,7 @@ public:
     Log& log() { return log_; }
     Random& random() { return random_; }
     ComponentRegistry& registry() { return registry_; }
-    SceneManager& scenes() { return *scenes_; }
+    SceneSwitcher& scenes() { return *scenes_; }
     Resources& resources() { return *resources_; }
     Tweens& tweens() { return *tweens_; }
     VirtualInput& input() { return *input_; }
@@ -117,7 +117,7 @@ private:
     Random random_;
     ComponentRegistry registry_;
     std::unique_ptr<Resources> resources_;
-    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<SceneSwitcher> scenes_;
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<VirtualInput> input_;
     std::unique_ptr<InputScript> inputScript_;

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace rs::engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace rs::engine {
 

@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 #include "engine/Physics.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace rs::engine {
 

@@ -6,7 +6,7 @@
 
 #include "core/fields.h"
 #include "engine/Engine.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace rs::engine {
 

@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneLoader.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace rs::engine {
 

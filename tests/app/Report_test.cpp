@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "core/scene.h"
 #include "engine/Report.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "support/TestEngine.h"
 
 namespace rs {

@@ -3,7 +3,7 @@
 
 #include "core/scene.h"
 #include "core/weapon.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "support/TestEngine.h"
 
 namespace rs {

@@ -10,7 +10,7 @@
 #include "core/scene.h"
 #include "core/weapon.h"
 #include "engine/AdService.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "gunplay/GunScript.h"
 #include "run/GameController.h"
 #include "store/Ads.h"

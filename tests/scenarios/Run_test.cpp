@@ -14,7 +14,7 @@
 #include "core/scene.h"
 #include "core/ui.h"
 #include "engine/PrefsStore.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "engine/VirtualInput.h"
 #include "gunplay/GunScript.h"
 #include "gunplay/ThrownGrenade.h"

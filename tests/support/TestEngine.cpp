@@ -6,7 +6,7 @@
 #include <random>
 
 #include "app/GameComponents.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 namespace rs::test {
 

@@ -3,7 +3,7 @@
 
 #include "core/scene.h"
 #include "core/time.h"
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 #include "support/Spy.h"
 #include "support/TestEngine.h"
 
@@ -16,7 +16,7 @@ std::vector<std::string> loadedNames() {
     return out;
 }
 
-class SceneManager : public ::testing::Test {
+class SceneSwitcher : public ::testing::Test {
 protected:
     void SetUp() override {
         t.engine().registry().add<test::Spy>("Spy");
@@ -32,7 +32,7 @@ protected:
     test::TestEngine t;
 };
 
-TEST_F(SceneManager, AReplacingLoadTakesEffectAtTheEndOfTheFrame) {
+TEST_F(SceneSwitcher, AReplacingLoadTakesEffectAtTheEndOfTheFrame) {
     scenes::load("LoadScene");
     EXPECT_NE(findObject("Menu"), nullptr) << "the current scene lives out its frame";
     t.frames(1);
@@ -41,7 +41,7 @@ TEST_F(SceneManager, AReplacingLoadTakesEffectAtTheEndOfTheFrame) {
     EXPECT_NE(findObject("Loading"), nullptr);
 }
 
-TEST_F(SceneManager, AReplacingLoadRestoresNormalTime) {
+TEST_F(SceneSwitcher, AReplacingLoadRestoresNormalTime) {
     setTimeScale(0);
     scenes::load("GameFPS");
     t.frames(1);
@@ -52,7 +52,7 @@ TEST_F(SceneManager, AReplacingLoadRestoresNormalTime) {
     EXPECT_EQ(timeScale(), 0.0f) << "adding a scene changes nothing else";
 }
 
-TEST_F(SceneManager, LoadingByBuildIndexUsesTheBuildList) {
+TEST_F(SceneSwitcher, LoadingByBuildIndexUsesTheBuildList) {
     ASSERT_EQ(scenes::buildList().at(2), "GameFPS");
     scenes::load(2);
     t.frames(1);
@@ -60,7 +60,7 @@ TEST_F(SceneManager, LoadingByBuildIndexUsesTheBuildList) {
     EXPECT_EQ(scenes::loaded()[0].buildIndex, 2);
 }
 
-TEST_F(SceneManager, ABackgroundLoadJoinsLaterWithoutAnyoneWaiting) {
+TEST_F(SceneSwitcher, ABackgroundLoadJoinsLaterWithoutAnyoneWaiting) {
     auto progress = scenes::loadInBackground("GameFPS");
     EXPECT_FALSE(progress->done);
     EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Main"}));
@@ -75,7 +75,7 @@ TEST_F(SceneManager, ABackgroundLoadJoinsLaterWithoutAnyoneWaiting) {
         << "the joining scene starts in its first frame";
 }
 
-TEST_F(SceneManager, UnloadingRemovesOnlyThatScene) {
+TEST_F(SceneSwitcher, UnloadingRemovesOnlyThatScene) {
     auto progress = scenes::loadInBackground("GameFPS");
     t.frames(2);
     ASSERT_TRUE(progress->done);
@@ -86,7 +86,7 @@ TEST_F(SceneManager, UnloadingRemovesOnlyThatScene) {
     EXPECT_EQ(findObject("Menu"), nullptr);
 }
 
-TEST_F(SceneManager, AKeptObjectSurvivesLaterLoads) {
+TEST_F(SceneSwitcher, AKeptObjectSurvivesLaterLoads) {
     Object& ads = createObject("Ads");
     createObject("Cover", &ads);
     keepAcrossLoads(*ads.child("Cover"));  // keeps the whole tree from its root
@@ -100,7 +100,7 @@ TEST_F(SceneManager, AKeptObjectSurvivesLaterLoads) {
         << "kept objects are in no listed scene";
 }
 
-TEST_F(SceneManager, ARefusedRequestLogsAndKeepsTheCurrentScene) {
+TEST_F(SceneSwitcher, ARefusedRequestLogsAndKeepsTheCurrentScene) {
     scenes::load("Missing");
     t.frames(1);
     EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Main"}));
@@ -109,7 +109,7 @@ TEST_F(SceneManager, ARefusedRequestLogsAndKeepsTheCurrentScene) {
               std::string::npos);
 }
 
-TEST_F(SceneManager, SpawnedObjectsJoinTheNewestScene) {
+TEST_F(SceneSwitcher, SpawnedObjectsJoinTheNewestScene) {
     auto progress = scenes::loadInBackground("GameFPS");
     t.frames(2);
     Object& o = createObject("Fresh");

@@ -26,10 +26,10 @@ struct SceneSection {
     std::function<void(int sceneId, const nlohmann::json& data)> apply;
 };
 
-class SceneManager {
+class SceneSwitcher {
 public:
-    explicit SceneManager(Engine& engine);
-    ~SceneManager();
+    explicit SceneSwitcher(Engine& engine);
+    ~SceneSwitcher();
 
     // Replaces every loaded scene at once and restores time scale 1; false (and the reason)
     // when the scene is refused.

@@ -1,4 +1,4 @@
-#include "engine/SceneManager.h"
+#include "engine/SceneSwitcher.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,25 +19,25 @@ bool safeSceneName(std::string_view name) {
 }
 }  // namespace
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine) {
+SceneSwitcher::SceneSwitcher(Engine& engine) : engine_(engine) {
     std::string error;
     project_ = Project::load(engine_.options().assetsDir / "project.json", error);
     if (!error.empty()) engine_.log().write(Log::Level::Error, error);
 }
 
-SceneManager::~SceneManager() = default;
+SceneSwitcher::~SceneSwitcher() = default;
 
-void SceneManager::addSection(SceneSection section) {
+void SceneSwitcher::addSection(SceneSection section) {
     sectionNames_.push_back(section.name);
     sections_.push_back(std::move(section));
 }
 
-int SceneManager::buildIndexOf(std::string_view name) const {
+int SceneSwitcher::buildIndexOf(std::string_view name) const {
     auto it = std::find(project_.buildList.begin(), project_.buildList.end(), name);
     return it == project_.buildList.end() ? -1 : static_cast<int>(it - project_.buildList.begin());
 }
 
-bool SceneManager::build(std::string_view name, LoadedTrees& trees, std::string& error) {
+bool SceneSwitcher::build(std::string_view name, LoadedTrees& trees, std::string& error) {
     if (!safeSceneName(name)) {
         error = "scene '" + std::string(name) + "': not a scene name";
         return false;
@@ -60,7 +60,7 @@ bool SceneManager::build(std::string_view name, LoadedTrees& trees, std::string&
     return true;
 }
 
-int SceneManager::placeScene(std::string_view name, LoadedTrees& trees) {
+int SceneSwitcher::placeScene(std::string_view name, LoadedTrees& trees) {
     World& world = engine_.world();
     int id = world.addScene(std::string(name), buildIndexOf(name));
     world.place(trees.roots, id);
@@ -71,7 +71,7 @@ int SceneManager::placeScene(std::string_view name, LoadedTrees& trees) {
     return id;
 }
 
-void SceneManager::removeAllScenes() {
+void SceneSwitcher::removeAllScenes() {
     World& world = engine_.world();
     auto records = world.scenes();
     for (auto& s : records) {
@@ -80,7 +80,7 @@ void SceneManager::removeAllScenes() {
     }
 }
 
-bool SceneManager::loadNow(std::string_view name, std::string& error) {
+bool SceneSwitcher::loadNow(std::string_view name, std::string& error) {
     LoadedTrees trees;
     if (!build(name, trees, error)) return false;
     for (auto& b : background_) {
@@ -96,12 +96,12 @@ bool SceneManager::loadNow(std::string_view name, std::string& error) {
     return true;
 }
 
-void SceneManager::requestLoad(std::string_view name) {
+void SceneSwitcher::requestLoad(std::string_view name) {
     pendingLoad_ = std::string(name);
     loadRequested_ = true;
 }
 
-void SceneManager::requestLoad(int buildIndex) {
+void SceneSwitcher::requestLoad(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(project_.buildList.size())) {
         engine_.log().write(Log::Level::Error,
                             "no scene at build index " + std::to_string(buildIndex));
@@ -110,7 +110,7 @@ void SceneManager::requestLoad(int buildIndex) {
     requestLoad(project_.buildList[buildIndex]);
 }
 
-std::shared_ptr<const scenes::LoadProgress> SceneManager::requestBackgroundLoad(
+std::shared_ptr<const scenes::LoadProgress> SceneSwitcher::requestBackgroundLoad(
     std::string_view name) {
     Background b;
     b.name = std::string(name);
@@ -121,11 +121,11 @@ std::shared_ptr<const scenes::LoadProgress> SceneManager::requestBackgroundLoad(
     return progress;
 }
 
-void SceneManager::requestUnload(std::string_view name) {
+void SceneSwitcher::requestUnload(std::string_view name) {
     pendingUnloads_.push_back(std::string(name));
 }
 
-void SceneManager::joinBackgroundLoads() {
+void SceneSwitcher::joinBackgroundLoads() {
     // A background scene is read in the frame after the request and joins in the frame after
     // that, so the loading screen gets at least one frame to show its progress.
     long long frame = engine_.clock().frame;
@@ -153,7 +153,7 @@ void SceneManager::joinBackgroundLoads() {
     }
 }
 
-void SceneManager::applyRequests() {
+void SceneSwitcher::applyRequests() {
     World& world = engine_.world();
     auto unloads = std::move(pendingUnloads_);
     pendingUnloads_.clear();
@@ -177,7 +177,7 @@ void SceneManager::applyRequests() {
     }
 }
 
-std::vector<scenes::SceneInfo> SceneManager::loaded() const {
+std::vector<scenes::SceneInfo> SceneSwitcher::loaded() const {
     std::vector<scenes::SceneInfo> out;
     for (auto& s : engine_.world().scenes()) out.push_back({s.name, s.buildIndex});
     return out;
