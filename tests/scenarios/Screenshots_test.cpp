@@ -1,0 +1,182 @@
+// Screenshots of the game binary's window: the menu, the run with its HUD, the shop and the
+// loading screen are drawn, and the HUD's parts are where the scenes put them. They need a
+// display; without one they run the binary under xvfb-run (Mesa's software OpenGL), and
+// without that they are skipped.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > start &&
+            access((dirs.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool haveDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+// Runs the game with these arguments, without a shell; under xvfb-run when there is no display.
+int runGame(std::vector<std::string> args) {
+    args.insert(args.begin(), RS_APP_BINARY);
+    if (!haveDisplay())
+        args.insert(args.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(RS_SOURCE_DIR) != 0) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    }
+    // Pixels in the box (top-left origin) for which the test holds.
+    int count(int x0, int y0, int x1, int y1,
+              const std::function<bool(int, int, int)>& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (const unsigned char* p = at(x, y); test(p[0], p[1], p[2])) ++n;
+        return n;
+    }
+    std::size_t distinctColours() const {
+        std::set<int> seen;
+        for (std::size_t i = 0; i + 2 < rgb.size(); i += 3 * 7)
+            seen.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        return seen.size();
+    }
+};
+
+Picture load(const fs::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    if (data) p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+bool white(int r, int g, int b) {
+    return r > 215 && g > 215 && b > 215;
+}
+bool red(int r, int g, int b) {
+    return r > 170 && g < 70 && b < 70;
+}
+bool green(int r, int g, int b) {
+    return g > 130 && g > r + 60 && g > b + 40;
+}
+bool yellow(int r, int g, int b) {
+    return r > 200 && g > 160 && b < 120;
+}
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveDisplay() && !onPath("xvfb-run"))
+            GTEST_SKIP() << "no display and no xvfb-run: screenshots cannot be taken here";
+        dir_ = fs::temp_directory_path() / ("rs-shots-" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+
+    // A screenshot after `frames` frames of the game started with `args`.
+    Picture shoot(const std::string& name, std::vector<std::string> args, int frames) {
+        fs::path file = dir_ / (name + ".png");
+        args.insert(args.end(), {"--prefs", (dir_ / "prefs.db").string(), "--frames",
+                                 std::to_string(frames), "--screenshot", file.string()});
+        EXPECT_EQ(runGame(args), 0) << name;
+        Picture p = load(file);
+        EXPECT_EQ(p.width, 1280) << name;
+        EXPECT_EQ(p.height, 720) << name;
+        if (p.rgb.empty()) p = Picture{1, 1, {0, 0, 0}};
+        return p;
+    }
+
+    fs::path script(const std::string& name, const std::string& json) {
+        fs::path file = dir_ / (name + ".json");
+        std::ofstream(file) << json;
+        return file;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Screenshots, theMenuShowsItsTitleAndItsGreenStartButton) {
+    Picture p = shoot("menu", {}, 30);
+    EXPECT_GT(p.distinctColours(), 20u);
+    EXPECT_GT(p.count(400, 80, 880, 170, yellow), 2000) << "the title";
+    EXPECT_GT(p.count(430, 280, 520, 360, green), 5000) << "the start button";
+}
+
+TEST_F(Screenshots, theRunShowsTheWorldAndItsHud) {
+    Picture p = shoot("run", {"--scene", "GameFPS"}, 120);
+    EXPECT_GT(p.distinctColours(), 200u) << "a lit world, not a flat fill";
+    // The health bar spans the top centre; the gun icons of the GUI pass cover its left part.
+    EXPECT_GT(p.count(620, 30, 840, 46, red), 2500) << "the health bar";
+    EXPECT_GT(p.count(16, 14, 200, 62, white), 300) << "the score label";
+    // The minimap's light frame, 200 pixels square below the pause button.
+    auto frame = [](int r, int g, int b) {
+        return r > 140 && std::abs(r - g) < 25 && std::abs(g - b) < 25;
+    };
+    EXPECT_GT(p.count(1062, 90, 1068, 280, frame), 150) << "the minimap's left edge";
+}
+
+TEST_F(Screenshots, theShopOpensFromTheMenuWithItsTitle) {
+    auto input = script("shop", R"({"events": [{"at": 0.3, "click": "ShopButton"}]})");
+    Picture p = shoot("shop", {"--input", input.string()}, 60);
+    EXPECT_GT(p.count(440, 20, 840, 120, yellow), 1000) << "the SHOP title";
+    EXPECT_GT(p.distinctColours(), 30u) << "the items";
+}
+
+TEST_F(Screenshots, theLoadingScreenShowsItsTitleAndProgressBar) {
+    Picture p = shoot("loading", {"--scene", "LoadScene"}, 3);
+    EXPECT_GT(p.count(480, 260, 800, 320, white), 1500) << "LOADING...";
+    EXPECT_GT(p.count(250, 378, 1030, 402, [](int r, int g, int b) { return r + g + b > 90; }),
+              15000)
+        << "the progress bar";
+}
+
+TEST_F(Screenshots, aScreenshotWithoutADisplayIsOneLineAndAFailure) {
+    // Headless engines never open SDL video; asking one for a picture is refused, not a crash.
+    std::vector<std::string> args = {"--headless", "--frames", "1", "--screenshot",
+                                     (dir_ / "never.png").string()};
+    EXPECT_NE(runGame(args), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+}
+
+}  // namespace
