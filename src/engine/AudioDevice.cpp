@@ -38,7 +38,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::filesystem::path soundsDir,
     want.samples = 1024;
     want.callback = &AudioDevice::mix;
     want.userdata = d.get();
-    d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &d->spec_, 0);
+    d->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &d->output_, 0);
     if (!d->device_) {
         error = std::string("audio: cannot open the sound output (") + SDL_GetError() +
                 "); playing silent";
@@ -84,13 +84,13 @@ std::shared_ptr<const AudioDevice::Clip> AudioDevice::clip(Engine& engine,
     };
     if (!safeClipName(name)) return fail("not a path under assets/sounds");
     std::filesystem::path file = soundsDir_ / (name + ".wav");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) return fail(SDL_GetError());
+    if (!SDL_LoadWAV(file.c_str(), &wav, &buffer, &length)) return fail(SDL_GetError());
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels,
-                          spec_.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels,
+                          output_.freq) < 0) {
         SDL_FreeWAV(buffer);
         return fail(SDL_GetError());
     }

@@ -51,7 +51,7 @@ private:
 
     std::filesystem::path soundsDir_;
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec output_{};
     bool held_ = false;
     uint64_t nextId_ = 1;
     std::vector<Voice> voices_;  // shared with the audio thread, under the device lock

@@ -41,15 +41,17 @@ std::string overlayLine(const AdOverlay& o) {
 bool drawAdOverlays(Engine& engine, const UiFonts& fonts, float width, float height) {
     AdServiceModule* ads = engine.module<AdServiceModule>();
     if (!ads) return false;
-    ImDrawList& list = *ImGui::GetForegroundDrawList();
-    drawBanners(list, *ads, fonts, height);
     const auto& overlay = ads->overlay();
-    if (!overlay) return false;
+    if (!overlay) {
+        drawBanners(*ImGui::GetForegroundDrawList(), *ads, fonts, height);
+        return false;
+    }
 
     // A window of its own, so ImGui takes the pointer and the game beneath sees none of it.
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({width, height});
     ImGui::SetNextWindowBgAlpha(0.94f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
     ImGui::Begin("##advertisement", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
@@ -77,6 +79,7 @@ bool drawAdOverlays(Engine& engine, const UiFonts& fonts, float width, float hei
                             : "Close  X";
     if (ImGui::Button(close, {126, 48})) ads->closeOverlay();
     ImGui::End();
+    ImGui::PopStyleVar();
     return true;
 }
 
