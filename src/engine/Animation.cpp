@@ -35,8 +35,7 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     animator.runSlot = static_cast<int>(runs_.size());
     AnimatorRun run;
     run.controller = &controller;
-    run.steps = controller.layers[0].steps.data();
-    run.moreLayers = controller.layers.size() > 1;
+    run.steps = controller.steps.data();
     for (std::size_t i = 0; i < controller.parameters.size(); ++i)
         if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
     runs_.push_back(run);
@@ -113,14 +112,19 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     updating_ = true;
     // Animators created by an animation event join from the next frame.
     std::size_t count = runs_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        AnimatorRun& r = runs_[i];
-        if (!r.live) continue;
-        // Most animators: one layer whose update the state's step decides alone.
-        if (scaledDelta > 0 && !r.moreLayers &&
-            stepDirect(r.steps, r.base, r.parameters, scaledDelta))
-            continue;
-        advanceAll(i, scaledDelta);
+    if (scaledDelta > 0) {
+        // An event may add animators and move the array: `runs` is taken again after each.
+        for (AnimatorRun *r = runs_.data(), *end = r + count; r != end; ++r) {
+            if (r->live && !stepDirect(r->steps, r->base, r->parameters, scaledDelta)) {
+                std::size_t i = static_cast<std::size_t>(r - runs_.data());
+                advanceAll(i, scaledDelta);
+                r = runs_.data() + i;
+                end = runs_.data() + count;
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            if (runs_[i].live) advanceAll(i, scaledDelta);
     }
     updating_ = false;
     if (released_ > 0) compact();

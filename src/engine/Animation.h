@@ -20,9 +20,8 @@ namespace rs::engine {
 struct AnimatorRun {
     const AnimStep* steps = nullptr;  // layer 0's, so the common update skips the controller
     uint64_t parameters = 0;
-    AnimatorLayerRun base;    // layer 0
-    bool live = false;        // enabled and active
-    bool moreLayers = false;  // the controller has layers after the first
+    AnimatorLayerRun base;  // layer 0
+    bool live = false;      // enabled and active
     const AnimatorController* controller = nullptr;
 };
 

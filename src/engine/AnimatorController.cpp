@@ -256,7 +256,7 @@ bool parseAnimatorController(std::string_view text, const std::string& file,
         error = file + ": " + (f.pointer.empty() ? "/" : f.pointer) + ": " + f.message;
         return false;
     }
-    for (AnimLayer& layer : c.layers) flattenSteps(c, layer);
+    flattenSteps(c);
     out = std::move(c);
     return true;
 }

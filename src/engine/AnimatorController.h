@@ -50,9 +50,15 @@ struct AnimState {
 
 // One state as the common update needs it. Most frames of most animators only advance time
 // and test one exit point; reading that from one record per state, instead of walking
-// state -> transitions -> conditions, is what keeps the per-frame update cheap.
-struct AnimStep {
-    uint64_t wake = 0;      // triggers named by the state's or the any-state transitions
+// state -> transitions -> conditions, is what keeps the per-frame update cheap. A record is a
+// whole cache line, so that finding a state's step is a shift.
+struct alignas(64) AnimStep {
+    // The step alone decides an update of the state while (parameters & wake) == calm: then no
+    // transition that needs a trigger can fire. A state the step cannot decide (events, more
+    // than one transition without triggers, an any-state transition without one) has wake 0
+    // and calm 1, which no parameters meet: one test instead of two on the hot path.
+    uint64_t wake = 0;  // triggers named by the state's or the any-state transitions
+    uint64_t calm = 0;
     uint64_t boolMask = 0;  // the bools tested by the state's one transition without triggers
     uint64_t boolWant = 0;  // and the values it wants
     float rate = 1;         // AnimState::rate
@@ -61,17 +67,12 @@ struct AnimStep {
     float duration = 0;                                       // of that transition
     int to = 0;                                               // its target
     bool perCycle = false;  // a looping state's exit time below 1: offered once per cycle
-    // While no `wake` bit is set, this record alone decides an update of the state: it has no
-    // events, at most one transition without triggers, and every any-state transition needs a
-    // trigger.
-    bool direct = false;
 };
 
 struct AnimLayer {
     std::string name;
     int entry = 0;
     std::vector<AnimState> states;
-    std::vector<AnimStep> steps;              // parallel to states
     std::vector<AnimTransition> transitions;  // any-state ones first, then per state
     int anyEnd = 0;                           // any-state transitions are [0, anyEnd)
     std::vector<AnimEvent> events;            // per state, each range sorted by time
@@ -87,6 +88,9 @@ struct AnimatorController {
     std::vector<AnimParameter> parameters;
     std::vector<AnimLayer> layers;
     std::vector<AnimCondition> conditions;
+    // Layer 0's states as the common update reads them. With more layers no step decides an
+    // update alone: it has to go through every layer.
+    std::vector<AnimStep> steps;
 };
 
 // False and "<file>: <JSON pointer>: <what>" on the first fault.
@@ -101,7 +105,13 @@ struct AnimSpan {
 };
 
 inline bool spanPasses(const AnimSpan& span, float point) {
-    return point <= span.to && (span.from < point || (span.closed && span.from == point));
+    return point <= span.to && (span.closed ? span.from <= point : span.from < point);
+}
+
+// std::floor for the normalised times, which are never negative: in the range where a float
+// has a fraction, truncation is the floor (and a shorter instruction sequence than floor's).
+inline float wholeCycles(float time) {
+    return time < 8388608.0f ? static_cast<float>(static_cast<int>(time)) : time;
 }
 
 // A looping state offers an exit time below 1 once per cycle, in the update that passes it
@@ -110,7 +120,7 @@ inline bool exitPassed(bool perCycle, float exitTime, const AnimSpan& span) {
     if (!perCycle) return span.to >= exitTime;
     if (span.to - span.from >= 1) return true;  // a whole cycle passed
     // A span shorter than a cycle meets at most this cycle's point and the next one's.
-    float point = std::floor(span.from) + exitTime;
+    float point = wholeCycles(span.from) + exitTime;
     return spanPasses(span, point) || spanPasses(span, point + 1);
 }
 
@@ -129,17 +139,19 @@ inline void enterState(AnimatorLayerRun& run, int to, float duration) {
     }
 }
 
-// Fills layer.steps once the layer and the controller's conditions are read.
-void flattenSteps(const AnimatorController& controller, AnimLayer& layer);
+// Fills controller.steps once the whole file is read.
+void flattenSteps(AnimatorController& controller);
 
 // The common update of a layer, inlined into the module's loop: false, with `run` untouched,
 // when the full advanceLayer is needed (a play or a transition pending, a wake bit set, or a
 // state the step cannot decide). `seconds` is more than 0.
 inline bool stepDirect(const AnimStep* steps, AnimatorLayerRun& run, uint64_t parameters,
                        float seconds) {
-    if ((run.pendingPlay & run.next) >= 0) return false;  // either is a state: not both -1
     const AnimStep& s = steps[run.current];
-    if (!s.direct || (parameters & s.wake) != 0) return false;
+    // One branch for all the reasons to leave: on this loop each branch costs about as much as
+    // the arithmetic of the step.
+    bool pending = (run.pendingPlay != -1) | (run.next != -1);
+    if (pending | ((parameters & s.wake) != s.calm)) return false;
     AnimSpan span{run.time, std::min(run.time + seconds * s.rate, s.end), run.fresh};
     run.time = span.to;
     run.fresh = false;

@@ -81,23 +81,23 @@ bool conditionBits(const AnimatorController& c, const AnimTransition& t, uint64_
 // A transition that needs a trigger cannot fire while none of the `wake` bits is set, so the
 // step only has to decide the one transition without triggers, if there is one.
 AnimStep flattenState(const AnimatorController& c, const AnimLayer& layer, const AnimState& s,
-                      bool anyNeedTriggers, uint64_t anyTriggers) {
+                      bool mayBeDirect, uint64_t anyTriggers) {
     AnimStep step;
     step.rate = s.rate;
     if (!s.loop) step.end = 1;
     step.wake = anyTriggers;
-    step.direct = anyNeedTriggers && s.eventBegin == s.eventEnd;
+    bool direct = mayBeDirect && s.eventBegin == s.eventEnd;
     bool found = false;
     for (int i = s.transitionBegin; i < s.transitionEnd; ++i) {
         const AnimTransition& t = layer.transitions[i];
         uint64_t triggers = 0, mask = 0, want = 0;
-        if (!conditionBits(c, t, triggers, mask, want)) step.direct = false;
+        if (!conditionBits(c, t, triggers, mask, want)) direct = false;
         if (triggers != 0) {
             step.wake |= triggers;
             continue;
         }
         // A second one, or one without an exit time (bools only), is left to advanceLayer.
-        if (found || t.exitTime < 0) step.direct = false;
+        if (found || t.exitTime < 0) direct = false;
         found = true;
         step.exitTime = t.exitTime;
         step.perCycle = s.loop && t.exitTime < 1;
@@ -106,12 +106,17 @@ AnimStep flattenState(const AnimatorController& c, const AnimLayer& layer, const
         step.boolMask = mask;
         step.boolWant = want;
     }
+    if (!direct) {
+        step.wake = 0;
+        step.calm = 1;
+    }
     return step;
 }
 
 }  // namespace
 
-void flattenSteps(const AnimatorController& c, AnimLayer& layer) {
+void flattenSteps(AnimatorController& c) {
+    const AnimLayer& layer = c.layers[0];
     bool anyNeedTriggers = true;
     uint64_t anyTriggers = 0;
     for (int i = 0; i < layer.anyEnd; ++i) {
@@ -120,9 +125,10 @@ void flattenSteps(const AnimatorController& c, AnimLayer& layer) {
         anyNeedTriggers = anyNeedTriggers && triggers != 0;
         anyTriggers |= triggers;
     }
-    layer.steps.clear();
+    bool alone = c.layers.size() == 1;
+    c.steps.clear();
     for (const AnimState& s : layer.states)
-        layer.steps.push_back(flattenState(c, layer, s, anyNeedTriggers, anyTriggers));
+        c.steps.push_back(flattenState(c, layer, s, alone && anyNeedTriggers, anyTriggers));
 }
 
 void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorLayerRun& run,

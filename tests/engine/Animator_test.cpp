@@ -258,6 +258,83 @@ TEST_F(AnimatorTest, ReactivatedObjectStartsOverAndKeepsItsParameters) {
     EXPECT_FALSE(anim->getBool("aiming"));
 }
 
+// An engine with objects "A" and "B", each with an animator on the controller `text`.
+struct TwoAnimators {
+    explicit TwoAnimators(const char* text) {
+        t.writeAsset("animators/T.json", text);
+        EXPECT_TRUE(t.loadSceneText("S", R"({"objects": [
+            {"name": "A", "components": [{"type": "Animator", "controller": "T"}]},
+            {"name": "B", "components": [{"type": "Animator", "controller": "T"}]}]})"));
+        a = findObject("A")->component<Animator>();
+        b = findObject("B")->component<Animator>();
+    }
+    test::TestEngine t;
+    Animator* a = nullptr;
+    Animator* b = nullptr;
+};
+
+TEST(AnimatorGraphs, ExitTimeTransitionWithADurationBlendsIntoItsTarget) {
+    TwoAnimators g(R"({"layers": [{"name": "Base", "entry": "Walk", "states": [
+        {"name": "Walk", "length": 1, "loop": true,
+         "transitions": [{"to": "Run", "exitTime": 0.41, "duration": 0.25}]},
+        {"name": "Run", "length": 1, "loop": true}]}]})");
+    g.t.frames(24);  // t = 0.4
+    EXPECT_FALSE(g.a->inTransition());
+    g.t.frames(1);
+    ASSERT_TRUE(g.a->inTransition());
+    EXPECT_TRUE(g.a->nextState().is("Run"));
+    EXPECT_FLOAT_EQ(g.a->nextState().normalizedTime, 0);
+    g.t.frames(6);
+    EXPECT_TRUE(g.a->currentState().is("Walk"));
+    EXPECT_NEAR(g.a->currentState().normalizedTime, 31 * kFrame, 1e-4f);
+    EXPECT_NEAR(g.a->nextState().normalizedTime, 6 * kFrame, 1e-4f);
+    g.t.frames(9);
+    EXPECT_FALSE(g.a->inTransition());
+    EXPECT_TRUE(g.a->currentState().is("Run"));
+    EXPECT_NEAR(g.a->currentState().normalizedTime, 0.25f, 1e-4f);
+}
+
+TEST(AnimatorGraphs, EveryLayerAdvances) {
+    TwoAnimators g(R"({"layers": [
+        {"name": "Base", "entry": "Idle", "states": [{"name": "Idle", "length": 1, "loop": true}]},
+        {"name": "Upper", "entry": "Aim", "states": [
+            {"name": "Aim", "length": 0.5, "transitions": [{"to": "Rest", "exitTime": 1}]},
+            {"name": "Rest", "length": 1, "loop": true}]}]})");
+    g.t.frames(31);
+    EXPECT_NEAR(g.a->currentState(0).normalizedTime, 31 * kFrame, 1e-4f);
+    EXPECT_TRUE(g.a->currentState(1).is("Upper.Rest"));
+    EXPECT_NEAR(g.a->currentState(1).normalizedTime, kFrame, 1e-4f);
+}
+
+TEST(AnimatorGraphs, AnyStateTransitionOnABoolIsCheckedEveryUpdate) {
+    TwoAnimators g(R"({"parameters": [{"name": "down", "type": "bool"}],
+        "layers": [{"name": "Base", "entry": "Idle",
+          "anyState": [{"to": "Down", "conditions": [{"bool": "down", "value": true}],
+                        "toSelf": false}],
+          "states": [{"name": "Idle", "length": 1, "loop": true},
+                     {"name": "Down", "length": 1, "loop": true}]}]})");
+    g.t.frames(10);
+    g.a->setBool("down", true);
+    g.t.frames(1);
+    EXPECT_TRUE(g.a->currentState().is("Down"));
+    EXPECT_TRUE(g.b->currentState().is("Idle"));
+}
+
+TEST(AnimatorGraphs, OfTwoTransitionsWithoutTriggersTheFirstThatHoldsFires) {
+    TwoAnimators g(R"({"parameters": [{"name": "go", "type": "bool"}],
+        "layers": [{"name": "Base", "entry": "Idle", "states": [
+          {"name": "Idle", "length": 1, "transitions": [
+            {"to": "Early", "exitTime": 0.2, "conditions": [{"bool": "go", "value": true}]},
+            {"to": "Late", "exitTime": 0.5}]},
+          {"name": "Early", "length": 1}, {"name": "Late", "length": 1}]}]})");
+    g.a->setBool("go", true);
+    g.t.frames(13);  // t = 0.217
+    EXPECT_TRUE(g.a->currentState().is("Early"));
+    EXPECT_TRUE(g.b->currentState().is("Idle"));
+    g.t.frames(18);  // t = 0.517
+    EXPECT_TRUE(g.b->currentState().is("Late"));
+}
+
 TEST(AnimatorFiles, BadControllersAreOneLineErrorsNamingFileAndPlace) {
     struct Case {
         const char* text;
