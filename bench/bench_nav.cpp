@@ -10,11 +10,6 @@
 //
 // Prints nav.bake_ms, nav.engine_ms_per_frame, nav.floor_ms_per_frame, nav.ratio_vs_floor,
 // nav.crowd_engine_ms_per_frame, nav.crowd_floor_ms_per_frame and nav.crowd_ratio_vs_floor.
-#include <DetourCommon.h>
-#include <DetourCrowd.h>
-#include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -26,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "DetourFloors.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/scene.h"
@@ -39,7 +35,7 @@ constexpr int kAgents = 2000;
 constexpr int kFrames = 240;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kReplan = 0.5f;
-const float kExtents[3] = {2, 4, 2};
+using benchfloor::kExtents;
 
 using Clock = std::chrono::steady_clock;
 
@@ -122,24 +118,16 @@ struct EngineRun {
 
 // Plain path following with direct Detour calls.
 struct PlainFloor {
-    struct Agent {
-        float pos[3];
-        dtPolyRef targetRef = 0;
-        float planned[3];
-        std::vector<float> corners;  // x, y, z triples still ahead
-        float speed = 0;
-    };
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
-    std::vector<Agent> agents;
-    std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(256);
-    std::vector<float> straight = std::vector<float>(64 * 3);
+    benchfloor::PathFollower pather{query, filter};
+    std::vector<benchfloor::PathFollower::Agent> agents;
 
     explicit PlainFloor(const dtNavMesh* mesh) {
         query->init(mesh, 4096);
         filter.setIncludeFlags(1);
         for (rs::Vec3 p : starts()) {
-            Agent a;
+            benchfloor::PathFollower::Agent a;
             float c[3] = {p.x, p.y, p.z};
             dtPolyRef ref;
             query->findNearestPoly(c, kExtents, &filter, &ref, a.pos);
@@ -148,72 +136,12 @@ struct PlainFloor {
     }
     ~PlainFloor() { dtFreeNavMeshQuery(query); }
 
-    void plan(Agent& a, const float* target) {
-        dtVcopy(a.planned, target);
-        a.corners.clear();
-        dtPolyRef startRef, endRef;
-        float startPt[3], endPt[3];
-        query->findNearestPoly(a.pos, kExtents, &filter, &startRef, startPt);
-        query->findNearestPoly(target, kExtents, &filter, &endRef, endPt);
-        a.targetRef = endRef;
-        if (!startRef || !endRef) return;
-        int n = 0;
-        query->findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &n, 256);
-        if (n == 0) return;
-        if (polys[n - 1] != endRef) query->closestPointOnPoly(polys[n - 1], endPt, endPt, nullptr);
-        int nc = 0;
-        query->findStraightPath(startPt, endPt, polys.data(), n, straight.data(), nullptr, nullptr,
-                                &nc, 64);
-        a.corners.assign(straight.begin() + 3, straight.begin() + nc * 3);
-        if (a.corners.empty()) a.corners.assign(endPt, endPt + 3);
-    }
-
-    void follow(Agent& a) {
-        float remaining = 0;
-        const float* from = a.pos;
-        for (std::size_t i = 0; i < a.corners.size(); i += 3) {
-            remaining += dtVdist(from, &a.corners[i]);
-            from = &a.corners[i];
-        }
-        if (remaining <= 1e-4f) return;
-        float wanted = std::min(3.5f, std::sqrt(2 * 8 * remaining));
-        a.speed = wanted > a.speed ? std::min(wanted, a.speed + 8 * kDt)
-                                   : std::max(wanted, a.speed - 8 * kDt);
-        float move = std::min(a.speed * kDt, remaining);
-        std::size_t used = 0;
-        while (move > 0 && used < a.corners.size()) {
-            float* c = &a.corners[used];
-            float len = dtVdist(a.pos, c);
-            if (len <= move) {
-                dtVcopy(a.pos, c);
-                used += 3;
-                move -= len;
-            } else {
-                float d[3];
-                dtVsub(d, c, a.pos);
-                dtVmad(a.pos, a.pos, d, move / len);
-                move = 0;
-            }
-        }
-        if (used >= a.corners.size()) used = a.corners.size() - 3;
-        a.corners.erase(a.corners.begin(), a.corners.begin() + used);
-    }
-
     double frame(int f) {
         auto t0 = Clock::now();
         rs::Vec3 tv = targetAt(f);
         float target[3] = {tv.x, tv.y, tv.z};
-        for (Agent& a : agents) {
-            float h;
-            float dx = target[0] - a.planned[0], dz = target[2] - a.planned[2];
-            bool near = a.targetRef && std::sqrt(dx * dx + dz * dz) <= kReplan &&
-                        dtStatusSucceed(query->getPolyHeight(a.targetRef, target, &h));
-            if (!near)
-                plan(a, target);
-            else if (!a.corners.empty())
-                dtVset(&a.corners[a.corners.size() - 3], target[0], h, target[2]);
-        }
-        for (Agent& a : agents) follow(a);
+        for (auto& a : agents) pather.retarget(a, target, kReplan);
+        for (auto& a : agents) benchfloor::PathFollower::follow(a, kDt, 3.5f, 8, 0);
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
 };
@@ -238,18 +166,7 @@ struct CrowdFloor {
             float c[3] = {p.x, p.y, p.z}, on[3];
             dtPolyRef ref;
             query->findNearestPoly(c, kExtents, &filter, &ref, on);
-            dtCrowdAgentParams q{};
-            q.radius = 0.5f;
-            q.height = 2;
-            q.maxAcceleration = 8;
-            q.maxSpeed = 3.5f;
-            q.collisionQueryRange = 0.5f * 12;
-            q.pathOptimizationRange = 0.5f * 30;
-            q.separationWeight = 2;
-            q.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                            DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
-                            DT_CROWD_SEPARATION;
-            q.obstacleAvoidanceType = 3;
+            dtCrowdAgentParams q = benchfloor::crowdParams(0.5f, 2, 8, 3.5f);
             agents.push_back({crowd->addAgent(on, &q)});
         }
     }
@@ -264,10 +181,7 @@ struct CrowdFloor {
         float target[3] = {tv.x, tv.y, tv.z};
         for (Agent& a : agents) {
             float h;
-            float dx = target[0] - a.planned[0], dz = target[2] - a.planned[2];
-            bool near = a.targetRef && std::sqrt(dx * dx + dz * dz) <= kReplan &&
-                        dtStatusSucceed(query->getPolyHeight(a.targetRef, target, &h));
-            if (!near) {
+            if (!benchfloor::keepsPath(query, a.targetRef, a.planned, target, kReplan, h)) {
                 float on[3];
                 dtVcopy(a.planned, target);
                 query->findNearestPoly(target, kExtents, &filter, &a.targetRef, on);
