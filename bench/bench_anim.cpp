@@ -4,6 +4,8 @@
 // Prints anim.update_ns_per_animator, anim.floor_ns_per_animator and anim.ratio_vs_floor.
 #include <benchmark/benchmark.h>
 
+#include "BestOf.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -150,20 +152,6 @@ void plainLoop(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Best of several timed rounds, in ns per animator per frame.
-template <class F>
-double bestNs(F frame, int frames) {
-    double best = 1e30;
-    for (int round = 0; round < 9; ++round) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) frame();
-        auto t1 = std::chrono::steady_clock::now();
-        double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / frames / kAnimators;
-        best = std::min(best, ns);
-    }
-    return best;
-}
-
 }  // namespace
 
 BENCHMARK(animatorUpdate);
@@ -178,8 +166,9 @@ int main(int argc, char** argv) {
                     s.module->liveCount());
         return 1;
     }
-    double updateNs = bestNs([&] { s.module->afterFrameTicks(kDelta); }, 300);
-    double floorNs = bestNs([&] { s.floorFrame(); }, 300);
+    double updateNs =
+        bench::bestNsPerItem([&] { s.module->afterFrameTicks(kDelta); }, 300, kAnimators);
+    double floorNs = bench::bestNsPerItem([&] { s.floorFrame(); }, 300, kAnimators);
     std::printf("anim.update_ns_per_animator = %.2f ns\n", updateNs);
     std::printf("anim.floor_ns_per_animator = %.2f ns\n", floorNs);
     std::printf("anim.ratio_vs_floor = %.2f x\n", updateNs / floorNs);

@@ -3,6 +3,8 @@
 // Prints loop.ns_per_component_frame, loop.floor_ns_per_component_frame and loop.ratio_vs_floor.
 #include <benchmark/benchmark.h>
 
+#include "BestOf.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,21 +70,6 @@ void plainVector(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Best of several timed rounds, in ns per component per frame.
-template <class F>
-double bestNs(F frame, int frames) {
-    double best = 1e30;
-    for (int round = 0; round < 7; ++round) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) frame();
-        auto t1 = std::chrono::steady_clock::now();
-        double ns =
-            std::chrono::duration<double, std::nano>(t1 - t0).count() / frames / kComponents;
-        best = std::min(best, ns);
-    }
-    return best;
-}
-
 }  // namespace
 
 BENCHMARK(engineLoop);
@@ -92,14 +79,14 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto& s = setup();
-    double engineNs = bestNs([&] { s.engine->step(); }, 200);
-    double floorNs = bestNs(
+    double engineNs = bench::bestNsPerItem([&] { s.engine->step(); }, 200, kComponents, 7);
+    double floorNs = bench::bestNsPerItem(
         [&] {
             for (rs::Component* c : s.tickers) c->physicsTick();
             for (rs::Component* c : s.tickers) c->frameTick();
             benchmark::ClobberMemory();
         },
-        200);
+        200, kComponents, 7);
     std::printf("loop.ns_per_component_frame = %.2f ns\n", engineNs);
     std::printf("loop.floor_ns_per_component_frame = %.2f ns\n", floorNs);
     std::printf("loop.ratio_vs_floor = %.2f x\n", engineNs / floorNs);

@@ -85,7 +85,7 @@ btVector3 bt(rs::Vec3 v) {
 
 // What the floor copies from the engine's scene: the mesh, the agents as they stand after
 // their start hooks, the map's boxes, the player and the camera's centre ray.
-struct AgentSpec {
+struct AgentTraits {
     rs::Vec3 position;
     float speed, acceleration, radius, height, stoppingDistance, replanDistance;
     float capsuleRadius, capsuleHeight;
@@ -143,8 +143,8 @@ struct EngineWave {
         return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
     }
 
-    std::vector<AgentSpec> agents() const {
-        std::vector<AgentSpec> out;
+    std::vector<AgentTraits> agents() const {
+        std::vector<AgentTraits> out;
         for (rs::Enemy* e : enemies) {
             auto* a = e->component<rs::NavAgent>();
             auto* c = e->component<rs::CapsuleCollider>();
@@ -217,7 +217,7 @@ struct FloorWave {
     enum AnimState { kRun, kAttack };
     static constexpr float kRunRate = 1 / 0.8f, kAttackRate = 1 / 1.1f;
     struct Agent {
-        AgentSpec spec;
+        AgentTraits traits;
         int crowd = -1;
         benchfloor::PathFollower::Agent path;
         float pos[3];
@@ -282,9 +282,9 @@ struct FloorWave {
         // Agents start where the engine's stand after warming up, and are in the crowd in the
         // same order as the engine placed them.
         int inCrowd = 0;
-        for (const AgentSpec& s : e.agents()) {
+        for (const AgentTraits& s : e.agents()) {
             auto a = std::make_unique<Agent>();
-            a->spec = s;
+            a->traits = s;
             float c[3] = {s.position.x, s.position.y, s.position.z};
             dtPolyRef ref;
             query->findNearestPoly(c, benchfloor::kExtents, &filter, &ref, a->pos);
@@ -316,7 +316,7 @@ struct FloorWave {
     static btTransform capsulePose(const Agent& a) {
         btQuaternion q(btVector3(0, 1, 0), a.yaw);
         btVector3 at(a.pos[0], a.pos[1], a.pos[2]);
-        return btTransform(q, at + btMatrix3x3(q) * bt(a.spec.capsuleCentre));
+        return btTransform(q, at + btMatrix3x3(q) * bt(a.traits.capsuleCentre));
     }
 
     void physicsStep() {
@@ -342,12 +342,12 @@ struct FloorWave {
 
     void chase(Agent& a) {
         if (a.crowd < 0) {
-            pather.retarget(a.path, player, a.spec.replanDistance);
+            pather.retarget(a.path, player, a.traits.replanDistance);
             return;
         }
         float h;
         if (!benchfloor::keepsPath(query, a.path.targetRef, a.path.planned, player,
-                                   a.spec.replanDistance, h)) {
+                                   a.traits.replanDistance, h)) {
             float on[3];
             dtVcopy(a.path.planned, player);
             query->findNearestPoly(player, benchfloor::kExtents, &filter, &a.path.targetRef, on);
@@ -419,8 +419,9 @@ struct FloorWave {
             if (a->crowd >= 0) {
                 dtVcopy(a->pos, crowd->getAgent(a->crowd)->npos);
             } else {
-                benchfloor::PathFollower::follow(a->path, kDt, a->spec.speed, a->spec.acceleration,
-                                                 a->spec.stoppingDistance);
+                benchfloor::PathFollower::follow(a->path, kDt, a->traits.speed,
+                                                 a->traits.acceleration,
+                                                 a->traits.stoppingDistance);
                 dtVcopy(a->pos, a->path.pos);
             }
             turn(*a, before, kDt);
