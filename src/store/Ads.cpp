@@ -52,9 +52,9 @@ void Ads::PreferenceSetup(std::string_view key, int value) {
 }
 
 void Ads::RequestBanner() {
-    bannerView = ads::createBanner(ads::unitId(ads::AdUnit::Banner), ads::AdSize::Banner,
+    banner = ads::createBanner(ads::unitId(ads::AdUnit::Banner), ads::AdSize::Banner,
                                    ads::AdPosition::Bottom);
-    bannerView->load(ads::defaultRequest());
+    banner->load(ads::defaultRequest());
 }
 
 void Ads::RequestInterstitial() {
@@ -68,10 +68,10 @@ void Ads::RequestInterstitial() {
 }
 
 void Ads::RequestRewardAds() {
-    rewardedAd = ads::createRewarded(ads::unitId(ads::AdUnit::Rewarded));
-    rewardedAd->onUserEarnedReward.subscribe(to(*this, &Ads::HandleUserEarnedReward));
-    rewardedAd->onClosed.subscribe(to(*this, &Ads::HandleRewardedAdClosed));
-    rewardedAd->load(ads::defaultRequest());
+    rewarded = ads::createRewarded(ads::unitId(ads::AdUnit::Rewarded));
+    rewarded->onUserEarnedReward.subscribe(to(*this, &Ads::HandleUserEarnedReward));
+    rewarded->onClosed.subscribe(to(*this, &Ads::HandleRewardedAdClosed));
+    rewarded->load(ads::defaultRequest());
 }
 
 void Ads::ShowInterstitial() {
@@ -82,9 +82,9 @@ void Ads::ShowInterstitial() {
 }
 
 void Ads::showRewardAds(CallBack onEarned) {
-    if (!rewardedAd || !rewardedAd->isLoaded()) return;
+    if (!rewarded || !rewarded->isLoaded()) return;
     callBack = std::move(onEarned);
-    rewardedAd->show();
+    rewarded->show();
 }
 
 void Ads::LoadScene() {

@@ -36,8 +36,8 @@ public:
 
     // Set by the menu's close button: the next interstitial close quits the game.
     static bool quitGame;
-    std::shared_ptr<ads::Banner> bannerView;
-    std::shared_ptr<ads::Rewarded> rewardedAd;
+    std::shared_ptr<ads::Banner> banner;
+    std::shared_ptr<ads::Rewarded> rewarded;
     CallBack callBack;  // the last purchase's; only a shown rewarded advertisement runs it
     std::shared_ptr<ads::Interstitial> interstitial;
     Ref<Image> m_background;  // the full-screen cover that fades in before the loading scene

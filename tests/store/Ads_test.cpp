@@ -74,11 +74,11 @@ TEST(AdsAdvertising, TheStartHookKeepsTheManagerAndRequestsBannerInterstitialAnd
     m.t.frames(1);
     Ads& ads = *Ads::instance;
     EXPECT_FALSE(Ads::quitGame);
-    ASSERT_TRUE(ads.bannerView && ads.interstitial && ads.rewardedAd);
+    ASSERT_TRUE(ads.banner && ads.interstitial && ads.rewarded);
     EXPECT_FALSE(ads.interstitial->isLoaded());
     m.t.seconds(0.5);
     EXPECT_TRUE(ads.interstitial->isLoaded());
-    EXPECT_TRUE(ads.rewardedAd->isLoaded());
+    EXPECT_TRUE(ads.rewarded->isLoaded());
     EXPECT_EQ(m.service.bannerStrips().size(), 1u);
     EXPECT_TRUE(m.t.logged("Handle on Ad loaded"));
     scenes::load("LoadScene");
@@ -160,15 +160,15 @@ TEST(AdsAdvertising, ARewardRunsTheCallbackOnceAndANewRewardedAdvertisementIsReq
     ASSERT_TRUE(m.load());
     m.t.seconds(1);
     int runs = 0;
-    auto* first = Ads::instance->rewardedAd.get();
+    auto* first = Ads::instance->rewarded.get();
     Ads::instance->showRewardAds([&] { ++runs; });
     m.t.seconds(3.9);
     EXPECT_EQ(runs, 0);
     m.t.seconds(0.2);
     EXPECT_EQ(runs, 1);
-    EXPECT_NE(Ads::instance->rewardedAd.get(), first);
+    EXPECT_NE(Ads::instance->rewarded.get(), first);
     m.t.seconds(0.5);
-    EXPECT_TRUE(Ads::instance->rewardedAd->isLoaded());
+    EXPECT_TRUE(Ads::instance->rewarded->isLoaded());
     EXPECT_TRUE(Ads::instance->callBack);  // kept, but only a shown advertisement runs it
     m.t.seconds(10);
     EXPECT_EQ(runs, 1);
@@ -191,15 +191,15 @@ TEST(AdsAdvertising, ARewardedAdvertisementClosedEarlyRunsNoCallbackAndIsRequest
     ASSERT_TRUE(m.load());
     m.t.seconds(1);
     bool ran = false;
-    auto* first = Ads::instance->rewardedAd.get();
+    auto* first = Ads::instance->rewarded.get();
     Ads::instance->showRewardAds([&] { ran = true; });
     m.t.seconds(2);
     ASSERT_TRUE(m.service.closeOverlay());
     m.t.frames(1);
-    EXPECT_NE(Ads::instance->rewardedAd.get(), first);
+    EXPECT_NE(Ads::instance->rewarded.get(), first);
     m.t.seconds(10);
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(Ads::instance->rewardedAd->isLoaded());
+    EXPECT_TRUE(Ads::instance->rewarded->isLoaded());
 }
 
 TEST(AdsAdvertising, AStockOnlyManagerLeavesAdvertisingAloneAndDiesWithItsScene) {
@@ -209,7 +209,7 @@ TEST(AdsAdvertising, AStockOnlyManagerLeavesAdvertisingAloneAndDiesWithItsScene)
     ads.advertising = false;
     Ads::quitGame = true;
     m.t.seconds(1);
-    EXPECT_FALSE(ads.bannerView || ads.interstitial || ads.rewardedAd);
+    EXPECT_FALSE(ads.banner || ads.interstitial || ads.rewarded);
     EXPECT_TRUE(m.service.bannerStrips().empty());
     EXPECT_TRUE(Ads::quitGame);
     EXPECT_EQ(ads.CheckWeapon(weapon::Tommy), 0);
