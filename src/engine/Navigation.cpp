@@ -194,10 +194,11 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     put(start, s.position);
     put(end, target);
     dtPolyRef startRef = 0, endRef = 0;
-    query_->findNearestPoly(start, kExtents, &filter_, &startRef, startPt);
     query_->findNearestPoly(end, kExtents, &filter_, &endRef, endPt);
     s.targetRef = endRef;
-    if (!startRef || !endRef) {
+    // A crowd agent stands on the mesh by being in the crowd: only the target needs a polygon.
+    if (s.crowd < 0) query_->findNearestPoly(start, kExtents, &filter_, &startRef, startPt);
+    if ((s.crowd < 0 && !startRef) || !endRef) {
         s.remaining = 0;
         return;
     }
