@@ -17,6 +17,11 @@ struct Channel {
     bool (*released)(const VirtualInput&);
 };
 
+// Test names carry the case names; these keep gtest from printing the records' bytes too.
+void PrintTo(const Channel& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const Channel kChannels[] = {
     {"button", [](VirtualInput& in, bool d) { in.setButton("Fire1", d); },
      [](const VirtualInput& in) { return in.button("Fire1"); },
@@ -45,6 +50,10 @@ struct EdgeCase {
     const char* name;
     std::vector<Frame> frames;
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const EdgeCase kEdgeCases[] = {
     {"HeldAcrossFramesIsPressedOnceAndReleasedOnce",
