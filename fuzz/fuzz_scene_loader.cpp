@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the scene loader as a scene file. Whatever the bytes, the loader
 // must accept or refuse them with a message; it must never crash, hang or leak.
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   ./build/fuzz/fuzz/fuzz_scene_loader fuzz/corpus/scene_loader -max_total_time=60
+//   mkdir -p build/fuzz/corpus
+//   ./build/fuzz/fuzz/fuzz_scene_loader build/fuzz/corpus fuzz/corpus/scene_loader
+//   -max_total_time=60
 #include <nlohmann/json.hpp>
 
 #include <cstddef>

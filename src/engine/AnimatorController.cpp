@@ -32,9 +32,12 @@ struct Fault {
 // Every key of the object must be one of `known`.
 void onlyKeys(const json& j, const std::string& ptr, std::initializer_list<const char*> known) {
     if (!j.is_object()) fail(ptr, std::string("expected an object, found ") + j.type_name());
-    for (auto& [key, val] : j.items())
+    for (auto& item : j.items()) {
+        const std::string& key =
+            item.key();  // a plain name: clang 14 lambdas cannot capture bindings
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             fail(ptr + "/" + key, "unknown key '" + key + "'");
+    }
 }
 
 const json* optional(const json& j, const char* key) {
@@ -237,12 +240,7 @@ void readLayer(const json& l, const std::string& ptr, AnimatorController& c) {
 bool parseAnimatorController(std::string_view text, const std::string& file,
                              AnimatorController& out, std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = file + ": malformed JSON at " + textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
-        return false;
-    }
+    if (!parseJsonText(text, file, doc, error)) return false;
     AnimatorController c;
     c.path = file;
     try {

@@ -14,12 +14,7 @@ Project Project::load(const std::filesystem::path& file, std::string& error) {
     if (!std::filesystem::exists(file) || !readFile(file, text)) return p;
     const std::string shown = file.filename().string();
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = shown + ": malformed JSON at " + textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
-        return p;
-    }
+    if (!parseJsonText(text, shown, doc, error)) return p;
     auto names = [&](const char* key, std::vector<std::string>& out) {
         auto it = doc.find(key);
         if (it == doc.end()) return true;

@@ -410,18 +410,20 @@ bool readFile(const std::filesystem::path& file, std::string& out) {
     return static_cast<bool>(in) || in.eof();
 }
 
-namespace {
-bool parseJson(std::string_view text, std::string_view shownName, json& out, std::string& error) {
+bool parseJsonText(std::string_view text, std::string_view shownName, json& out,
+                   std::string& error) {
     try {
         out = json::parse(text);
         return true;
     } catch (const json::parse_error& e) {
         error = std::string(shownName) + ": malformed JSON at " +
                 textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
-        return false;
+    } catch (const json::exception&) {
+        // The parser throws these without a place, e.g. for 1e400.
+        error = std::string(shownName) + ": malformed JSON: a number out of range";
     }
+    return false;
 }
-}  // namespace
 
 bool SceneLoader::loadScene(const std::filesystem::path& file, std::string_view shownName,
                             LoadedTrees& out, std::string& error) {
@@ -436,7 +438,7 @@ bool SceneLoader::loadScene(const std::filesystem::path& file, std::string_view 
 bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, LoadedTrees& out,
                              std::string& error) {
     json doc;
-    if (!parseJson(text, shownName, doc, error)) return false;
+    if (!parseJsonText(text, shownName, doc, error)) return false;
     FileContext ctx{world_, registry_, resources_, layers_, {}, {}, {}};
     try {
         if (!doc.is_object()) ctx.fail("", "expected an object at the top, found " + typeName(doc));
@@ -467,7 +469,7 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
 bool SceneLoader::parseTemplate(std::string_view text, std::string_view shownName, Object*& root,
                                 std::string& error) {
     json doc;
-    if (!parseJson(text, shownName, doc, error)) return false;
+    if (!parseJsonText(text, shownName, doc, error)) return false;
     FileContext ctx{world_, registry_, resources_, layers_, {}, {}, {}};
     try {
         buildObject(ctx, doc, "", nullptr);

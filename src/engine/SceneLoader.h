@@ -50,6 +50,10 @@ private:
 
 // "line L, column C" of a byte offset, for messages about malformed text.
 std::string textPlace(std::string_view text, std::size_t byte);
+// Parses JSON text; on failure `error` is "<shownName>: malformed JSON at line L, column C"
+// (or what was wrong, for a number too large for its type, which has no place).
+bool parseJsonText(std::string_view text, std::string_view shownName, nlohmann::json& out,
+                   std::string& error);
 // Reads a whole file; false when it cannot be read.
 bool readFile(const std::filesystem::path& file, std::string& out);
 

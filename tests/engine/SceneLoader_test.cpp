@@ -113,6 +113,8 @@ struct BadCase {
 
 const BadCase kBadScenes[] = {
     {"malformed JSON", "{\"objects\": [\n  {\"name\": }]}", "malformed JSON at line 2, column 12"},
+    {"number too large to parse", "{\"objects\": [22e131515017]}",
+     "malformed JSON: a number out of range"},
     {"top is not an object", "[]", "/: expected an object at the top, found array"},
     {"no objects", "{}", "/: missing 'objects'"},
     {"unknown top-level key", R"({"objects": [], "weather": 1})",
