@@ -87,6 +87,7 @@ public:
     void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 worldScale() const;  // the local scales of this object and its ancestors multiplied
 
     Vec3 position() const;
     void setPosition(Vec3 world);

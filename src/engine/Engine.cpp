@@ -208,14 +208,8 @@ Object& spawn(const Template& original, Object* parent) {
 
 Object& spawn(const Template& original, Vec3 position, Quat rotation, Object* parent) {
     assert(original && "spawned an empty template");
-    auto& world = Engine::current().world();
-    Object& copy = world.cloneLoose(*original.object);
-    copy.name = original.object->name + " (copy)";
-    if (parent) copy.setParent(parent, false);
-    copy.setPosition(position);
-    copy.setRotation(rotation);
-    world.place(copy, parent ? parent->sceneId() : world.newestSceneId());
-    return copy;
+    engine::World::Placement at{position, rotation};
+    return Engine::current().world().spawn(*original.object, parent, &at);
 }
 
 Object& createObject(std::string_view name, Object* parent) {

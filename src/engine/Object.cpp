@@ -58,12 +58,13 @@ void Object::setActive(bool active) {
     engine::Engine::current().world().activityChanged(*this);
 }
 
-namespace {
-Vec3 worldScale(const Object& o) {
-    Vec3 s = o.localScale();
-    for (const Object* p = o.parent(); p; p = p->parent()) s = scale(s, p->localScale());
+Vec3 Object::worldScale() const {
+    Vec3 s = localScale_;
+    for (const Object* p = parent_; p; p = p->parent_) s = scale(s, p->localScale_);
     return s;
 }
+
+namespace {
 float safeInverse(float v) {
     return std::abs(v) > 1e-12f ? 1.0f / v : 0.0f;
 }
@@ -87,11 +88,11 @@ void Object::setRotation(Quat world) {
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {
-    return position() + rotation() * scale(worldScale(*this), local);
+    return position() + rotation() * scale(worldScale(), local);
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    Vec3 s = worldScale(*this);
+    Vec3 s = worldScale();
     Vec3 p = rotation().inverse() * (world - position());
     return {p.x * safeInverse(s.x), p.y * safeInverse(s.y), p.z * safeInverse(s.z)};
 }

@@ -167,7 +167,6 @@ inline Quat rsQuat(const btQuaternion& q) {
 }
 
 // PhysicsShapes.cpp
-Vec3 worldScale(const Object& o);
 ShapeKey shapeKeyOf(const Collider& c);
 // The collider's shape with scale applied, centred on its own origin; null when empty.
 std::unique_ptr<btCollisionShape> buildShape(const Collider& c, const ShapeKey& key,

@@ -6,17 +6,11 @@
 
 namespace rs::engine {
 
-Vec3 worldScale(const Object& o) {
-    Vec3 s = o.localScale();
-    for (const Object* p = o.parent(); p; p = p->parent()) s = scale(s, p->localScale());
-    return s;
-}
-
 ShapeKey shapeKeyOf(const Collider& c) {
     ShapeKey k;
     k.kind = static_cast<int>(c.shape());
     k.center = c.center;
-    k.scale = worldScale(c.object());
+    k.scale = c.object().worldScale();
     k.trigger = c.trigger;
     switch (c.shape()) {
         case ColliderShape::Box: {

@@ -148,12 +148,16 @@ Object& World::cloneLoose(const Object& original) {
     return root;
 }
 
-Object& World::spawn(const Object& original, Object* parent) {
+Object& World::spawn(const Object& original, Object* parent, const Placement* at) {
     Object& copy = cloneLoose(original);
     copy.name = original.name + " (copy)";
     if (parent) {
         copy.parent_ = parent;
         parent->children_.push_back(&copy);
+    }
+    if (at) {
+        copy.setPosition(at->position);
+        copy.setRotation(at->rotation);
     }
     place(copy, parent ? parent->sceneId_ : newestSceneId());
     return copy;

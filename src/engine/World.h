@@ -46,7 +46,13 @@ public:
     void discardLoose(Object& root);
 
     Object& createObject(std::string_view name, Object* parent);
-    Object& spawn(const Object& original, Object* parent);
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+    };
+    // With a placement the copy stands there in the world; without, it keeps the original's
+    // own (local, under a parent).
+    Object& spawn(const Object& original, Object* parent, const Placement* at = nullptr);
     // Copy of a tree: components through their registered fields; references into the tree
     // point into the copy.
     Object& cloneLoose(const Object& original);
