@@ -36,7 +36,7 @@ void onlyKeys(const json& j, const std::string& ptr, std::initializer_list<const
         const std::string& key =
             item.key();  // a plain name: clang 14 lambdas cannot capture bindings
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-            fail(ptr + "/" + key, "unknown key '" + key + "'");
+            fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + key + "'");
     }
 }
 

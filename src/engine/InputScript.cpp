@@ -1,5 +1,7 @@
 #include "engine/InputScript.h"
 
+#include "engine/SceneLoader.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -76,17 +78,7 @@ std::string printable(std::string_view text) {
 }
 
 std::string child(const std::string& where, std::string_view key) {
-    std::string out = where + '/';
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return where + '/' + jsonPointerKey(key);
 }
 
 std::string child(const std::string& where, std::size_t index) {

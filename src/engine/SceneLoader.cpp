@@ -24,19 +24,6 @@ struct LoadError {
     std::string message;
 };
 
-std::string escapeKey(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string typeName(const json& j) {
     return j.type_name();
 }
@@ -230,7 +217,7 @@ public:
         body();
         for (auto& [key, val] : node_->items())
             if (!consumed_.count(key))
-                failAt(pointer_ + "/" + escapeKey(key), "unknown field '" + key + "'");
+                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + key + "'");
         consumed_ = std::move(saved);
     }
     void field(std::string_view name, bool required, const std::function<void()>& body) override {
@@ -245,7 +232,7 @@ public:
         const json* parent = node_;
         std::string base = pointer_;
         node_ = &*it;
-        pointer_ = base + "/" + escapeKey(key);
+        pointer_ = base + "/" + jsonPointerKey(key);
         if (required && node_->is_null())
             fail("required field '" + key + "' on object '" + owner_.name + "' is empty");
         body();
@@ -285,7 +272,7 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
     if (!j.is_object()) ctx.fail(ptr, "expected an object, found " + typeName(j));
     for (auto& [key, val] : j.items())
         if (!kObjectKeys.count(key))
-            ctx.fail(ptr + "/" + escapeKey(key), "unknown key '" + key + "'");
+            ctx.fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + key + "'");
     auto text = [&](const char* key, std::string fallback) {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
@@ -388,6 +375,19 @@ SceneLoader::SceneLoader(World& world, ComponentRegistry& registry, Resources& r
       layers_(layers),
       sectionNames_(sectionNames) {}
 
+std::string jsonPointerKey(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string textPlace(std::string_view text, std::size_t byte) {
     std::size_t line = 1, column = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
@@ -445,7 +445,7 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
         for (auto& [key, val] : doc.items()) {
             if (key == "objects") continue;
             if (std::find(sectionNames_.begin(), sectionNames_.end(), key) == sectionNames_.end())
-                ctx.fail("/" + escapeKey(key), "unknown key '" + key + "'");
+                ctx.fail("/" + jsonPointerKey(key), "unknown key '" + key + "'");
             out.sections[key] = val;
         }
         auto objects = doc.find("objects");

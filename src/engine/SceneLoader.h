@@ -48,6 +48,8 @@ private:
     const std::vector<std::string>& sectionNames_;
 };
 
+// An object key as a JSON pointer step: "~" becomes "~0" and "/" becomes "~1".
+std::string jsonPointerKey(std::string_view key);
 // "line L, column C" of a byte offset, for messages about malformed text.
 std::string textPlace(std::string_view text, std::size_t byte);
 // Parses JSON text; on failure `error` is "<shownName>: malformed JSON at line L, column C"
