@@ -18,8 +18,8 @@
 
 #include "core/animator.h"
 #include "core/scene.h"
-#include "engine/Animation.h"
 #include "engine/Engine.h"
+#include "engine/animation/Animation.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "core/scene.h"
 #include "engine/Engine.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/world/SceneSwitcher.h"
 
 namespace {
 

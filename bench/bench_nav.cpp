@@ -26,8 +26,8 @@
 #include "core/navigation.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
-#include "engine/Navigation.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/world/SceneSwitcher.h"
 
 namespace {
 

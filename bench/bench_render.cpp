@@ -11,8 +11,8 @@
 
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
-#include "engine/Presentation.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/presentation/Presentation.h"
+#include "engine/world/SceneSwitcher.h"
 
 namespace {
 

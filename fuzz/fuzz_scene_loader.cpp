@@ -12,8 +12,8 @@
 
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
-#include "engine/SceneLoader.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/world/SceneLoader.h"
+#include "engine/world/SceneSwitcher.h"
 
 namespace {
 

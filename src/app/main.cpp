@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "app/GameComponents.h"
-#include "engine/AdService.h"
 #include "engine/Autopilot.h"
 #include "engine/Engine.h"
-#include "engine/InputScript.h"
-#include "engine/Presentation.h"
-#include "engine/Report.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/ads/AdService.h"
+#include "engine/input/InputScript.h"
+#include "engine/presentation/Presentation.h"
+#include "engine/world/Report.h"
+#include "engine/world/SceneSwitcher.h"
 #include "minimap/MiniMapComponent.h"
 #include "run/GameController.h"
 

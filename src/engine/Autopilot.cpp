@@ -6,8 +6,8 @@
 
 #include "core/render.h"
 #include "core/scene.h"
-#include "engine/Render.h"
-#include "engine/VirtualInput.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/render/Render.h"
 
 namespace rs::engine {
 

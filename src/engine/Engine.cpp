@@ -9,13 +9,13 @@
 #include "core/resources.h"
 #include "core/scene.h"
 #include "core/time.h"
-#include "engine/InputScript.h"
 #include "engine/Modules.h"
-#include "engine/PrefsStore.h"
-#include "engine/Resources.h"
-#include "engine/SceneSwitcher.h"
-#include "engine/Tweens.h"
-#include "engine/VirtualInput.h"
+#include "engine/animation/Tweens.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/stores/PrefsStore.h"
+#include "engine/world/Resources.h"
+#include "engine/world/SceneSwitcher.h"
 
 namespace rs::engine {
 

@@ -15,10 +15,10 @@
 
 #include "core/fields.h"
 #include "engine/Clock.h"
-#include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/Routines.h"
-#include "engine/World.h"
+#include "engine/stores/Log.h"
+#include "engine/world/Routines.h"
+#include "engine/world/World.h"
 
 namespace rs::engine {
 
@@ -32,7 +32,7 @@ class InputScript;
 struct EngineOptions {
     std::filesystem::path assetsDir = "assets";
     std::filesystem::path configFile = "config/game.json";  // game settings (advertising)
-    std::filesystem::path prefsFile;  // empty: the default per-user file
+    std::filesystem::path prefsFile;                        // empty: the default per-user file
     uint64_t seed = 1;
     double frameLength = 1.0 / 60.0;
     float physicsStep = 0.02f;

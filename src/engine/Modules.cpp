@@ -1,16 +1,16 @@
 #include "engine/Modules.h"
 
-#include "engine/AdService.h"
-#include "engine/Animation.h"
-#include "engine/Audio.h"
 #include "engine/Engine.h"
-#include "engine/Navigation.h"
-#include "engine/Particles.h"
-#include "engine/Physics.h"
-#include "engine/Presentation.h"
-#include "engine/PresentationControls.h"
-#include "engine/Render.h"
-#include "engine/Ui.h"
+#include "engine/ads/AdService.h"
+#include "engine/animation/Animation.h"
+#include "engine/media/Audio.h"
+#include "engine/media/Particles.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/presentation/Presentation.h"
+#include "engine/presentation/PresentationControls.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
 
 namespace rs::engine {
 

@@ -9,8 +9,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/scene.h"
-#include "engine/Report.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/world/Report.h"
+#include "engine/world/SceneSwitcher.h"
 #include "support/TestEngine.h"
 
 namespace rs {

@@ -5,7 +5,7 @@
 #include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
-#include "engine/InputScript.h"
+#include "engine/input/InputScript.h"
 #include "support/TestEngine.h"
 
 namespace rs {

@@ -6,7 +6,7 @@
 
 #include "core/prefs.h"
 #include "core/scene.h"
-#include "engine/VirtualInput.h"
+#include "engine/input/VirtualInput.h"
 #include "gunplay/Grenade.h"
 #include "run/Enemy.h"
 #include "run/GameController.h"

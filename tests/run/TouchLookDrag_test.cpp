@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/scene.h"
-#include "engine/VirtualInput.h"
+#include "engine/input/VirtualInput.h"
 #include "run/TouchLookTurn.h"
 #include "support/TestEngine.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/prefs.h"
 #include "core/scene.h"
-#include "engine/PrefsStore.h"
+#include "engine/stores/PrefsStore.h"
 #include "store/Ads.h"
 #include "store/MenuScene.h"
 #include "support/TestEngine.h"

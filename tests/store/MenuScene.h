@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/scene.h"
-#include "engine/AdService.h"
+#include "engine/ads/AdService.h"
 #include "support/TestEngine.h"
 
 namespace rs::test {

@@ -6,7 +6,7 @@
 
 #include "core/scene.h"
 #include "core/ui.h"
-#include "engine/VirtualInput.h"
+#include "engine/input/VirtualInput.h"
 #include "run/GameController.h"
 #include "run/RunScene.h"
 

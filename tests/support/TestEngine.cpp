@@ -6,7 +6,7 @@
 #include <random>
 
 #include "app/GameComponents.h"
-#include "engine/SceneSwitcher.h"
+#include "engine/world/SceneSwitcher.h"
 
 namespace rs::test {
 

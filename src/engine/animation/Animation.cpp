@@ -1,0 +1,138 @@
+#include "engine/animation/Animation.h"
+
+#include <algorithm>
+
+#include "engine/world/SceneLoader.h"
+
+namespace rs::engine {
+
+AnimationModule::AnimationModule(Engine& engine)
+    : engine_(engine), files_(engine, engine.options().assetsDir / "animators") {}
+
+const AnimatorController* AnimationModule::controller(std::string_view path, std::string& error) {
+    auto it = cache_.find(path);
+    if (it == cache_.end()) {
+        Cached entry;
+        std::string why;
+        if (auto file = files_.resolve(path, ".json", why)) {
+            std::string text;
+            auto data = std::make_unique<AnimatorController>();
+            if (!readFile(*file, text))
+                entry.error = file->string() + ": cannot read the animator controller";
+            else if (parseAnimatorController(text, file->string(), *data, entry.error))
+                entry.data = std::move(data);
+        } else {
+            entry.error = "animator controller: " + why;
+        }
+        it = cache_.emplace(std::string(path), std::move(entry)).first;
+    }
+    error = it->second.error;
+    return it->second.data.get();
+}
+
+void AnimationModule::bind(Animator& animator, const AnimatorController& controller) {
+    if (animator.runSlot >= 0) return;
+    animator.runSlot = static_cast<int>(runs_.size());
+    AnimatorRun run;
+    run.controller = &controller;
+    run.steps = controller.steps.data();
+    for (std::size_t i = 0; i < controller.parameters.size(); ++i)
+        if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
+    runs_.push_back(run);
+    owners_.push_back({&animator, std::vector<AnimatorLayerRun>(controller.layers.size() - 1)});
+}
+
+void AnimationModule::release(Animator& animator) {
+    if (animator.runSlot < 0) return;
+    std::size_t slot = static_cast<std::size_t>(animator.runSlot);
+    runs_[slot].live = false;
+    owners_[slot].animator = nullptr;
+    animator.runSlot = -1;
+    ++released_;
+    if (!updating_) compact();
+}
+
+void AnimationModule::setLive(Animator& animator, bool live) {
+    if (animator.runSlot >= 0) runs_[animator.runSlot].live = live;
+}
+
+AnimatorLayerRun& AnimationModule::layer(const Animator& animator, int layer) {
+    std::size_t slot = static_cast<std::size_t>(animator.runSlot);
+    return layer == 0 ? runs_[slot].base : owners_[slot].layers[layer - 1];
+}
+
+std::size_t AnimationModule::liveCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(runs_.begin(), runs_.end(), [](const AnimatorRun& r) { return r.live; }));
+}
+
+void AnimationModule::compact() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+        if (!owners_[i].animator) continue;
+        if (out != i) {
+            runs_[out] = runs_[i];
+            owners_[out] = std::move(owners_[i]);
+        }
+        owners_[out].animator->runSlot = static_cast<int>(out);
+        ++out;
+    }
+    runs_.resize(out);
+    owners_.resize(out);
+    released_ = 0;
+}
+
+void AnimationModule::fireEvents(std::size_t slot) {
+    // An event may disable, destroy or create animators: slots are only released during the
+    // update, never moved, and the owner is read again before every call.
+    Animator* a = owners_[slot].animator;
+    Ref<Animator> self(a);
+    for (const std::string* op : events_) {
+        if (!self) break;
+        if (a->object().callOperation(*op) == 0)
+            engine_.log().write(Log::Level::Warning, "animation event '" + *op + "' on object '" +
+                                                         a->object().name +
+                                                         "': no component has that operation");
+    }
+    events_.clear();
+}
+
+// Every layer of one animator through the full rules, then its events.
+void AnimationModule::advanceAll(std::size_t slot, float scaledDelta) {
+    AnimatorRun& r = runs_[slot];
+    const AnimatorController& c = *r.controller;
+    advanceLayer(c, c.layers[0], r.base, r.parameters, scaledDelta, events_);
+    for (std::size_t l = 1; l < c.layers.size(); ++l)
+        advanceLayer(c, c.layers[l], owners_[slot].layers[l - 1], r.parameters, scaledDelta,
+                     events_);
+    if (!events_.empty()) fireEvents(slot);
+}
+
+void AnimationModule::afterFrameTicks(float scaledDelta) {
+    updating_ = true;
+    // Animators created by an animation event join from the next frame.
+    std::size_t count = runs_.size();
+    if (scaledDelta > 0) {
+        // An event may add animators and move the array: `runs` is taken again after each.
+        for (AnimatorRun *r = runs_.data(), *end = r + count; r != end; ++r) {
+            if (r->live && !stepDirect(r->steps, r->base, r->parameters, scaledDelta)) {
+                std::size_t i = static_cast<std::size_t>(r - runs_.data());
+                advanceAll(i, scaledDelta);
+                r = runs_.data() + i;
+                end = runs_.data() + count;
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            if (runs_[i].live) advanceAll(i, scaledDelta);
+    }
+    updating_ = false;
+    if (released_ > 0) compact();
+}
+
+void installAnimation(Engine& engine) {
+    engine.addModule(std::make_unique<AnimationModule>(engine));
+    engine.registry().add<Animator>("Animator");
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,69 @@
+#pragma once
+// The animation layer: controller files read once and shared, and the state of every animator
+// in one dense array that the per-frame update walks in order. An animator keeps its slot
+// from its creation hook to its destroy hook; disabled ones are skipped, not moved.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/animator.h"
+#include "engine/Engine.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/world/Resources.h"
+
+namespace rs::engine {
+
+// What the update touches, kept small and together.
+struct AnimatorRun {
+    const AnimStep* steps = nullptr;  // layer 0's, so the common update skips the controller
+    uint64_t parameters = 0;
+    AnimatorLayerRun base;  // layer 0
+    bool live = false;      // enabled and active
+    const AnimatorController* controller = nullptr;
+};
+
+class AnimationModule : public EngineModule {
+public:
+    explicit AnimationModule(Engine& engine);
+
+    // The controller at a path under assets/animators, or null and the reason.
+    const AnimatorController* controller(std::string_view path, std::string& error);
+
+    void bind(Animator& animator, const AnimatorController& controller);
+    void release(Animator& animator);
+    void setLive(Animator& animator, bool live);
+    AnimatorRun& run(const Animator& animator) { return runs_[animator.runSlot]; }
+    AnimatorLayerRun& layer(const Animator& animator, int layer);
+    std::size_t liveCount() const;
+
+    void afterFrameTicks(float scaledDelta) override;
+
+private:
+    void compact();
+    void advanceAll(std::size_t slot, float scaledDelta);
+    void fireEvents(std::size_t slot);
+
+    Engine& engine_;
+    Resources files_;  // only for its path rules, rooted at assets/animators
+    struct Cached {
+        std::unique_ptr<AnimatorController> data;
+        std::string error;
+    };
+    std::map<std::string, Cached, std::less<>> cache_;
+    std::vector<AnimatorRun> runs_;
+    struct Owner {
+        Animator* animator = nullptr;          // null once released
+        std::vector<AnimatorLayerRun> layers;  // layers after the first
+    };
+    std::vector<Owner> owners_;  // parallel to runs_
+    std::size_t released_ = 0;
+    bool updating_ = false;
+    std::vector<const std::string*> events_;
+};
+
+void installAnimation(Engine& engine);
+
+}  // namespace rs::engine

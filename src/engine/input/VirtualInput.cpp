@@ -1,0 +1,105 @@
+#include "engine/input/VirtualInput.h"
+
+#include <algorithm>
+
+namespace rs::engine {
+
+namespace {
+
+bool isMouseAxis(std::string_view name) {
+    return name == "Mouse X" || name == "Mouse Y";
+}
+
+}  // namespace
+
+void VirtualInput::Switch::set(bool down) {
+    if (down == fed) return;
+    fed = down;
+    // Transitions strictly alternate, so counting them is enough to replay them in order.
+    ++pending;
+}
+
+void VirtualInput::Switch::publish() {
+    pressed = released = false;
+    if (pending == 0) return;
+    --pending;
+    held = !held;
+    pressed = held;
+    released = !held;
+}
+
+void VirtualInput::Pointer::publish() {
+    pressed = released = false;
+    delta = fedDelta;
+    fedDelta = {};
+    if (pending.empty()) {
+        position = fedPosition;
+        return;
+    }
+    PointerEdge edge = pending.front();
+    pending.pop_front();
+    held = edge.down;
+    pressed = edge.down;
+    released = !edge.down;
+    // While more transitions wait, show this one where it happened rather than where the
+    // pointer ended up, so a quick tap lands on what it was aimed at.
+    position = pending.empty() ? fedPosition : edge.at;
+}
+
+const VirtualInput::Switch& VirtualInput::find(const Switches& switches, std::string_view name) {
+    static const Switch kNever;
+    auto it = switches.find(name);
+    return it == switches.end() ? kNever : it->second;
+}
+
+VirtualInput::Switch& VirtualInput::findOrAdd(Switches& switches, std::string_view name) {
+    auto it = switches.find(name);
+    if (it == switches.end()) it = switches.emplace(std::string(name), Switch{}).first;
+    return it->second;
+}
+
+void VirtualInput::setButton(std::string_view name, bool down) {
+    findOrAdd(buttons_, name).set(down);
+}
+
+void VirtualInput::setKey(std::string_view name, bool down) {
+    findOrAdd(keys_, name).set(down);
+}
+
+void VirtualInput::setAxis(std::string_view name, float value) {
+    if (!isMouseAxis(name)) value = std::clamp(value, -1.0f, 1.0f);
+    auto it = axes_.find(name);
+    if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
+    it->second.fed = value;
+}
+
+void VirtualInput::clearAxis(std::string_view name) {
+    auto it = axes_.find(name);
+    if (it != axes_.end()) it->second.fed = 0;
+}
+
+float VirtualInput::axis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second.value;
+}
+
+void VirtualInput::setPointer(bool down, Vec2 position) {
+    movePointer(position);
+    if (down == pointer_.fedDown) return;
+    pointer_.fedDown = down;
+    pointer_.pending.push_back({down, position});
+}
+
+void VirtualInput::movePointer(Vec2 position) {
+    if (pointer_.fedDown) pointer_.fedDelta = pointer_.fedDelta + (position - pointer_.fedPosition);
+    pointer_.fedPosition = position;
+}
+
+void VirtualInput::beginFrame() {
+    for (auto& [name, button] : buttons_) button.publish();
+    for (auto& [name, key] : keys_) key.publish();
+    for (auto& [name, axis] : axes_) axis.value = axis.fed;
+    pointer_.publish();
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,62 @@
+// The sound source component's side of the contract in core/audio.h.
+#include "core/audio.h"
+
+#include <cmath>
+
+#include "core/log.h"
+#include "core/time.h"
+#include "engine/media/Audio.h"
+
+namespace rs {
+
+namespace {
+engine::AudioModule* audio() {
+    return engine::Engine::exists() ? engine::Engine::current().module<engine::AudioModule>()
+                                    : nullptr;
+}
+// Game time is a sum of frame lengths; a clip of one second must end after 60 frames of
+// 1/60 s, not 61.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+void SoundSource::onCreated() {
+    if (clip.empty()) return;
+    engine::AudioModule* m = audio();
+    if (!m) return;
+    std::string error;
+    if (auto length = m->clipLength(clip, error))
+        clipLength = *length;
+    else
+        logError(error + " (SoundSource on object '" + object().name + "')");
+}
+
+void SoundSource::onEnabled() {
+    if (playOnEnable) play();
+}
+
+void SoundSource::onDisabled() {
+    stop();
+}
+
+void SoundSource::play() {
+    startedAt_ = gameTime();
+    playing_ = true;
+    if (engine::AudioModule* m = audio()) m->started(*this);
+}
+
+void SoundSource::stop() {
+    playing_ = false;
+}
+
+bool SoundSource::isPlaying() const {
+    return playing_ && (loop || gameTime() - startedAt_ + kTimeSlack < clipLength);
+}
+
+float SoundSource::time() const {
+    if (!isPlaying()) return 0;
+    double t = gameTime() - startedAt_;
+    if (loop && clipLength > 0) t = std::fmod(t, static_cast<double>(clipLength));
+    return static_cast<float>(t);
+}
+
+}  // namespace rs

@@ -1,0 +1,78 @@
+// The navigation agent component's side of the contract in core/navigation.h.
+#include "core/navigation.h"
+
+#include "engine/navigation/Navigation.h"
+
+namespace rs {
+
+using engine::Engine;
+using engine::NavigationModule;
+
+namespace {
+NavigationModule* navigationModule() {
+    return Engine::exists() ? Engine::current().module<NavigationModule>() : nullptr;
+}
+}  // namespace
+
+void NavAgent::onEnabled() {
+    if (NavigationModule* m = navigationModule()) m->add(*this);
+}
+
+void NavAgent::onDisabled() {
+    if (NavigationModule* m = navigationModule()) m->remove(*this);
+}
+
+void NavAgent::onDestroyed() {
+    if (NavigationModule* m = navigationModule()) m->remove(*this);
+}
+
+bool NavAgent::setDestination(Vec3 target) {
+    destination_ = target;
+    hasDestination_ = true;
+    NavigationModule* m = navigationModule();
+    return m && m->setDestination(*this, target);
+}
+
+Vec3 NavAgent::velocity() const {
+    return slot_ ? slot_->velocity : Vec3{};
+}
+
+float NavAgent::remainingDistance() const {
+    return slot_ ? slot_->remaining : 0.0f;
+}
+
+bool NavAgent::hasPath() const {
+    return slot_ && slot_->hasPath;
+}
+
+bool NavAgent::onNavMesh() const {
+    return slot_ && slot_->placed;
+}
+
+bool NavAgent::warp(Vec3 position) {
+    NavigationModule* m = navigationModule();
+    if (!m || !slot_) {
+        object().setPosition(position);
+        return false;
+    }
+    return m->warp(*this, position);
+}
+
+namespace navigation {
+
+bool ready() {
+    NavigationModule* m = navigationModule();
+    return m && m->ready();
+}
+
+std::optional<Vec3> nearestPoint(Vec3 near, float maxDistance) {
+    NavigationModule* m = navigationModule();
+    if (!m || maxDistance <= 0) return std::nullopt;
+    auto p = m->nearestPoint(near, {maxDistance, maxDistance, maxDistance});
+    if (p && distance(*p, near) > maxDistance) return std::nullopt;
+    return p;
+}
+
+}  // namespace navigation
+
+}  // namespace rs

@@ -1,0 +1,385 @@
+#include "engine/navigation/Navigation.h"
+
+#include <DetourCommon.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/world/SceneSwitcher.h"
+
+namespace rs::engine {
+
+namespace {
+
+constexpr int kMaxPathPolys = 256;
+constexpr int kMaxCorners = 64;
+constexpr int kQueryNodes = 4096;
+const float kExtents[3] = {2.0f, 4.0f, 2.0f};  // how far off the mesh a point may be
+
+void put(float* out, Vec3 v) {
+    out[0] = v.x, out[1] = v.y, out[2] = v.z;
+}
+Vec3 vec(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+float flatDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
+NavigationModule::NavigationModule(Engine& engine) : engine_(engine) {
+    filter_.setIncludeFlags(1);
+    filter_.setExcludeFlags(0);
+}
+
+NavigationModule::~NavigationModule() = default;
+
+bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::string& error) {
+    auto start = std::chrono::steady_clock::now();
+    NavMeshPtr mesh = bakeNavMesh(gatherBakeInput(sceneId), settings, error);
+    if (!mesh) return false;
+    for (auto& a : agents_) unplace(*a);
+    crowd_.reset();
+    query_.reset(dtAllocNavMeshQuery());
+    query_->init(mesh.get(), kQueryNodes);
+    mesh_ = std::move(mesh);
+    settings_ = settings;
+    meshScene_ = sceneId;
+    if (settings.crowdCapacity > 0) {
+        crowd_.reset(dtAllocCrowd());
+        crowd_->init(settings.crowdCapacity, std::max(settings.agentRadius * 2, 1.0f), mesh_.get());
+    }
+    lastBakeMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (auto& a : agents_) place(*a);
+    return true;
+}
+
+void NavigationModule::dropMesh() {
+    for (auto& a : agents_) unplace(*a);
+    crowd_.reset();
+    query_.reset();
+    mesh_.reset();
+    meshScene_ = 0;
+}
+
+void NavigationModule::sceneRemoved(int sceneId) {
+    if (sceneId == meshScene_) dropMesh();
+}
+
+void NavigationModule::add(NavAgent& a) {
+    if (a.slot_) return;
+    auto s = std::make_unique<AgentSlot>();
+    s->agent = &a;
+    s->index = agents_.size();
+    a.slot_ = s.get();
+    agents_.push_back(std::move(s));
+    place(*a.slot_);
+}
+
+void NavigationModule::remove(NavAgent& a) {
+    AgentSlot* s = a.slot_;
+    if (!s) return;
+    a.slot_ = nullptr;
+    unplace(*s);
+    std::size_t i = s->index;
+    agents_[i] = std::move(agents_.back());
+    agents_[i]->index = i;
+    agents_.pop_back();
+}
+
+void NavigationModule::place(AgentSlot& s) {
+    if (!mesh_ || s.placed) return;
+    NavAgent& a = *s.agent;
+    auto at = nearestPoint(a.object().position(), {kExtents[0], kExtents[1], kExtents[2]});
+    if (!at) {
+        engine_.log().write(Log::Level::Warning, "NavAgent on object '" + a.object().name +
+                                                     "': no navigation mesh near it");
+        return;
+    }
+    s.placed = true;
+    s.position = *at;
+    s.velocity = {};
+    s.speedNow = 0;
+    a.object().setPosition(*at);
+    if (a.avoidance && crowd_ && crowdCount_ < settings_.crowdCapacity) {
+        dtCrowdAgentParams p{};
+        p.radius = a.radius;
+        p.height = a.height;
+        p.maxAcceleration = a.acceleration;
+        p.maxSpeed = a.speed;
+        p.collisionQueryRange = a.radius * 12;
+        p.pathOptimizationRange = a.radius * 30;
+        p.separationWeight = 2;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 3;
+        float pos[3];
+        put(pos, *at);
+        s.crowd = crowd_->addAgent(pos, &p);
+        if (s.crowd >= 0) {
+            ++crowdCount_;
+            s.crowdSpeed = a.speed, s.crowdAcceleration = a.acceleration, s.crowdRadius = a.radius;
+            s.crowdStopped = false;
+        }
+    }
+    if (a.hasDestination_) plan(s, a.destination_);
+}
+
+void NavigationModule::unplace(AgentSlot& s) {
+    if (s.crowd >= 0 && crowd_) {
+        crowd_->removeAgent(s.crowd);
+        --crowdCount_;
+    }
+    s.crowd = -1;
+    s.placed = false;
+    s.hasPath = false;
+    s.corners.clear();
+    s.velocity = {};
+    s.remaining = 0;
+    s.targetRef = 0;
+}
+
+std::optional<Vec3> NavigationModule::nearestPoint(Vec3 near, Vec3 extents) const {
+    if (!query_) return std::nullopt;
+    float c[3], e[3], out[3];
+    put(c, near);
+    put(e, extents);
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(query_->findNearestPoly(c, e, &filter_, &ref, out)) || !ref)
+        return std::nullopt;
+    return vec(out);
+}
+
+bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
+    AgentSlot* s = a.slot_;
+    if (!s || !s->placed) return false;
+    // A target that stays on the path's end polygon and near the planned one only moves the
+    // end of the path; anything else plans again.
+    float h = 0;
+    float t[3];
+    put(t, target);
+    bool near = s->targetRef && flatDistance(target, s->plannedTarget) <= a.replanDistance &&
+                dtStatusSucceed(query_->getPolyHeight(s->targetRef, t, &h));
+    if (!near) {
+        plan(*s, target);
+        return s->hasPath;
+    }
+    Vec3 end{target.x, h, target.z};
+    s->end = end;
+    if (s->crowd >= 0) {
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s->crowd);
+        float e[3];
+        put(e, end);
+        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+            ag->corridor.moveTargetPosition(e, query_.get(), &filter_);
+        dtVcopy(ag->targetPos, e);
+    } else if (!s->corners.empty()) {
+        s->corners.back() = end;
+    }
+    return true;
+}
+
+void NavigationModule::plan(AgentSlot& s, Vec3 target) {
+    NavAgent& a = *s.agent;
+    s.plannedTarget = target;
+    s.hasPath = false;
+    s.corners.clear();
+    float start[3], end[3], startPt[3], endPt[3];
+    put(start, s.position);
+    put(end, target);
+    dtPolyRef startRef = 0, endRef = 0;
+    query_->findNearestPoly(end, kExtents, &filter_, &endRef, endPt);
+    s.targetRef = endRef;
+    // A crowd agent stands on the mesh by being in the crowd: only the target needs a polygon.
+    if (s.crowd < 0) query_->findNearestPoly(start, kExtents, &filter_, &startRef, startPt);
+    if ((s.crowd < 0 && !startRef) || !endRef) {
+        s.remaining = 0;
+        return;
+    }
+    s.end = vec(endPt);
+    if (s.crowd >= 0) {
+        crowd_->requestMoveTarget(s.crowd, endRef, endPt);
+        s.hasPath = true;
+        s.remaining = flatDistance(s.position, vec(endPt));
+        if (a.stopped) crowd_->resetMoveTarget(s.crowd);
+        s.crowdStopped = a.stopped;
+        return;
+    }
+    polys_.resize(kMaxPathPolys);
+    int npolys = 0;
+    query_->findPath(startRef, endRef, startPt, endPt, &filter_, polys_.data(), &npolys,
+                     kMaxPathPolys);
+    if (npolys == 0) return;
+    if (polys_[npolys - 1] != endRef)  // partial: walk as close as the mesh allows
+        query_->closestPointOnPoly(polys_[npolys - 1], endPt, endPt, nullptr);
+    straight_.resize(kMaxCorners * 3);
+    int ncorners = 0;
+    query_->findStraightPath(startPt, endPt, polys_.data(), npolys, straight_.data(), nullptr,
+                             nullptr, &ncorners, kMaxCorners);
+    for (int i = 1; i < ncorners; ++i) s.corners.push_back(vec(&straight_[i * 3]));
+    if (s.corners.empty()) s.corners.push_back(vec(endPt));
+    s.hasPath = true;
+    float len = distance(s.position, s.corners[0]);
+    for (std::size_t i = 1; i < s.corners.size(); ++i)
+        len += distance(s.corners[i - 1], s.corners[i]);
+    s.remaining = len;
+}
+
+bool NavigationModule::warp(NavAgent& a, Vec3 position) {
+    AgentSlot* s = a.slot_;
+    if (!s) return false;
+    unplace(*s);
+    a.object().setPosition(position);
+    place(*s);
+    return s->placed;
+}
+
+void NavigationModule::follow(AgentSlot& s, float dt) {
+    NavAgent& a = *s.agent;
+    float remaining = 0;
+    if (!s.corners.empty()) {
+        remaining = distance(s.position, s.corners[0]);
+        for (std::size_t i = 1; i < s.corners.size(); ++i)
+            remaining += distance(s.corners[i - 1], s.corners[i]);
+    }
+    float togo = remaining - a.stoppingDistance;
+    if (a.stopped || togo <= 1e-4f) {
+        s.velocity = {};
+        s.speedNow = 0;
+        s.remaining = remaining;
+        return;
+    }
+    // Speed up to `speed`, and slow down in time to stop at the end.
+    float brake = std::sqrt(2 * std::max(a.acceleration, 1e-3f) * togo);
+    float wanted = std::min(a.speed, brake);
+    float step = std::max(a.acceleration, 0.0f) * dt;
+    s.speedNow = wanted > s.speedNow ? std::min(wanted, s.speedNow + step)
+                                     : std::max(wanted, s.speedNow - step);
+    float move = std::min(s.speedNow * dt, togo);
+    Vec3 before = s.position;
+    std::size_t consumed = 0;
+    while (move > 0 && consumed < s.corners.size()) {
+        Vec3 to = s.corners[consumed] - s.position;
+        float len = to.length();
+        if (len <= move) {
+            s.position = s.corners[consumed++];
+            move -= len;
+        } else {
+            s.position += to * (move / len);
+            move = 0;
+        }
+    }
+    // The end corner stays, so that moving destinations keep a path to follow.
+    if (consumed >= s.corners.size()) consumed = s.corners.size() - 1;
+    s.corners.erase(s.corners.begin(), s.corners.begin() + consumed);
+    s.velocity = dt > 0 ? (s.position - before) / dt : Vec3{};
+    s.remaining = std::max(0.0f, remaining - distance(before, s.position));
+    a.object().setPosition(s.position);
+}
+
+void NavigationModule::updateCrowdParams(AgentSlot& s) {
+    NavAgent& a = *s.agent;
+    if (a.speed == s.crowdSpeed && a.acceleration == s.crowdAcceleration &&
+        a.radius == s.crowdRadius)
+        return;
+    dtCrowdAgentParams p = crowd_->getAgent(s.crowd)->params;
+    p.maxSpeed = s.crowdSpeed = a.speed;
+    p.maxAcceleration = s.crowdAcceleration = a.acceleration;
+    p.radius = s.crowdRadius = a.radius;
+    crowd_->updateAgentParameters(s.crowd, &p);
+}
+
+void NavigationModule::readCrowd(AgentSlot& s, float) {
+    const dtCrowdAgent* ag = crowd_->getAgent(s.crowd);
+    s.position = vec(ag->npos);
+    s.velocity = vec(ag->vel);
+    float left = 0;
+    Vec3 from = s.position;
+    for (int i = 0; i < ag->ncorners; ++i) {
+        Vec3 c = vec(&ag->cornerVerts[i * 3]);
+        left += distance(from, c);
+        from = c;
+    }
+    if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))
+        left += distance(from, s.end);
+    s.remaining = s.hasPath ? left : 0;
+    s.agent->object().setPosition(s.position);
+}
+
+void NavigationModule::turn(AgentSlot& s, float dt) {
+    NavAgent& a = *s.agent;
+    if (a.angularSpeed <= 0 || s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z < 1e-6f)
+        return;
+    Object& o = a.object();
+    float want = std::atan2(s.velocity.x, s.velocity.z) * kRadToDeg;
+    float have = o.eulerAngles().y;
+    float diff = std::remainder(want - have, 360.0f);
+    float most = a.angularSpeed * dt;
+    o.setRotation(Quat::euler(0, have + std::clamp(diff, -most, most), 0));
+}
+
+void NavigationModule::afterFrameTicks(float dt) {
+    if (dt <= 0 || !mesh_) return;  // paused: agents stand still
+    bool anyCrowd = false;
+    for (auto& sp : agents_) {
+        AgentSlot& s = *sp;
+        if (!s.placed) continue;
+        // The crowd flag may be set after the agent was enabled (a spawned template, code).
+        bool crowd =
+            s.agent->avoidance && crowd_ && (s.crowd >= 0 || crowdCount_ < settings_.crowdCapacity);
+        if (crowd != (s.crowd >= 0)) {
+            unplace(s);
+            place(s);
+        }
+        if (s.crowd >= 0) {
+            anyCrowd = true;
+            updateCrowdParams(s);
+            if (s.agent->stopped != s.crowdStopped && s.hasPath) {
+                s.crowdStopped = s.agent->stopped;
+                if (s.crowdStopped) {
+                    crowd_->resetMoveTarget(s.crowd);
+                } else {
+                    float t[3];
+                    put(t, s.end);
+                    crowd_->requestMoveTarget(s.crowd, s.targetRef, t);
+                }
+            }
+            continue;
+        }
+        follow(s, dt);
+        turn(s, dt);
+    }
+    if (!anyCrowd) return;
+    crowd_->update(dt, nullptr);
+    for (auto& sp : agents_)
+        if (sp->placed && sp->crowd >= 0) {
+            readCrowd(*sp, dt);
+            turn(*sp, dt);
+        }
+}
+
+void installNavigation(Engine& engine) {
+    auto& module = engine.addModule(std::make_unique<NavigationModule>(engine));
+    engine.registry().add<NavAgent>("NavAgent");
+    SceneSection section;
+    section.name = "navigation";
+    section.check = [](const nlohmann::json& data, std::string& error) {
+        NavSettings s;
+        return parseNavSettings(data, s, error);
+    };
+    section.apply = [&module, &engine](int sceneId, const nlohmann::json& data) {
+        NavSettings s;
+        std::string error;
+        if (parseNavSettings(data, s, error) && module.bake(sceneId, s, error)) return;
+        engine.log().write(Log::Level::Error, "navigation: " + error);
+    };
+    engine.scenes().addSection(std::move(section));
+}
+
+}  // namespace rs::engine

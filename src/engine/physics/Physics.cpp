@@ -1,0 +1,419 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+
+#include "engine/world/SceneSwitcher.h"
+
+namespace rs::engine {
+
+namespace {
+
+constexpr int kColliderObject = 1;  // user index of a collider's own collision object
+constexpr int kBodyObject = 2;      // user index of a rigid body
+
+struct Side {
+    BodySlot* body = nullptr;
+    bool trigger = false;
+    bool ours = false;
+};
+
+Side sideOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject)
+        return {static_cast<BodySlot*>(o->getUserPointer()), false, true};
+    if (o->getUserIndex() == kColliderObject) {
+        auto* s = static_cast<ColliderSlot*>(o->getUserPointer());
+        return {s->attached, s->key.trigger, true};
+    }
+    return {};
+}
+
+bool dynamicBody(const BodySlot* b) {
+    return b && !b->kinematic;
+}
+
+btVector3 angularFactor(const RigidBody& r) {
+    return {r.lockRotationX ? 0.0f : 1.0f, r.lockRotationY ? 0.0f : 1.0f,
+            r.lockRotationZ ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+// Which pairs the broadphase hands on: a pair raises events only with a rigid body on one
+// side, and pushes only with a dynamic one; the colliders of one body never meet.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        Side a = sideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        Side b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a.ours || !b.ours)
+            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+        if (a.body && a.body == b.body) return false;
+        if (a.trigger || b.trigger) return a.body || b.body;
+        return dynamicBody(a.body) || dynamicBody(b.body);
+    }
+};
+
+PhysicsModule::PhysicsModule(Engine& engine)
+    : engine_(engine),
+      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<PairFilter>()) {
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Static geometry is asleep and moved by hand (syncTransforms), so only what moves pays
+    // for its bounds every step.
+    world_->setForceUpdateAllAabbs(false);
+    world_->setGravity(bt(gravity_));
+}
+
+PhysicsModule::~PhysicsModule() {
+    // The components may be gone already (the world frees objects first): only Bullet's side
+    // is touched here.
+    for (auto& b : bodies_)
+        if (b->rb && b->rb->isInWorld()) world_->removeRigidBody(b->rb.get());
+    for (auto& c : colliders_)
+        if (c->own) world_->removeCollisionObject(c->own.get());
+}
+
+void PhysicsModule::addCollider(Collider& c) {
+    if (c.slot_) return;
+    auto s = std::make_unique<ColliderSlot>();
+    s->collider = &c;
+    s->index = colliders_.size();
+    c.slot_ = s.get();
+    colliders_.push_back(std::move(s));
+    dirty_ = true;
+}
+
+void PhysicsModule::removeCollider(Collider& c) {
+    ColliderSlot* s = c.slot_;
+    if (!s) return;
+    c.slot_ = nullptr;  // hooks run by the exits below may disable it again
+    dropPairs(*s);
+    detach(*s);
+    dropOwn(*s);
+    std::size_t i = s->index;
+    colliders_[i] = std::move(colliders_.back());
+    colliders_[i]->index = i;
+    colliders_.pop_back();
+}
+
+void PhysicsModule::addBody(RigidBody& b) {
+    if (b.slot_) return;
+    auto s = std::make_unique<BodySlot>();
+    s->body = &b;
+    s->index = bodies_.size();
+    b.slot_ = s.get();
+    bodies_.push_back(std::move(s));
+    dirty_ = bodiesChanged_ = true;
+}
+
+void PhysicsModule::removeBody(RigidBody& b) {
+    BodySlot* s = b.slot_;
+    if (!s) return;
+    b.slot_ = nullptr;
+    if (s->rb) {
+        b.velocity_ = rsVec(s->rb->getLinearVelocity());
+        b.angularVelocity_ = rsVec(s->rb->getAngularVelocity());
+        if (s->rb->isInWorld()) world_->removeRigidBody(s->rb.get());
+    }
+    for (auto& c : colliders_)
+        if (c->attached == s || c->child == s) {
+            c->attached = c->child = nullptr;
+            c->fresh = true;  // attaches anew at the next flush
+        }
+    dirty_ = bodiesChanged_ = true;
+    std::size_t i = s->index;
+    bodies_[i] = std::move(bodies_.back());
+    bodies_[i]->index = i;
+    bodies_.pop_back();
+}
+
+BodySlot* PhysicsModule::resolveBody(const Collider& c) const {
+    for (const Object* o = &c.object(); o; o = o->parent())
+        for (auto& comp : o->allComponents())
+            if (auto* r = dynamic_cast<const RigidBody*>(comp.get()); r && r->slot_)
+                return r->slot_;
+    return nullptr;
+}
+
+void PhysicsModule::detach(ColliderSlot& s) {
+    if (!s.child) return;
+    auto& list = s.child->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+    // The body may be using this collider's shape: out of the world until it is rebuilt.
+    if (s.child->rb && s.child->rb->isInWorld()) world_->removeRigidBody(s.child->rb.get());
+    s.child->rebuild = true;
+    s.child = nullptr;
+    dirty_ = true;
+}
+
+void PhysicsModule::dropOwn(ColliderSlot& s) {
+    if (!s.own) return;
+    world_->removeCollisionObject(s.own.get());
+    s.own.reset();
+}
+
+void PhysicsModule::buildOwn(ColliderSlot& s) {
+    if (!s.shape) return;
+    s.own = std::make_unique<btCollisionObject>();
+    s.own->setCollisionShape(s.shape.get());
+    s.own->setUserIndex(kColliderObject);
+    s.own->setUserPointer(&s);
+    if (s.key.trigger) {
+        s.own->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        s.own->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        s.own->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        s.own->setActivationState(ISLAND_SLEEPING);
+    }
+    s.ownPose = colliderPose(*s.collider, s.key);
+    s.own->setWorldTransform(s.ownPose);
+    world_->addCollisionObject(s.own.get(), 1, -1);
+}
+
+void PhysicsModule::flush() {
+    if (!dirty_) return;
+    dirty_ = false;
+    bool all = bodiesChanged_;
+    bodiesChanged_ = false;
+    for (auto& sp : colliders_) {
+        ColliderSlot& s = *sp;
+        if (!all && !s.fresh) continue;
+        BodySlot* body = resolveBody(*s.collider);
+        if (s.fresh) {
+            s.key = shapeKeyOf(*s.collider);
+            s.shape = buildShape(*s.collider, s.key, s.mesh);
+        }
+        bool solid = !s.key.trigger && s.collider->shape() != ColliderShape::Mesh;
+        BodySlot* holder = solid ? body : nullptr;
+        bool change = s.fresh || s.attached != body || s.child != holder;
+        s.fresh = false;
+        if (!change) continue;
+        detach(s);
+        dropOwn(s);
+        s.attached = body;
+        if (holder && s.shape) {
+            holder->colliders.push_back(&s);
+            holder->rebuild = true;
+            s.child = holder;
+        } else {
+            buildOwn(s);
+        }
+    }
+    for (auto& b : bodies_)
+        if (b->rebuild) rebuildBody(*b);
+}
+
+void PhysicsModule::rebuildBody(BodySlot& b) {
+    b.rebuild = false;
+    RigidBody& r = *b.body;
+    Object& o = r.object();
+    btVector3 v = bt(r.velocity_), w = bt(r.angularVelocity_);
+    if (b.rb) {
+        v = b.rb->getLinearVelocity();
+        w = b.rb->getAngularVelocity();
+        if (b.rb->isInWorld()) world_->removeRigidBody(b.rb.get());
+    }
+    btTransform pose(bt(o.rotation()), bt(o.position()));
+    btCollisionShape* shape = nullptr;
+    b.compound.reset();
+    if (b.colliders.size() == 1 && &b.colliders[0]->collider->object() == &o &&
+        b.colliders[0]->key.center == Vec3{}) {
+        shape = b.colliders[0]->shape.get();
+    } else {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+        btTransform inverse = pose.inverse();
+        for (ColliderSlot* c : b.colliders)
+            b.compound->addChildShape(inverse * colliderPose(*c->collider, c->key), c->shape.get());
+        shape = b.compound.get();
+    }
+    b.kinematic = r.kinematic;
+    b.mass = r.mass;
+    float mass = b.kinematic ? 0.0f : std::max(r.mass, 1e-4f);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) {
+        if (b.colliders.empty())
+            inertia = btVector3(1, 1, 1) * mass;
+        else
+            shape->calculateLocalInertia(mass, inertia);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = pose;
+    info.m_linearSleepingThreshold = 0.05f;
+    info.m_angularSleepingThreshold = 0.05f;
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(kBodyObject);
+    b.rb->setUserPointer(&b);
+    b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (b.colliders.empty())
+        b.rb->setCollisionFlags(b.rb->getCollisionFlags() |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.kinematic) {
+        b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.rb->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.rb->setLinearVelocity(v);
+        b.rb->setAngularVelocity(w);
+    }
+    world_->addRigidBody(b.rb.get(), 1, -1);
+    b.useGravity = r.useGravity;
+    b.rb->setGravity(b.useGravity ? bt(gravity_) : btVector3(0, 0, 0));
+    b.rb->setAngularFactor(angularFactor(r));
+    b.locks[0] = r.lockRotationX, b.locks[1] = r.lockRotationY, b.locks[2] = r.lockRotationZ;
+    b.writtenPosition = o.position();
+    b.writtenRotation = o.rotation();
+}
+
+void PhysicsModule::applyBodyFields(BodySlot& b) {
+    RigidBody& r = *b.body;
+    if (r.kinematic != b.kinematic || r.mass != b.mass) {
+        b.rebuild = true;  // flags, mass and pairs all change
+        dirty_ = true;
+        return;
+    }
+    if (r.useGravity != b.useGravity) {
+        b.useGravity = r.useGravity;
+        b.rb->setGravity(b.useGravity ? bt(gravity_) : btVector3(0, 0, 0));
+        b.rb->activate(true);
+    }
+    if (r.lockRotationX != b.locks[0] || r.lockRotationY != b.locks[1] ||
+        r.lockRotationZ != b.locks[2]) {
+        b.locks[0] = r.lockRotationX, b.locks[1] = r.lockRotationY, b.locks[2] = r.lockRotationZ;
+        b.rb->setAngularFactor(angularFactor(r));
+    }
+}
+
+void PhysicsModule::refreshEdits() {
+    for (auto& sp : colliders_) {
+        ColliderSlot& s = *sp;
+        if (s.fresh) continue;
+        ShapeKey key = shapeKeyOf(*s.collider);
+        if (key == s.key) continue;
+        detach(s);
+        dropOwn(s);
+        s.fresh = true;
+        dirty_ = true;
+    }
+    for (auto& b : bodies_)
+        if (b->rb) applyBodyFields(*b);
+}
+
+void PhysicsModule::syncTransforms(float step) {
+    for (auto& bp : bodies_) {
+        BodySlot& b = *bp;
+        btRigidBody& rb = *b.rb;
+        Object& o = b.body->object();
+        if (b.kinematic) {
+            // Bullet derives the velocity that pushes dynamic bodies from the move.
+            rb.setWorldTransform(btTransform(bt(o.rotation()), bt(o.position())));
+            continue;
+        }
+        Vec3 p = o.position();
+        Quat q = o.rotation();
+        if (!(p == b.writtenPosition) || !(q == b.writtenRotation)) {
+            btTransform t(bt(q), bt(p));
+            rb.setWorldTransform(t);
+            rb.setInterpolationWorldTransform(t);
+            rb.activate(true);
+            b.writtenPosition = p;
+            b.writtenRotation = q;
+        }
+        const RigidBody& r = *b.body;
+        if (rb.isActive() && (r.drag > 0 || r.angularDrag > 0)) {
+            rb.setLinearVelocity(rb.getLinearVelocity() *
+                                 (1.0f / (1.0f + std::max(0.0f, r.drag) * step)));
+            rb.setAngularVelocity(rb.getAngularVelocity() *
+                                  (1.0f / (1.0f + std::max(0.0f, r.angularDrag) * step)));
+        }
+        b.preStepVelocity = rb.getLinearVelocity();
+    }
+    for (auto& sp : colliders_) {
+        ColliderSlot& s = *sp;
+        if (!s.own) continue;
+        btTransform pose = colliderPose(*s.collider, s.key);
+        if (pose == s.ownPose) continue;
+        s.ownPose = pose;
+        s.own->setWorldTransform(pose);
+        world_->updateSingleAabb(s.own.get());
+    }
+}
+
+void PhysicsModule::writeBack() {
+    for (auto& bp : bodies_) {
+        BodySlot& b = *bp;
+        if (b.kinematic || !b.rb->isActive()) continue;
+        const btTransform& t = b.rb->getWorldTransform();
+        Object& o = b.body->object();
+        o.setPosition(rsVec(t.getOrigin()));
+        o.setRotation(rsQuat(t.getRotation()));
+        b.writtenPosition = o.position();
+        b.writtenRotation = o.rotation();
+    }
+}
+
+void PhysicsModule::afterPhysicsTicks(float step) {
+    lastStep_ = step;
+    refreshEdits();
+    flush();
+    syncTransforms(step);
+    world_->stepSimulation(step, 0, step);
+    writeBack();
+    collectEvents();
+    deliverEvents();
+}
+
+void PhysicsModule::setGravity(Vec3 g) {
+    gravity_ = g;
+    world_->setGravity(bt(g));
+    for (auto& b : bodies_)
+        if (b->rb && b->useGravity) {
+            b->rb->setGravity(bt(g));
+            b->rb->activate(true);
+        }
+}
+
+BodySlot* PhysicsModule::slotOf(const RigidBody& b) const {
+    return b.slot_;
+}
+
+ColliderSlot* PhysicsModule::slotOf(const Collider& c) const {
+    return c.slot_;
+}
+
+btRigidBody* PhysicsModule::bulletBody(const RigidBody& b) const {
+    return b.slot_ ? b.slot_->rb.get() : nullptr;
+}
+
+ColliderSlot* PhysicsModule::colliderAt(const btCollisionObject* o, int childIndex) const {
+    if (o->getUserIndex() == kColliderObject)
+        return static_cast<ColliderSlot*>(o->getUserPointer());
+    if (o->getUserIndex() != kBodyObject) return nullptr;
+    auto* b = static_cast<BodySlot*>(o->getUserPointer());
+    if (b->colliders.empty()) return nullptr;
+    if (!b->compound || childIndex < 0 || childIndex >= static_cast<int>(b->colliders.size()))
+        return b->colliders[0];
+    return b->colliders[childIndex];
+}
+
+Collider* PhysicsModule::colliderOf(const btCollisionObject* o, int childIndex) {
+    if (!Engine::exists()) return nullptr;
+    auto* m = Engine::current().module<PhysicsModule>();
+    ColliderSlot* s = m ? m->colliderAt(o, childIndex) : nullptr;
+    return s ? s->collider : nullptr;
+}
+
+void installPhysics(Engine& engine) {
+    engine.addModule(std::make_unique<PhysicsModule>(engine));
+    auto& r = engine.registry();
+    r.add<RigidBody>("RigidBody");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<MeshCollider>("MeshCollider");
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,199 @@
+// Trigger and collision events from Bullet's contact manifolds. A pair of colliders starts
+// touching when a contact point reaches the surface (a collision may be a centimetre short of
+// it) and stays touching while Bullet keeps any point for it, so a body resting on the ground
+// or jittering at a trigger's edge raises no second enter.
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
+#include "engine/physics/Physics.h"
+
+namespace rs::engine {
+
+namespace {
+
+constexpr float kTriggerEnter = 0.0f;  // metres of separation
+constexpr float kCollisionEnter = 0.01f;
+
+bool keyLess(const ColliderSlot* a1, const ColliderSlot* b1, bool t1, const ColliderSlot* a2,
+             const ColliderSlot* b2, bool t2) {
+    std::less<const ColliderSlot*> less;
+    if (a1 != a2) return less(a1, a2);
+    if (b1 != b2) return less(b1, b2);
+    return t1 < t2;
+}
+
+// Every live component of the receiver's object, and of its attached body's object.
+template <class F>
+void deliverTo(Collider& receiver, const Ref<Collider>& other, F call) {
+    Object* objects[2] = {&receiver.object(), nullptr};
+    if (RigidBody* b = receiver.attachedBody(); b && &b->object() != objects[0])
+        objects[1] = &b->object();
+    for (Object* o : objects) {
+        if (!o) continue;
+        std::vector<Ref<Component>> refs;
+        refs.reserve(o->allComponents().size());
+        for (auto& c : o->allComponents()) refs.emplace_back(c.get());
+        for (auto& r : refs) {
+            if (!other) return;
+            if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*c, *other);
+        }
+    }
+}
+
+Vec3 velocityOf(const ColliderSlot& s) {
+    if (!s.attached || !s.attached->rb) return {};
+    if (s.attached->kinematic) return rsVec(s.attached->rb->getLinearVelocity());
+    return rsVec(s.attached->preStepVelocity);
+}
+
+Collision describe(const Collider& other, Vec3 point, Vec3 normal, Vec3 relative) {
+    Collision c;
+    c.collider = Ref<Collider>(const_cast<Collider*>(&other));
+    c.body = Ref<RigidBody>(other.attachedBody());
+    c.object = Ref<Object>(&other.hitObject());
+    c.point = point;
+    c.normal = normal;
+    c.relativeVelocity = relative;
+    return c;
+}
+
+}  // namespace
+
+void PhysicsModule::collectEvents() {
+    contacts_.clear();
+    int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            ColliderSlot* a = colliderAt(m->getBody0(), p.m_index0);
+            ColliderSlot* b = colliderAt(m->getBody1(), p.m_index1);
+            if (!a || !b || a == b) continue;
+            Contact c{a,
+                      b,
+                      a->key.trigger || b->key.trigger,
+                      p.getDistance(),
+                      p.getPositionWorldOnA(),
+                      p.getPositionWorldOnB(),
+                      p.m_normalWorldOnB};
+            if (std::less<const ColliderSlot*>()(b, a)) {
+                std::swap(c.a, c.b);
+                std::swap(c.pointOnA, c.pointOnB);
+                c.normalOnB = -c.normalOnB;
+            }
+            if (!contacts_.empty() && contacts_.back().a == c.a && contacts_.back().b == c.b) {
+                if (c.distance < contacts_.back().distance) contacts_.back() = c;
+                continue;
+            }
+            contacts_.push_back(c);
+        }
+    }
+    std::sort(contacts_.begin(), contacts_.end(), [](const Contact& x, const Contact& y) {
+        if (x.a != y.a || x.b != y.b || x.trigger != y.trigger)
+            return keyLess(x.a, x.b, x.trigger, y.a, y.b, y.trigger);
+        return x.distance < y.distance;
+    });
+    // The nearest point of each pair is first; drop the rest.
+    contacts_.erase(std::unique(contacts_.begin(), contacts_.end(),
+                                [](const Contact& x, const Contact& y) {
+                                    return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
+                                }),
+                    contacts_.end());
+
+    std::vector<Pair> next;
+    next.reserve(contacts_.size());
+    std::size_t i = 0, j = 0;
+    while (i < touching_.size() || j < contacts_.size()) {
+        if (i < touching_.size() && touching_[i].removed) {
+            ++i;
+            continue;
+        }
+        bool havePrev = i < touching_.size(), haveCur = j < contacts_.size();
+        bool prevFirst =
+            havePrev && (!haveCur || keyLess(touching_[i].a, touching_[i].b, touching_[i].trigger,
+                                             contacts_[j].a, contacts_[j].b, contacts_[j].trigger));
+        bool curFirst =
+            haveCur && (!havePrev || keyLess(contacts_[j].a, contacts_[j].b, contacts_[j].trigger,
+                                             touching_[i].a, touching_[i].b, touching_[i].trigger));
+        if (prevFirst) {  // no point left: the pair parted
+            Pair& p = touching_[i++];
+            --p.a->pairs;
+            --p.b->pairs;
+            if (p.trigger && p.announced)
+                events_.push_back({Event::TriggerExit,
+                                   Ref<Collider>(p.a->collider),
+                                   Ref<Collider>(p.b->collider),
+                                   0,
+                                   {},
+                                   {},
+                                   {}});
+        } else if (curFirst) {
+            const Contact& c = contacts_[j++];
+            if (c.distance > (c.trigger ? kTriggerEnter : kCollisionEnter)) continue;
+            ++c.a->pairs;
+            ++c.b->pairs;
+            next.push_back({c.a, c.b, c.trigger, false, false});
+            events_.push_back({c.trigger ? Event::TriggerEnter : Event::CollisionEnter,
+                               Ref<Collider>(c.a->collider), Ref<Collider>(c.b->collider),
+                               next.size() - 1, c.pointOnA, c.pointOnB, c.normalOnB});
+        } else {  // still touching
+            next.push_back(touching_[i++]);
+            ++j;
+        }
+    }
+    touching_ = std::move(next);
+}
+
+void PhysicsModule::deliverEvents() {
+    ++delivering_;
+    for (std::size_t k = 0; k < events_.size(); ++k) {
+        Event e = events_[k];
+        if (!e.a || !e.b) continue;
+        if (e.kind == Event::TriggerExit) {
+            deliverTo(*e.a, e.b, [](Component& c, Collider& o) { c.onTriggerExited(o); });
+            if (e.a && e.b)
+                deliverTo(*e.b, e.a, [](Component& c, Collider& o) { c.onTriggerExited(o); });
+            continue;
+        }
+        Pair& p = touching_[e.pair];
+        if (p.removed) continue;
+        p.announced = true;
+        if (e.kind == Event::TriggerEnter) {
+            deliverTo(*e.a, e.b, [](Component& c, Collider& o) { c.onTriggerEntered(o); });
+            if (e.a && e.b)
+                deliverTo(*e.b, e.a, [](Component& c, Collider& o) { c.onTriggerEntered(o); });
+            continue;
+        }
+        Vec3 va = velocityOf(*p.a), vb = velocityOf(*p.b);
+        Collision aboutB = describe(*e.b, rsVec(e.pointOnB), rsVec(e.normalOnB), vb - va);
+        Collision aboutA = describe(*e.a, rsVec(e.pointOnA), -rsVec(e.normalOnB), va - vb);
+        deliverTo(*e.a, e.b, [&](Component& c, Collider&) { c.onCollisionEntered(aboutB); });
+        if (e.a && e.b)
+            deliverTo(*e.b, e.a, [&](Component& c, Collider&) { c.onCollisionEntered(aboutA); });
+    }
+    events_.clear();
+    if (--delivering_ == 0) std::erase_if(touching_, [](const Pair& p) { return p.removed; });
+}
+
+void PhysicsModule::dropPairs(ColliderSlot& s) {
+    if (s.pairs == 0) return;
+    std::vector<Ref<Collider>> partners;
+    for (Pair& p : touching_) {
+        if (p.removed || (p.a != &s && p.b != &s)) continue;
+        p.removed = true;
+        --p.a->pairs;
+        --p.b->pairs;
+        if (p.trigger && p.announced) partners.emplace_back((p.a == &s ? p.b : p.a)->collider);
+    }
+    // The leaving side is on its way out: only its partners hear of it.
+    Ref<Collider> self(s.collider);
+    ++delivering_;
+    for (auto& other : partners)
+        if (other && self)
+            deliverTo(*other, self, [](Component& c, Collider& o) { c.onTriggerExited(o); });
+    if (--delivering_ == 0) std::erase_if(touching_, [](const Pair& p) { return p.removed; });
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,243 @@
+// Ray, sweep and overlap queries on the Bullet world, filtered per collider by layer and by
+// whether trigger volumes count. A body's colliders are the children of one compound, so the
+// filter runs per reported child, not per Bullet object.
+#include <algorithm>
+#include <cmath>
+
+#include "core/log.h"
+#include "engine/physics/Physics.h"
+#include "engine/world/SceneSwitcher.h"
+
+namespace rs::engine {
+
+namespace {
+
+// Queries "without a limit" still need an end point; the maps are far smaller.
+constexpr float kLongest = 1.0e5f;
+
+struct Filter {
+    const PhysicsModule& module;
+    physics::LayerMask mask;
+    physics::Triggers triggers;
+
+    bool accepts(const ColliderSlot* s) const {
+        if (!s) return false;
+        if (s->key.trigger && triggers == physics::Triggers::Ignore) return false;
+        return (mask >> (s->collider->object().layer & 31)) & 1;
+    }
+    // A cheap first look at a whole Bullet object, before any narrow-phase work.
+    bool mayAccept(const btCollisionObject* o) const {
+        if (o->getUserIndex() == 2) {
+            for (ColliderSlot* c : static_cast<BodySlot*>(o->getUserPointer())->colliders)
+                if (accepts(c)) return true;
+            return false;
+        }
+        return accepts(module.colliderAt(o, -1));
+    }
+};
+
+int childOf(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
+Hit makeHit(const ColliderSlot& s, Vec3 point, Vec3 normal, float distance) {
+    Hit h;
+    h.point = point;
+    h.normal = normal;
+    h.distance = distance;
+    h.collider = Ref<Collider>(s.collider);
+    h.body = Ref<RigidBody>(s.attached ? s.attached->body : nullptr);
+    h.object = Ref<Object>(&s.collider->hitObject());
+    return h;
+}
+
+struct RayFirst : btCollisionWorld::RayResultCallback {
+    Filter filter;
+    ColliderSlot* best = nullptr;
+    btVector3 normal;
+    explicit RayFirst(Filter f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.mayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        ColliderSlot* s =
+            filter.module.colliderAt(r.m_collisionObject, childOf(r.m_localShapeInfo));
+        if (!filter.accepts(s) || r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = s;
+        normal = normalInWorld
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+};
+
+struct SweepHits : btCollisionWorld::ConvexResultCallback {
+    Filter filter;
+    bool every;
+    float length;
+    std::vector<Hit>& out;
+    std::vector<ColliderSlot*> seen;
+    SweepHits(Filter f, bool all, float len, std::vector<Hit>& hits)
+        : filter(f), every(all), length(len), out(hits) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.mayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        ColliderSlot* s =
+            filter.module.colliderAt(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
+        if (!filter.accepts(s)) return m_closestHitFraction;
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        // m_hitPointLocal is in world space, whatever its name says.
+        Hit h = makeHit(*s, rsVec(r.m_hitPointLocal), rsVec(n), r.m_hitFraction * length);
+        if (!every) {
+            if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+            m_closestHitFraction = r.m_hitFraction;
+            out.assign(1, h);
+            return m_closestHitFraction;
+        }
+        // A map block reports one result per triangle: keep each collider once, at its nearest.
+        auto it = std::find(seen.begin(), seen.end(), s);
+        if (it == seen.end()) {
+            seen.push_back(s);
+            out.push_back(h);
+        } else if (h.distance < out[it - seen.begin()].distance) {
+            out[it - seen.begin()] = h;
+        }
+        return m_closestHitFraction;  // not lowered: the sweep goes on to the end
+    }
+};
+
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+    Filter filter;
+    const btCollisionObject* probe;
+    std::vector<Collider*>& out;
+    Overlaps(Filter f, const btCollisionObject* p, std::vector<Collider*>& o)
+        : filter(f), probe(p), out(o) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && filter.mayAccept(o);
+    }
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        bool first = w0->getCollisionObject() == probe;
+        const btCollisionObject* o = first ? w1->getCollisionObject() : w0->getCollisionObject();
+        ColliderSlot* s = filter.module.colliderAt(o, first ? index1 : index0);
+        if (filter.accepts(s) && std::find(out.begin(), out.end(), s->collider) == out.end())
+            out.push_back(s->collider);
+        return 0;
+    }
+};
+
+PhysicsModule* ready() {
+    if (!Engine::exists()) return nullptr;
+    PhysicsModule* m = Engine::current().module<PhysicsModule>();
+    if (m) m->flush();
+    return m;
+}
+
+float clampDistance(float d) {
+    return std::isfinite(d) ? std::clamp(d, 0.0f, kLongest) : kLongest;
+}
+
+void sweep(const Ray& ray, float radius, float maxDistance, physics::LayerMask mask,
+           physics::Triggers triggers, bool every, std::vector<Hit>& out) {
+    PhysicsModule* m = ready();
+    float length = clampDistance(maxDistance);
+    Vec3 dir = ray.direction.normalized();
+    if (!m || length <= 0 || dir == Vec3{}) return;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btTransform from(btQuaternion::getIdentity(), bt(ray.origin));
+    btTransform to(btQuaternion::getIdentity(), bt(ray.origin + dir * length));
+    SweepHits cb({*m, mask, triggers}, every, length, out);
+    m->world().convexSweepTest(&sphere, from, to, cb, 0);
+}
+
+}  // namespace
+
+}  // namespace rs::engine
+
+namespace rs::physics {
+
+using engine::Engine;
+using engine::PhysicsModule;
+
+int layerIndex(std::string_view name) {
+    return Engine::current().scenes().project().layerIndex(name);
+}
+
+LayerMask layerMask(std::initializer_list<std::string_view> names) {
+    LayerMask mask = 0;
+    for (std::string_view n : names) {
+        int i = layerIndex(n);
+        if (i >= 0 && i < 32)
+            mask |= static_cast<LayerMask>(1u << i);
+        else
+            logWarning("layerMask: unknown layer '" + std::string(n) + "'");
+    }
+    return mask;
+}
+
+LayerMask defaultQueryMask() {
+    if (!Engine::exists()) return kEveryLayer;
+    int i = Engine::current().scenes().project().layerIndex("Ignore Ray");
+    return i >= 0 && i < 32 ? static_cast<LayerMask>(~(1u << i)) : kEveryLayer;
+}
+
+std::optional<Hit> raycast(const Ray& ray, float maxDistance, LayerMask mask, Triggers triggers) {
+    PhysicsModule* m = engine::ready();
+    float length = engine::clampDistance(maxDistance);
+    Vec3 dir = ray.direction.normalized();
+    if (!m || length <= 0 || dir == Vec3{}) return std::nullopt;
+    btVector3 from = engine::bt(ray.origin), to = engine::bt(ray.origin + dir * length);
+    engine::RayFirst cb({*m, mask, triggers});
+    m->world().rayTest(from, to, cb);
+    if (!cb.best) return std::nullopt;
+    float d = cb.m_closestHitFraction * length;
+    return engine::makeHit(*cb.best, ray.origin + dir * d, engine::rsVec(cb.normal.normalized()),
+                           d);
+}
+
+std::optional<Hit> sphereCast(const Ray& ray, float radius, float maxDistance, LayerMask mask,
+                              Triggers triggers) {
+    std::vector<Hit> out;
+    engine::sweep(ray, radius, maxDistance, mask, triggers, false, out);
+    if (out.empty()) return std::nullopt;
+    return out.front();
+}
+
+std::vector<Hit> sphereCastEvery(const Ray& ray, float radius, float maxDistance, LayerMask mask,
+                                 Triggers triggers) {
+    std::vector<Hit> out;
+    engine::sweep(ray, radius, maxDistance, mask, triggers, true, out);
+    return out;
+}
+
+std::vector<Collider*> collidersInSphere(Vec3 centre, float radius, LayerMask mask,
+                                         Triggers triggers) {
+    std::vector<Collider*> out;
+    PhysicsModule* m = engine::ready();
+    if (!m || radius <= 0) return out;
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), engine::bt(centre)));
+    engine::Overlaps cb({*m, mask, triggers}, &probe, out);
+    m->world().contactTest(&probe, cb);
+    return out;
+}
+
+Vec3 gravity() {
+    PhysicsModule* m = Engine::current().module<PhysicsModule>();
+    return m ? m->gravity() : Vec3{0, -9.81f, 0};
+}
+
+void setGravity(Vec3 g) {
+    if (PhysicsModule* m = Engine::current().module<PhysicsModule>()) m->setGravity(g);
+}
+
+}  // namespace rs::physics

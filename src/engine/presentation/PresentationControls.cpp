@@ -1,0 +1,64 @@
+#include "engine/presentation/PresentationControls.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/world/SceneSwitcher.h"
+
+namespace rs::engine {
+
+namespace {
+constexpr std::array<std::string_view, 22> kThumbButtons = {
+    "Fire1",  "Recharge", "SitDown", "Run",  "Aiming", "1",    "2", "3",
+    "4",      "5",        "6",       "7",    "8",      "9",    "0", "Reboot",
+    "ZoomUp", "ZoomDown", "SpotOn",  "Jump", "Day",    "Night"};
+}
+
+bool isThumbButtonName(std::string_view name) {
+    return std::find(kThumbButtons.begin(), kThumbButtons.end(), name) != kThumbButtons.end();
+}
+
+std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, std::string& error) {
+    if (!data.is_object()) {
+        error = std::string(": expected an object, found ") + data.type_name();
+        return std::nullopt;
+    }
+    ThumbLayout layout;
+    for (auto& [key, value] : data.items()) {
+        if (key == "stick" && value.is_boolean()) {
+            layout.stick = value.get<bool>();
+        } else if (key == "buttons" && value.is_array()) {
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (!value[i].is_string() || !isThumbButtonName(value[i].get<std::string>())) {
+                    error = "/buttons/" + std::to_string(i) + ": not a virtual button name";
+                    return std::nullopt;
+                }
+                layout.buttons.push_back(value[i].get<std::string>());
+            }
+        } else if (key == "stick" || key == "buttons") {
+            error = "/" + key + (key == "stick" ? ": expected true or false" : ": expected a list");
+            return std::nullopt;
+        } else {
+            error = "/" + key + ": unknown key '" + key + "'";
+            return std::nullopt;
+        }
+    }
+    return layout;
+}
+
+void installThumbControls(Engine& engine) {
+    auto& m = engine.addModule(std::make_unique<ThumbControlsModule>());
+    engine.scenes().addSection({"touchControls",
+                                [](const nlohmann::json& j, std::string& error) {
+                                    return readThumbLayout(j, error).has_value();
+                                },
+                                [&m](int sceneId, const nlohmann::json& j) {
+                                    std::string error;
+                                    if (auto layout = readThumbLayout(j, error))
+                                        m.apply(sceneId, std::move(*layout));
+                                }});
+}
+
+}  // namespace rs::engine

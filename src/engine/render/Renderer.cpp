@@ -1,0 +1,451 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/particles.h"
+#include "core/render.h"
+#include "core/scene.h"
+#include "engine/Engine.h"
+#include "engine/render/Render.h"
+#include "engine/render/RendererGl.h"
+#include "engine/render/RendererMeshes.h"
+#include "engine/render/RendererTextures.h"
+
+namespace rs::engine {
+
+namespace {
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+})";
+
+// Ambient is brighter from above than from below, so unlit sides of a building still read as
+// shapes; distance fog in the sky's colour gives depth.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec4 base = uColor * texture(uTex, vUv);
+    vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
+    vec3 c = base.rgb * (ambient + uLightColor * diffuse);
+    float fog = 1.0 - exp(-uFogDensity * length(vWorld - uEye));
+    outColor = vec4(mix(c, uFogColor, clamp(fog, 0.0, 0.85)), base.a);
+})";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    vColor = aColor;
+    vUv = aUv;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+})";
+
+// Particles are soft round sprites; lines use the sprite's centre, which is fully opaque.
+const char* kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+out vec4 outColor;
+void main() {
+    float r = length(vUv - vec2(0.5)) * 2.0;
+    float a = 1.0 - smoothstep(0.6, 1.0, r);
+    if (a <= 0.0) discard;
+    outColor = vec4(vColor.rgb, vColor.a * a);
+})";
+
+struct FlatVertex {
+    float position[3];
+    float color[4];
+    float uv[2];
+};
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("renderer: shader does not compile: ") + log;
+    }
+    return s;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok && error.empty()) error = "renderer: shader program does not link";
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+GpuMesh upload(const MeshData& data) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
+                 data.indices.data(), GL_STATIC_DRAW);
+    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(data.indices.size());
+    return m;
+}
+
+void release(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+}
+
+Vec3 rgb(Color c, float k = 1) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+
+}  // namespace
+
+struct Renderer::Gpu {
+    GLuint lit = 0, flat = 0;
+    std::map<int, GpuMesh> meshes;  // by shape, capsules by ratio after the plain shapes
+    GLuint flatVao = 0, flatVbo = 0;
+    std::vector<FlatVertex> flatScratch;
+    GLuint mapFbo = 0, mapColor = 0, mapDepth = 0;
+    int mapPixels = 0;
+
+    GLint loc(GLuint program, const char* name) const {
+        return glGetUniformLocation(program, name);
+    }
+
+    const GpuMesh& mesh(Shape shape, float ratio) {
+        int key = static_cast<int>(shape);
+        if (shape == Shape::Capsule) key = 100 + static_cast<int>(std::lround(ratio * 10));
+        auto it = meshes.find(key);
+        if (it == meshes.end()) it = meshes.emplace(key, upload(meshFor(shape, ratio))).first;
+        return it->second;
+    }
+
+    void flatBuffers() {
+        glGenVertexArrays(1, &flatVao);
+        glBindVertexArray(flatVao);
+        glGenBuffers(1, &flatVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+        auto stride = static_cast<GLsizei>(sizeof(FlatVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+        glBindVertexArray(0);
+    }
+
+    void drawFlat(GLenum mode) {
+        if (flatScratch.empty()) return;
+        glBindVertexArray(flatVao);
+        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+        glBufferData(GL_ARRAY_BUFFER, flatScratch.size() * sizeof(FlatVertex), flatScratch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(flatScratch.size()));
+        glBindVertexArray(0);
+    }
+
+    ~Gpu() {
+        for (auto& [key, m] : meshes) release(m);
+        glDeleteBuffers(1, &flatVbo);
+        glDeleteVertexArrays(1, &flatVao);
+        if (mapFbo) glDeleteFramebuffers(1, &mapFbo);
+        if (mapColor) glDeleteTextures(1, &mapColor);
+        if (mapDepth) glDeleteRenderbuffers(1, &mapDepth);
+        glDeleteProgram(lit);
+        glDeleteProgram(flat);
+    }
+};
+
+// What one pass sees: where from, the sky, the light.
+struct Renderer::View {
+    Mat4 viewProj;
+    Vec3 eye;
+    Vec3 right, up;  // for camera-facing quads
+    Vec3 lightDir{0, -1, 0};
+    Vec3 lightColor;
+    Vec3 ambient;
+    Vec3 sky;
+    float fogDensity = 0.004f;
+};
+
+namespace {
+
+// The first live directional light, and how bright the day is (for the sky).
+void lighting(Engine& engine, Vec3& direction, Vec3& color, float& daylight) {
+    direction = Vec3{0.3f, -1, 0.4f}.normalized();
+    color = {};
+    daylight = 0;
+    for (Object* o : sceneObjects()) {
+        if (!o->isActiveInTree()) continue;
+        for (Light* l : o->components<Light>())
+            if (l->enabled() && l->type == LightType::Directional) {
+                direction = o->forward().normalized();
+                color = rgb(l->color, l->intensity);
+                daylight = l->intensity;
+                goto found;
+            }
+    }
+found:
+    if (auto* r = engine.module<RenderModule>()) daylight *= r->environment().ambientIntensity;
+}
+
+}  // namespace
+
+Renderer::Renderer(RendererTextures& textures)
+    : textures_(textures), gpu_(std::make_unique<Gpu>()) {
+    gpu_->lit = link(kLitVertex, kLitFragment, error_);
+    gpu_->flat = link(kFlatVertex, kFlatFragment, error_);
+    gpu_->flatBuffers();
+}
+
+Renderer::~Renderer() = default;
+
+RenderCounts Renderer::drawScene(Engine& engine, int width, int height) {
+    RenderCounts counts;
+    View v;
+    float daylight = 0;
+    lighting(engine, v.lightDir, v.lightColor, daylight);
+    RenderModule* rm = engine.module<RenderModule>();
+    render::Environment env = rm ? rm->environment() : render::Environment{};
+    v.ambient = rgb(env.ambientColor, env.ambientIntensity);
+    float day = std::clamp(daylight, 0.0f, 1.0f);
+    v.sky = lerp(Vec3{0.02f, 0.03f, 0.07f}, Vec3{0.55f, 0.72f, 0.92f}, day);
+
+    glViewport(0, 0, width, height);
+    glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Camera* camera = rm ? rm->mainCamera() : nullptr;
+    if (!error_.empty() || !camera) return counts;
+
+    const Object& eye = camera->object();
+    float aspect = static_cast<float>(width) / std::max(1, height);
+    v.viewProj = perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
+                 viewMatrix(eye.position(), eye.rotation());
+    v.eye = eye.position();
+    v.right = eye.right();
+    v.up = eye.up();
+    drawShapes(engine, v, counts);
+    drawParticles(engine, v, counts);
+    drawLines(engine, v, counts);
+    return counts;
+}
+
+void Renderer::drawShapes(Engine&, const View& v, RenderCounts& counts) {
+    GLuint p = gpu_->lit;
+    glUseProgram(p);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // the view's mirror flips winding; shapes are closed anyway
+    glUniformMatrix4fv(gpu_->loc(p, "uViewProj"), 1, GL_FALSE, v.viewProj.m.data());
+    glUniform3f(gpu_->loc(p, "uLightDir"), v.lightDir.x, v.lightDir.y, v.lightDir.z);
+    glUniform3f(gpu_->loc(p, "uLightColor"), v.lightColor.x, v.lightColor.y, v.lightColor.z);
+    glUniform3f(gpu_->loc(p, "uAmbient"), v.ambient.x, v.ambient.y, v.ambient.z);
+    glUniform3f(gpu_->loc(p, "uEye"), v.eye.x, v.eye.y, v.eye.z);
+    glUniform3f(gpu_->loc(p, "uFogColor"), v.sky.x, v.sky.y, v.sky.z);
+    glUniform1f(gpu_->loc(p, "uFogDensity"), v.fogDensity);
+    glUniform1i(gpu_->loc(p, "uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    GLint model = gpu_->loc(p, "uModel"), normal = gpu_->loc(p, "uNormalMat"),
+          color = gpu_->loc(p, "uColor");
+
+    std::vector<std::pair<const ShapeRenderer*, Mat4>> translucent;
+    auto draw = [&](const ShapeRenderer& s, const Mat4& world) {
+        Vec3 size = s.size;
+        float ratio = size.x > 0 ? size.y / size.x : 1;
+        Mat4 m = world * trs({}, Quat::identity(), size);
+        auto n = normalMatrix(m);
+        glUniformMatrix4fv(model, 1, GL_FALSE, m.m.data());
+        glUniformMatrix3fv(normal, 1, GL_FALSE, n.data());
+        glUniform4f(color, s.color.r, s.color.g, s.color.b, s.color.a);
+        unsigned tex = textures_.idOf(s.texture);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : textures_.white());
+        const GpuMesh& mesh = gpu_->mesh(s.shape, ratio);
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+        ++counts.shapes;
+    };
+    for (Object* o : sceneObjects()) {
+        if (!o->isActiveInTree()) continue;
+        auto shapes = o->components<ShapeRenderer>();
+        if (shapes.empty()) continue;
+        Mat4 world = worldMatrix(*o);
+        for (ShapeRenderer* s : shapes) {
+            if (!s->enabled() || s->color.a <= 0) continue;
+            if (s->color.a < 1)
+                translucent.emplace_back(s, world);
+            else
+                draw(*s, world);
+        }
+    }
+    if (!translucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (auto& [s, world] : translucent) draw(*s, world);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::drawParticles(Engine&, const View& v, RenderCounts& counts) {
+    auto& quads = gpu_->flatScratch;
+    quads.clear();
+    for (Object* o : sceneObjects()) {
+        if (!o->isActiveInTree()) continue;
+        for (ParticleSystem* ps : o->components<ParticleSystem>()) {
+            if (!ps->enabled()) continue;
+            for (const Particle& pt : ps->particles()) {
+                float life = pt.lifetime > 0 ? std::clamp(pt.age / pt.lifetime, 0.0f, 1.0f) : 1;
+                float a = ps->color.a * (1 - life * life);
+                Vec3 r = v.right * (pt.size * 0.5f), u = v.up * (pt.size * 0.5f);
+                Vec3 c[4] = {pt.position - r - u, pt.position + r - u, pt.position + r + u,
+                             pt.position - r + u};
+                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int i : {0, 1, 2, 0, 2, 3})
+                    quads.push_back({{c[i].x, c[i].y, c[i].z},
+                                     {ps->color.r, ps->color.g, ps->color.b, a},
+                                     {uv[i][0], uv[i][1]}});
+                ++counts.particles;
+            }
+        }
+    }
+    if (quads.empty()) return;
+    glUseProgram(gpu_->flat);
+    glUniformMatrix4fv(gpu_->loc(gpu_->flat, "uViewProj"), 1, GL_FALSE, v.viewProj.m.data());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    gpu_->drawFlat(GL_TRIANGLES);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::drawLines(Engine& engine, const View& v, RenderCounts& counts) {
+    RenderModule* rm = engine.module<RenderModule>();
+    if (!rm || rm->lines().empty()) return;
+    auto& verts = gpu_->flatScratch;
+    verts.clear();
+    for (const DebugLine& l : rm->lines()) {
+        for (Vec3 p : {l.from, l.to})
+            verts.push_back(
+                {{p.x, p.y, p.z}, {l.color.r, l.color.g, l.color.b, l.color.a}, {0.5f, 0.5f}});
+        ++counts.lines;
+    }
+    glUseProgram(gpu_->flat);
+    glUniformMatrix4fv(gpu_->loc(gpu_->flat, "uViewProj"), 1, GL_FALSE, v.viewProj.m.data());
+    gpu_->drawFlat(GL_LINES);
+}
+
+unsigned Renderer::drawTopDown(Engine& engine, Vec3 centre, float halfExtent, int pixels) {
+    if (!error_.empty() || pixels <= 0) return 0;
+    Gpu& g = *gpu_;
+    if (g.mapPixels != pixels) {
+        if (!g.mapFbo) glGenFramebuffers(1, &g.mapFbo);
+        if (!g.mapColor) glGenTextures(1, &g.mapColor);
+        if (!g.mapDepth) glGenRenderbuffers(1, &g.mapDepth);
+        glBindTexture(GL_TEXTURE_2D, g.mapColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels, pixels, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.mapDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels, pixels);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.mapFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.mapColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.mapDepth);
+        g.mapPixels = pixels;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.mapFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return 0;
+    }
+    View v;
+    float daylight = 0;
+    lighting(engine, v.lightDir, v.lightColor, daylight);
+    // The map reads best evenly lit, whatever the hour.
+    v.lightDir = Vec3{0.2f, -1, 0.3f}.normalized();
+    v.lightColor = {0.6f, 0.6f, 0.6f};
+    v.ambient = {0.55f, 0.55f, 0.55f};
+    v.sky = {0.08f, 0.1f, 0.12f};
+    v.fogDensity = 0;
+    constexpr float kHeight = 200;
+    v.eye = centre + Vec3{0, kHeight, 0};
+    // Looking down with north (+z) at the top of the picture.
+    Quat down = Quat::lookRotation({0, -1, 0}, {0, 0, 1});
+    v.viewProj = orthographic(halfExtent, halfExtent, 1, kHeight * 2) * viewMatrix(v.eye, down);
+    glViewport(0, 0, pixels, pixels);
+    glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RenderCounts counts;
+    drawShapes(engine, v, counts);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return g.mapColor;
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,63 @@
+#include "engine/ui/Ui.h"
+
+#include <algorithm>
+
+#include "core/scene.h"
+#include "engine/input/VirtualInput.h"
+
+namespace rs::engine {
+
+void UiModule::add(UiElement& element) {
+    std::erase(elements_, &element);
+    elements_.push_back(&element);
+}
+
+void UiModule::remove(UiElement& element) {
+    std::erase(elements_, &element);
+}
+
+bool UiModule::pointerOverUi(Vec2 pixels) const {
+    return std::any_of(elements_.begin(), elements_.end(), [&](const UiElement* e) {
+        return e->blocksPointer && e->underPointer(pixels);
+    });
+}
+
+Button* UiModule::buttonAt(Vec2 pixels) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (auto* b = dynamic_cast<Button*>(*it); b && b->underPointer(pixels)) return b;
+    return nullptr;
+}
+
+bool UiModule::clickByName(std::string_view name) {
+    for (Object* o : sceneObjects())
+        if (o->isActiveInTree() && o->name == name)
+            if (Button* b = o->component<Button>(); b && b->enabled()) {
+                b->click();
+                return true;
+            }
+    return false;
+}
+
+void UiModule::afterFrameTicks(float) {
+    VirtualInput& input = engine_.input();
+    if (input.pointerPressed()) pressed_ = Ref<Button>(buttonAt(input.pointerPosition()));
+    if (input.pointerReleased()) {
+        Button* b = pressed_.get();
+        pressed_ = nullptr;
+        if (b && b->isActiveAndEnabled() && b->underPointer(input.pointerPosition())) b->click();
+    }
+}
+
+void installUi(Engine& engine) {
+    UiModule& m = engine.addModule(std::make_unique<UiModule>(engine));
+    ComponentRegistry& r = engine.registry();
+    r.add<UiRect>("UiRect");
+    r.add<Label>("Label");
+    r.add<Image>("Image");
+    r.add<RawImage>("RawImage");
+    r.add<Button>("Button");
+    engine.input().setOverUiTest([&m](Vec2 p) { return m.pointerOverUi(p); });
+    engine.clickButton = [&m](std::string_view name) { return m.clickByName(name); };
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,167 @@
+#include "engine/ui/UiDraw.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "core/scene.h"
+#include "core/ui.h"
+#include "engine/Engine.h"
+#include "engine/render/RendererTextures.h"
+#include "engine/ui/Ui.h"
+
+namespace rs::engine {
+
+namespace {
+
+constexpr float kSmallFont = 22, kLargeFont = 56;
+
+ImU32 colorOf(Color c) {
+    auto byte = [](float v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+ImTextureID textureId(unsigned gl) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl));
+}
+
+// UI rectangles have their origin at the bottom left; ImGui at the top left.
+ImVec4 corners(const Rect& r, float screenHeight) {
+    return {r.x, screenHeight - (r.y + r.height), r.x + r.width, screenHeight - r.y};
+}
+
+Color greyedIfInert(const Object& o, Color c) {
+    if (Button* b = o.component<Button>(); b && !b->interactable)
+        return {c.r * 0.5f + 0.2f, c.g * 0.5f + 0.2f, c.b * 0.5f + 0.2f, c.a * 0.6f};
+    return c;
+}
+
+void radialFill(ImDrawList& list, ImVec4 box, float amount, ImU32 color) {
+    ImVec2 centre{(box.x + box.z) / 2, (box.y + box.w) / 2};
+    float radius = std::hypot(box.z - box.x, box.w - box.y) / 2;
+    constexpr float kTop = -3.14159265f / 2;
+    list.PushClipRect({box.x, box.y}, {box.z, box.w}, true);
+    list.PathLineTo(centre);
+    list.PathArcTo(centre, radius, kTop, kTop + amount * 2 * 3.14159265f, 48);
+    list.PathFillConvex(color);
+    list.PopClipRect();
+}
+
+void drawImage(ImDrawList& list, const Image& image, RendererTextures& textures, ImVec4 box) {
+    float fill = image.fillAmount();
+    Color c = greyedIfInert(image.object(), image.color);
+    if (c.a <= 0 || (image.fillMethod != FillMethod::None && fill <= 0)) return;
+    ImU32 color = colorOf(c);
+    if (image.fillMethod == FillMethod::Radial && fill < 1) {
+        radialFill(list, box, fill, color);
+        return;
+    }
+    ImVec2 uv0{0, 0}, uv1{1, 1};
+    if (image.fillMethod == FillMethod::Horizontal) {
+        box.z = box.x + (box.z - box.x) * fill;
+        uv1.x = fill;
+    } else if (image.fillMethod == FillMethod::Vertical) {
+        box.y = box.w - (box.w - box.y) * fill;
+        uv0.y = 1 - fill;
+    }
+    if (unsigned tex = textures.idOf(image.texture))
+        list.AddImage(textureId(tex), {box.x, box.y}, {box.z, box.w}, uv0, uv1, color);
+    else
+        list.AddRectFilled({box.x, box.y}, {box.z, box.w}, color);
+}
+
+void drawRawImage(ImDrawList& list, const RawImage& image, RendererTextures& textures, ImVec4 box) {
+    ImU32 color = colorOf(image.color);
+    if (unsigned tex = textures.idOf(image.texture))
+        list.AddImage(textureId(tex), {box.x, box.y}, {box.z, box.w}, {0, 0}, {1, 1}, color);
+    else
+        list.AddRectFilled({box.x, box.y}, {box.z, box.w}, color);
+}
+
+ImFont* fontFor(const UiFonts& fonts, float size) {
+    ImFont* f = size > kSmallFont * 1.4f && fonts.large ? fonts.large : fonts.small;
+    return f ? f : ImGui::GetFont();
+}
+
+void drawLabel(ImDrawList& list, const Label& label, const UiFonts& fonts, ImVec4 box) {
+    std::string text = label.plainText();
+    if (text.empty() || label.color.a <= 0) return;
+    auto size = static_cast<float>(std::max(1, label.fontSize));
+    ImVec2 extent = fontFor(fonts, size)->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    auto a = static_cast<int>(label.alignment);
+    float fx = (a % 3) / 2.0f, fy = (a / 3) / 2.0f;  // 0 left/top .. 1 right/bottom
+    float x = box.x + (box.z - box.x - extent.x) * fx;
+    float y = box.y + (box.w - box.y - extent.y) * fy;
+    drawText(list, fonts, size, x, y, colorOf(label.color), text.c_str());
+}
+
+void drawObject(ImDrawList& list, const Object& o, RendererTextures& textures, const UiFonts& fonts,
+                float screenHeight) {
+    if (!o.isActiveInTree()) return;
+    if (UiRect* rect = o.component<UiRect>()) {
+        ImVec4 box = corners(rect->screenRect(), screenHeight);
+        for (auto& c : o.allComponents()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* image = dynamic_cast<const Image*>(c.get()))
+                drawImage(list, *image, textures, box);
+            else if (auto* raw = dynamic_cast<const RawImage*>(c.get()))
+                drawRawImage(list, *raw, textures, box);
+            else if (auto* label = dynamic_cast<const Label*>(c.get()))
+                drawLabel(list, *label, fonts, box);
+        }
+    }
+    for (const Object* child : o.children())
+        drawObject(list, *child, textures, fonts, screenHeight);
+}
+
+ImFont* addFont(const std::filesystem::path& file, float size) {
+    ImGuiIO& io = ImGui::GetIO();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return nullptr;
+    return io.Fonts->AddFontFromFileTTF(file.c_str(), size);
+}
+
+}  // namespace
+
+UiFonts loadUiFonts() {
+    const std::filesystem::path bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    UiFonts f;
+    f.small = addFont(bold, kSmallFont);
+    f.large = f.small ? addFont(bold, kLargeFont) : nullptr;
+    if (!f.small) f.small = ImGui::GetIO().Fonts->AddFontDefault();
+    return f;
+}
+
+void drawText(ImDrawList& list, const UiFonts& fonts, float size, float x, float y, unsigned color,
+              const char* text) {
+    list.AddText(fontFor(fonts, size), size, {std::round(x), std::round(y)}, color, text);
+}
+
+float textWidth(const UiFonts& fonts, float size, const char* text) {
+    return fontFor(fonts, size)->CalcTextSizeA(size, FLT_MAX, 0, text).x;
+}
+
+void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
+                 float screenHeight) {
+    for (const Object* o : engine.world().objects())
+        if (!o->parent()) drawObject(list, *o, textures, fonts, screenHeight);
+}
+
+void drawGuiCommands(ImDrawList& list, Engine& engine, RendererTextures& textures) {
+    UiModule* ui = engine.module<UiModule>();
+    if (!ui) return;
+    for (const GuiTextureCommand& c : ui->guiCommands()) {
+        ImVec2 p0{c.rect.x, c.rect.y}, p1{c.rect.x + c.rect.width, c.rect.y + c.rect.height};
+        if (unsigned tex = textures.idOf(c.texture))
+            list.AddImage(textureId(tex), p0, p1, {0, 0}, {1, 1}, colorOf(c.tint));
+        else
+            list.AddRectFilled(p0, p1, colorOf(c.tint));
+    }
+}
+
+}  // namespace rs::engine

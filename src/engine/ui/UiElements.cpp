@@ -1,0 +1,91 @@
+// The UI components' side of the contract in core/ui.h.
+#include "core/ui.h"
+
+#include <algorithm>
+
+#include "core/render.h"
+#include "engine/ui/Ui.h"
+
+namespace rs {
+
+using engine::Engine;
+using engine::UiModule;
+
+namespace {
+UiModule* uiModule() {
+    return Engine::exists() ? Engine::current().module<UiModule>() : nullptr;
+}
+}  // namespace
+
+Rect UiRect::screenRect() const {
+    Rect parent{0, 0, static_cast<float>(render::screenWidth()),
+                static_cast<float>(render::screenHeight())};
+    for (Object* p = object().parent(); p; p = p->parent())
+        if (UiRect* r = p->component<UiRect>()) {
+            parent = r->screenRect();
+            break;
+        }
+    Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
+    Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
+    Vec2 extent{hi.x - lo.x + size.x, hi.y - lo.y + size.y};
+    Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + position.x,
+                 lo.y + (hi.y - lo.y) * pivot.y + position.y};
+    return {pivotAt.x - pivot.x * extent.x, pivotAt.y - pivot.y * extent.y, extent.x, extent.y};
+}
+
+bool UiElement::underPointer(Vec2 pixels) const {
+    if (!isActiveAndEnabled()) return false;
+    UiRect* r = component<UiRect>();
+    return r && r->screenRect().contains(pixels);
+}
+
+void UiElement::onEnabled() {
+    if (UiModule* m = uiModule()) m->add(*this);
+}
+
+void UiElement::onDisabled() {
+    if (UiModule* m = uiModule()) m->remove(*this);
+}
+
+std::string Label::plainText() const {
+    if (!richText) return text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') {
+            std::size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void Image::setFillAmount(float amount) {
+    fillAmount_ = amount > 1 ? 1 : (amount >= 0 ? amount : 0);  // a NaN becomes 0
+}
+
+bool Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    // Listeners may destroy this button; work from copies and stop when it is gone.
+    Ref<Button> self(this);
+    auto sceneListeners = onClick;
+    auto codeListeners = listeners_;
+    for (auto& l : sceneListeners)
+        if (Object* target = l.target.get()) target->callOperation(l.operation);
+    for (auto& l : codeListeners) {
+        if (!self) break;
+        l();
+    }
+    return true;
+}
+
+namespace gui {
+void drawTexture(Rect rect, const Texture& texture, Color tint) {
+    if (UiModule* m = uiModule(); m && texture) m->addGui({rect, texture, tint});
+}
+}  // namespace gui
+
+}  // namespace rs

@@ -1,0 +1,487 @@
+#include "engine/world/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "core/fields.h"
+#include "engine/world/Resources.h"
+#include "engine/world/World.h"
+
+namespace rs::engine {
+
+using nlohmann::json;
+
+namespace {
+
+struct LoadError {
+    std::string pointer;
+    std::string message;
+};
+
+std::string typeName(const json& j) {
+    return j.type_name();
+}
+
+// Everything one file needs while it is read: ids, the objects made so far, the pointer.
+struct FileContext {
+    World& world;
+    ComponentRegistry& registry;
+    Resources& resources;
+    const std::vector<std::string>& layers;
+    std::vector<Object*> roots;
+    std::unordered_map<std::string, Object*> ids;
+    struct Pending {
+        Component* component;
+        const ComponentType* type;
+        const json* data;
+        std::string pointer;
+        Object* object;
+    };
+    std::vector<Pending> pending;
+
+    [[noreturn]] void fail(const std::string& pointer, const std::string& message) const {
+        throw LoadError{pointer, message};
+    }
+
+    Object* resolve(const std::string& ref) const {
+        if (ref.find('/') == std::string::npos) {
+            auto it = ids.find(ref);
+            if (it != ids.end()) return it->second;
+        }
+        std::string_view path = ref;
+        std::size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        // A path may start at an object's id ("player/Muzzle") or at a root's name.
+        if (auto it = ids.find(std::string(first)); it != ids.end())
+            return slash == std::string_view::npos ? it->second
+                                                   : it->second->find(path.substr(slash + 1));
+        for (Object* r : roots)
+            if (r->name == first)
+                return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+        // Then below a root: inside a template, "Muzzle" names a child of the template's root.
+        for (Object* r : roots)
+            if (Object* o = r->find(path)) return o;
+        return nullptr;
+    }
+};
+
+float readFloat(const FileContext& ctx, const json& j, const std::string& ptr) {
+    if (!j.is_number()) ctx.fail(ptr, "expected a number, found " + typeName(j));
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+        ctx.fail(ptr, "number out of range");
+    return static_cast<float>(d);
+}
+
+void readFloats(const FileContext& ctx, const json& j, const std::string& ptr, float* out,
+                std::size_t min, std::size_t max) {
+    if (!j.is_array() || j.size() < min || j.size() > max) {
+        std::string want =
+            min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
+        ctx.fail(ptr, "expected an array of " + want + " numbers");
+    }
+    for (std::size_t i = 0; i < j.size(); ++i)
+        out[i] = readFloat(ctx, j[i], ptr + "/" + std::to_string(i));
+}
+
+class JsonReader : public FieldVisitor {
+public:
+    JsonReader(FileContext& ctx, const json& node, std::string pointer, const Object& owner)
+        : ctx_(ctx), node_(&node), pointer_(std::move(pointer)), owner_(owner) {}
+
+    void value(bool& v) override {
+        if (!node_->is_boolean()) fail("expected true or false, found " + typeName(*node_));
+        v = node_->get<bool>();
+    }
+    void value(int& v) override {
+        if (!node_->is_number_integer()) fail("expected a whole number, found " + typeName(*node_));
+        auto i = node_->get<long long>();
+        if (node_->is_number_unsigned() && node_->get<unsigned long long>() > INT32_MAX)
+            fail("whole number out of range");
+        if (i < INT32_MIN || i > INT32_MAX) fail("whole number out of range");
+        v = static_cast<int>(i);
+    }
+    void value(float& v) override { v = readFloat(ctx_, *node_, pointer_); }
+    void value(std::string& v) override {
+        if (!node_->is_string()) fail("expected a text, found " + typeName(*node_));
+        v = node_->get<std::string>();
+    }
+    void value(Vec2& v) override {
+        float f[2];
+        readFloats(ctx_, *node_, pointer_, f, 2, 2);
+        v = {f[0], f[1]};
+    }
+    void value(Vec3& v) override {
+        float f[3];
+        readFloats(ctx_, *node_, pointer_, f, 3, 3);
+        v = {f[0], f[1], f[2]};
+    }
+    void value(Quat& v) override {
+        float f[3];
+        readFloats(ctx_, *node_, pointer_, f, 3, 3);
+        v = Quat::euler(f[0], f[1], f[2]);
+    }
+    void value(Color& v) override {
+        float f[4] = {1, 1, 1, 1};
+        readFloats(ctx_, *node_, pointer_, f, 3, 4);
+        v = {f[0], f[1], f[2], f[3]};
+    }
+    void enumeration(int& v, std::span<const std::string_view> names) override {
+        if (node_->is_string()) {
+            auto s = node_->get<std::string>();
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (names[i] == s) {
+                    v = static_cast<int>(i);
+                    return;
+                }
+            std::string all;
+            for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
+            fail("unknown value \"" + s + "\" (one of: " + all + ")");
+        }
+        if (node_->is_number_integer()) {
+            v = node_->get<int>();
+            return;
+        }
+        fail("expected a name, found " + typeName(*node_));
+    }
+    void object(Ref<Object>& v) override {
+        if (node_->is_null()) {
+            v = nullptr;
+            return;
+        }
+        v = Ref<Object>(resolveObject());
+    }
+    void component(Ref<Component>& v, const std::type_info& wanted,
+                   bool (*accepts)(const Component*)) override {
+        if (node_->is_null()) {
+            v = nullptr;
+            return;
+        }
+        Object* o = resolveObject();
+        for (auto& c : o->allComponents())
+            if (accepts(c.get())) {
+                v = Ref<Component>(c.get());
+                return;
+            }
+        const ComponentType* t = ctx_.registry.find(std::type_index(wanted));
+        fail("object '" + o->name + "' has no " + (t ? t->name : std::string("such")) +
+             " component");
+    }
+    void templateObject(Template& v) override {
+        if (node_->is_null()) {
+            v = {};
+            return;
+        }
+        if (!node_->is_string()) fail("expected a template path, found " + typeName(*node_));
+        std::string error;
+        v = ctx_.resources.loadTemplate(node_->get<std::string>(), error);
+        if (!v) fail(error);
+    }
+    void texture(Texture& v) override {
+        if (node_->is_null()) {
+            v = {};
+            return;
+        }
+        if (!node_->is_string()) fail("expected a texture path, found " + typeName(*node_));
+        std::string error;
+        v = ctx_.resources.loadTexture(node_->get<std::string>(), error);
+        if (!v) fail(error);
+    }
+    void list(std::size_t, std::size_t fixedSize, const std::function<void(std::size_t)>& resize,
+              const std::function<void(std::size_t)>& element) override {
+        if (!node_->is_array()) fail("expected an array, found " + typeName(*node_));
+        if (fixedSize && node_->size() != fixedSize)
+            fail("expected exactly " + std::to_string(fixedSize) + " elements, found " +
+                 std::to_string(node_->size()));
+        resize(node_->size());
+        const json* list = node_;
+        std::string base = pointer_;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            node_ = &(*list)[i];
+            pointer_ = base + "/" + std::to_string(i);
+            element(i);
+        }
+        node_ = list;
+        pointer_ = base;
+    }
+    void record(const std::function<void()>& body) override {
+        if (!node_->is_object()) fail("expected an object, found " + typeName(*node_));
+        auto saved = consumed_;
+        consumed_.clear();
+        body();
+        for (auto& [key, val] : node_->items())
+            if (!consumed_.count(key))
+                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + key + "'");
+        consumed_ = std::move(saved);
+    }
+    void field(std::string_view name, bool required, const std::function<void()>& body) override {
+        std::string key(name);
+        consumed_.insert(key);
+        auto it = node_->find(key);
+        if (it == node_->end()) {
+            if (required)
+                fail("missing required field '" + key + "' on object '" + owner_.name + "'");
+            return;
+        }
+        const json* parent = node_;
+        std::string base = pointer_;
+        node_ = &*it;
+        pointer_ = base + "/" + jsonPointerKey(key);
+        if (required && node_->is_null())
+            fail("required field '" + key + "' on object '" + owner_.name + "' is empty");
+        body();
+        node_ = parent;
+        pointer_ = base;
+    }
+
+    // The reserved keys of a component entry are not fields.
+    void reserve(std::string_view key) { consumed_.insert(std::string(key)); }
+
+private:
+    Object* resolveObject() {
+        if (!node_->is_string())
+            fail("expected a reference (an id or a path), found " + typeName(*node_));
+        auto ref = node_->get<std::string>();
+        Object* o = ctx_.resolve(ref);
+        if (!o) fail("reference to nothing: no object '" + ref + "' in this file");
+        return o;
+    }
+    [[noreturn]] void fail(const std::string& message) const { ctx_.fail(pointer_, message); }
+    [[noreturn]] void failAt(const std::string& ptr, const std::string& message) const {
+        ctx_.fail(ptr, message);
+    }
+
+    FileContext& ctx_;
+    const json* node_;
+    std::string pointer_;
+    const Object& owner_;
+    std::set<std::string> consumed_;
+};
+
+const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
+                                           "active",     "position", "rotation", "scale",
+                                           "components", "children"};
+
+Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Object* parent) {
+    if (!j.is_object()) ctx.fail(ptr, "expected an object, found " + typeName(j));
+    for (auto& [key, val] : j.items())
+        if (!kObjectKeys.count(key))
+            ctx.fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + key + "'");
+    auto text = [&](const char* key, std::string fallback) {
+        auto it = j.find(key);
+        if (it == j.end()) return fallback;
+        if (!it->is_string()) ctx.fail(ptr + "/" + key, "expected a text, found " + typeName(*it));
+        return it->get<std::string>();
+    };
+    Object& o = ctx.world.createLoose(text("name", "Object"), parent);
+    if (!parent) ctx.roots.push_back(&o);
+    o.tag = text("tag", "Untagged");
+    if (auto it = j.find("id"); it != j.end()) {
+        std::string id = text("id", "");
+        if (id.empty() || id.find('/') != std::string::npos)
+            ctx.fail(ptr + "/id", "an id is a non-empty text without '/'");
+        if (!ctx.ids.emplace(id, &o).second) ctx.fail(ptr + "/id", "duplicate id '" + id + "'");
+    }
+    if (auto it = j.find("layer"); it != j.end()) {
+        if (it->is_number_integer()) {
+            int l = it->get<int>();
+            if (l < 0 || l > 31) ctx.fail(ptr + "/layer", "layer number out of range 0 to 31");
+            o.layer = l;
+        } else if (it->is_string()) {
+            auto name = it->get<std::string>();
+            auto found = std::find(ctx.layers.begin(), ctx.layers.end(), name);
+            if (found == ctx.layers.end()) ctx.fail(ptr + "/layer", "unknown layer '" + name + "'");
+            o.layer = static_cast<int>(found - ctx.layers.begin());
+        } else {
+            ctx.fail(ptr + "/layer", "expected a layer name, found " + typeName(*it));
+        }
+    }
+    if (auto it = j.find("active"); it != j.end()) {
+        if (!it->is_boolean())
+            ctx.fail(ptr + "/active", "expected true or false, found " + typeName(*it));
+        o.setActive(it->get<bool>());
+    }
+    float f[3];
+    if (auto it = j.find("position"); it != j.end()) {
+        readFloats(ctx, *it, ptr + "/position", f, 3, 3);
+        o.setLocalPosition({f[0], f[1], f[2]});
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+        readFloats(ctx, *it, ptr + "/rotation", f, 3, 3);
+        o.setLocalRotation(Quat::euler(f[0], f[1], f[2]));
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        readFloats(ctx, *it, ptr + "/scale", f, 3, 3);
+        o.setLocalScale({f[0], f[1], f[2]});
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+        if (!it->is_array())
+            ctx.fail(ptr + "/components", "expected an array, found " + typeName(*it));
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const json& c = (*it)[i];
+            std::string cptr = ptr + "/components/" + std::to_string(i);
+            if (!c.is_object()) ctx.fail(cptr, "expected an object, found " + typeName(c));
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string())
+                ctx.fail(cptr + "/type", "missing component type");
+            const ComponentType* t = ctx.registry.find(type->get<std::string>());
+            if (!t || !t->create)
+                ctx.fail(cptr + "/type", "unknown component '" + type->get<std::string>() + "'");
+            std::unique_ptr<Component> made = t->create();
+            Component* raw = made.get();
+            o.addComponent(std::move(made));
+            ctx.pending.push_back({raw, t, &c, cptr, &o});
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        if (!it->is_array())
+            ctx.fail(ptr + "/children", "expected an array, found " + typeName(*it));
+        for (std::size_t i = 0; i < it->size(); ++i)
+            buildObject(ctx, (*it)[i], ptr + "/children/" + std::to_string(i), &o);
+    }
+    return o;
+}
+
+void loadFields(FileContext& ctx) {
+    for (auto& p : ctx.pending) {
+        JsonReader reader(ctx, *p.data, p.pointer, *p.object);
+        reader.record([&] {
+            reader.reserve("type");
+            reader.field("enabled", false, [&] {
+                bool enabled = true;
+                reader.value(enabled);
+                p.component->setEnabled(enabled);
+            });
+            for (const FieldDesc& f : p.type->fields)
+                reader.field(f.name, f.required, [&] { f.visit(reader, p.component); });
+        });
+    }
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(World& world, ComponentRegistry& registry, Resources& resources,
+                         const std::vector<std::string>& layers,
+                         const std::vector<std::string>& sectionNames)
+    : world_(world),
+      registry_(registry),
+      resources_(resources),
+      layers_(layers),
+      sectionNames_(sectionNames) {}
+
+std::string jsonPointerKey(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string textPlace(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+bool readFile(const std::filesystem::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+bool parseJsonText(std::string_view text, std::string_view shownName, json& out,
+                   std::string& error) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        error = std::string(shownName) + ": malformed JSON at " +
+                textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
+    } catch (const json::exception&) {
+        // The parser throws these without a place, e.g. for 1e400.
+        error = std::string(shownName) + ": malformed JSON: a number out of range";
+    }
+    return false;
+}
+
+bool SceneLoader::loadScene(const std::filesystem::path& file, std::string_view shownName,
+                            LoadedTrees& out, std::string& error) {
+    std::string text;
+    if (!readFile(file, text)) {
+        error = std::string(shownName) + ": cannot read the file";
+        return false;
+    }
+    return parseScene(text, shownName, out, error);
+}
+
+bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, LoadedTrees& out,
+                             std::string& error) {
+    json doc;
+    if (!parseJsonText(text, shownName, doc, error)) return false;
+    FileContext ctx{world_, registry_, resources_, layers_, {}, {}, {}};
+    try {
+        if (!doc.is_object()) ctx.fail("", "expected an object at the top, found " + typeName(doc));
+        for (auto& [key, val] : doc.items()) {
+            if (key == "objects") continue;
+            if (std::find(sectionNames_.begin(), sectionNames_.end(), key) == sectionNames_.end())
+                ctx.fail("/" + jsonPointerKey(key), "unknown key '" + key + "'");
+            out.sections[key] = val;
+        }
+        auto objects = doc.find("objects");
+        if (objects == doc.end()) ctx.fail("", "missing 'objects'");
+        if (!objects->is_array())
+            ctx.fail("/objects", "expected an array, found " + typeName(*objects));
+        for (std::size_t i = 0; i < objects->size(); ++i)
+            buildObject(ctx, (*objects)[i], "/objects/" + std::to_string(i), nullptr);
+        loadFields(ctx);
+    } catch (const LoadError& e) {
+        for (Object* r : ctx.roots) world_.discardLoose(*r);
+        out = {};
+        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
+                e.message;
+        return false;
+    }
+    out.roots = std::move(ctx.roots);
+    return true;
+}
+
+bool SceneLoader::parseTemplate(std::string_view text, std::string_view shownName, Object*& root,
+                                std::string& error) {
+    json doc;
+    if (!parseJsonText(text, shownName, doc, error)) return false;
+    FileContext ctx{world_, registry_, resources_, layers_, {}, {}, {}};
+    try {
+        buildObject(ctx, doc, "", nullptr);
+        loadFields(ctx);
+    } catch (const LoadError& e) {
+        for (Object* r : ctx.roots) world_.discardLoose(*r);
+        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
+                e.message;
+        return false;
+    }
+    root = ctx.roots.front();
+    return true;
+}
+
+}  // namespace rs::engine

@@ -1,0 +1,330 @@
+#include "engine/input/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace rs::engine {
+namespace {
+
+constexpr int kFps = 60;
+
+InputScript parsed(std::string_view text) {
+    std::string error;
+    auto script = InputScript::parse(text, "input.json", error);
+    EXPECT_TRUE(script) << error;
+    return script ? *script : InputScript{};
+}
+
+// Plays a script the way the engine does, one frame every 1/60 s: begin the frame, then apply.
+struct Player {
+    InputScript script;
+    VirtualInput input;
+    std::set<std::string, std::less<>> uiButtons;
+    std::vector<std::string> clicks, log;
+
+    explicit Player(std::string_view text) : script(parsed(text)) {
+        script.setLog([this](std::string_view line) { log.emplace_back(line); });
+    }
+
+    void frame(int index) { frameAt(static_cast<double>(index) / kFps); }
+
+    void frameAt(double now) {
+        input.beginFrame();
+        script.apply(now, input, [this](std::string_view name) {
+            clicks.emplace_back(name);
+            return uiButtons.contains(name);
+        });
+    }
+};
+
+// What `read` shows on each of the frames 0..lastFrame.
+template <typename T>
+std::vector<T> record(std::string_view text, int lastFrame,
+                      const std::function<T(const VirtualInput&)>& read) {
+    Player player(text);
+    std::vector<T> seen;
+    for (int f = 0; f <= lastFrame; ++f) {
+        player.frame(f);
+        seen.push_back(read(player.input));
+    }
+    return seen;
+}
+
+std::vector<int> framesWhere(std::string_view text, int lastFrame,
+                             const std::function<bool(const VirtualInput&)>& read) {
+    std::vector<bool> seen = record<bool>(text, lastFrame, read);
+    std::vector<int> frames;
+    for (int f = 0; f <= lastFrame; ++f) {
+        if (seen[f]) frames.push_back(f);
+    }
+    return frames;
+}
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> frames;
+    for (int f = first; f <= last; ++f) frames.push_back(f);
+    return frames;
+}
+
+TEST(InputScriptParse, RejectsBadDataWithOneLineNamingTheFileAndThePlace) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"([])", R"(input.json: expected an object with an "events" array)"},
+        {R"({})", "input.json: /events: missing; expected an array"},
+        {R"({"events": {}})", "input.json: /events: expected an array"},
+        {R"({"events": [], "speed": 2})", "input.json: /speed: unknown key"},
+        {R"({"events": [3]})", "input.json: /events/0: expected an object"},
+        {R"({"events": [{"press": "A"}]})",
+         "input.json: /events/0/at: missing; expected a number >= 0"},
+        {R"({"events": [{"at": 0, "press": "A"}, {"at": -0.5, "press": "A"}]})",
+         "input.json: /events/1/at: expected a number >= 0"},
+        {R"({"events": [{"at": "1", "press": "A"}]})",
+         "input.json: /events/0/at: expected a number >= 0"},
+        {R"({"events": [{"at": 1}]})",
+         R"(input.json: /events/0: expected one of "press", "release", "tap", "axis", )"
+         R"("keyDown", "keyUp", "pointerDown", "pointerUp", "drag", "click")"},
+        {R"({"events": [{"at": 1, "press": "A", "tap": "B"}]})",
+         R"(input.json: /events/0/tap: an event has one kind and this one already has "press")"},
+        {R"({"events": [{"at": 1, "press": "A", "hold": 2}]})",
+         "input.json: /events/0/hold: unknown key"},
+        {R"({"events": [{"at": 1, "press": "A", "a/b~c": 2}]})",
+         "input.json: /events/0/a~1b~0c: unknown key"},
+        {R"({"events": [{"at": 1, "press": "A", "x\ny": 2}]})",
+         R"(input.json: /events/0/x\u000ay: unknown key)"},
+        {R"({"events": [{"at": 1, "press": 3}]})",
+         "input.json: /events/0/press: expected a name (a non-empty string)"},
+        {R"({"events": [{"at": 1, "click": ""}]})",
+         "input.json: /events/0/click: expected a name (a non-empty string)"},
+        {R"({"events": [{"at": 1, "keyDown": "Q\nR"}]})",
+         "input.json: /events/0/keyDown: expected a name without control characters"},
+        {R"({"events": [{"at": 1, "axis": "Horizontal"}]})",
+         "input.json: /events/0/value: missing; expected a number"},
+        {R"({"events": [{"at": 1, "axis": "Horizontal", "value": true}]})",
+         "input.json: /events/0/value: expected a number"},
+        {R"({"events": [{"at": 1, "press": "A", "value": 1}]})",
+         R"(input.json: /events/0/value: only an "axis" event takes a value)"},
+        {R"({"events": [{"at": 1, "pointerDown": [1]}]})",
+         "input.json: /events/0/pointerDown: expected [x, y]"},
+        {R"({"events": [{"at": 1, "pointerUp": {"x": 1, "y": 2}}]})",
+         "input.json: /events/0/pointerUp: expected [x, y]"},
+        {R"({"events": [{"at": 1, "pointerDown": [1, "2"]}]})",
+         "input.json: /events/0/pointerDown/1: expected a number"},
+        {R"({"events": [{"at": 1, "drag": [1, 2]}]})",
+         R"(input.json: /events/0/drag: expected an object with "from", "to" and "seconds")"},
+        {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "seconds": 1}}]})",
+         "input.json: /events/0/drag/to: missing; expected [x, y]"},
+        {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, "a"], "seconds": 1}}]})",
+         "input.json: /events/0/drag/to/1: expected a number"},
+        {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "seconds": 0}}]})",
+         "input.json: /events/0/drag/seconds: expected a number > 0"},
+        {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "seconds": -2}}]})",
+         "input.json: /events/0/drag/seconds: expected a number > 0"},
+        {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1]}}]})",
+         "input.json: /events/0/drag/seconds: missing; expected a number > 0"},
+        {R"({"events": [{"at": 1, "drag": {"from": [0, 0], "to": [1, 1], "seconds": 1,)"
+         R"( "speed": 3}}]})",
+         "input.json: /events/0/drag/speed: unknown key"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "input.json", error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(InputScriptParse, ReportsMalformedJsonOnOneLineWithItsLineAndColumn) {
+    for (const char* text :
+         {"{\"events\": [\n}", "", "{\"events\": [{\"at\": 1, \"tap\": \"a\nb\"}]}",
+          "{\"events\": [{\"at\": 1e999, \"tap\": \"A\"}]}"}) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(text, "scripts/input.json", error)) << text;
+        EXPECT_TRUE(error.starts_with("scripts/input.json: ")) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
+    }
+    std::string error;
+    InputScript::parse("{\"events\": [\n}", "input.json", error);
+    EXPECT_NE(error.find("line 2, column 1"), std::string::npos) << error;
+}
+
+TEST(InputScriptParse, SortsEventsByTimeKeepingFileOrderAmongEqualTimes) {
+    // Enough events that an unstable sort would reorder the ties.
+    std::string text = R"({"events": [)";
+    std::vector<std::string> expected[2];
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "B" + std::to_string(i);
+        int second = i % 2 == 0 ? 1 : 0;
+        text += (i ? "," : "") + std::string(R"({"at": )") + std::to_string(second) +
+                R"(, "press": ")" + name + "\"}";
+        expected[second].push_back(name);
+    }
+    text += "]}";
+    InputScript script = parsed(text);
+    std::vector<std::string> names;
+    for (const auto& event : script.events()) names.push_back(event.name);
+    expected[0].insert(expected[0].end(), expected[1].begin(), expected[1].end());
+    EXPECT_EQ(names, expected[0]);
+}
+
+TEST(InputScriptLoad, ReadsAFileAndNamesItInErrors) {
+    auto dir = std::filesystem::path(testing::TempDir()) / "input_script_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.json") << R"({"events": [{"at": 1, "tap": "Jump"}]})";
+    std::ofstream(dir / "bad.json") << R"({"events": [{"at": -1, "tap": "Jump"}]})";
+
+    std::string error;
+    auto good = InputScript::load(dir / "good.json", error);
+    ASSERT_TRUE(good) << error;
+    EXPECT_EQ(good->events().size(), 1u);
+
+    EXPECT_FALSE(InputScript::load(dir / "bad.json", error));
+    EXPECT_EQ(error, (dir / "bad.json").string() + ": /events/0/at: expected a number >= 0");
+    EXPECT_FALSE(InputScript::load(dir / "missing.json", error));
+    EXPECT_EQ(error, (dir / "missing.json").string() + ": cannot open the file");
+    EXPECT_FALSE(InputScript::load(dir, error));
+    EXPECT_EQ(error, dir.string() + ": cannot open the file");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InputScriptPlay, ShowsAnEventFromTheFrameAfterItsTimeComes) {
+    struct Case {
+        double at;
+        int firstFrame;
+    } cases[] = {{0, 1}, {1.0, 61}, {1.01, 62}, {1.99, 121}};
+    for (const Case& c : cases) {
+        std::string text =
+            R"({"events": [{"at": )" + std::to_string(c.at) + R"(, "press": "Fire1"}]})";
+        EXPECT_EQ(framesWhere(text, 130, [](auto& in) { return in.buttonPressed("Fire1"); }),
+                  std::vector<int>{c.firstFrame})
+            << "at " << c.at;
+    }
+}
+
+TEST(InputScriptPlay, HoldsAPressUntilItsReleaseWhateverTheFileOrder) {
+    const char* text =
+        R"({"events": [{"at": 1.5, "release": "Fire1"}, {"at": 1.0, "press": "Fire1"}]})";
+    EXPECT_EQ(framesWhere(text, 100, [](auto& in) { return in.buttonPressed("Fire1"); }),
+              std::vector<int>{61});
+    EXPECT_EQ(framesWhere(text, 100, [](auto& in) { return in.button("Fire1"); }), range(61, 90));
+    EXPECT_EQ(framesWhere(text, 100, [](auto& in) { return in.buttonReleased("Fire1"); }),
+              std::vector<int>{91});
+}
+
+TEST(InputScriptPlay, HoldsATapForExactlyOneFrame) {
+    const char* text = R"({"events": [{"at": 2.0, "tap": "Jump"}, {"at": 2.0, "tap": "Crouch"}]})";
+    for (const char* name : {"Jump", "Crouch"}) {
+        EXPECT_EQ(framesWhere(text, 130, [&](auto& in) { return in.button(name); }),
+                  std::vector<int>{121});
+        EXPECT_EQ(framesWhere(text, 130, [&](auto& in) { return in.buttonReleased(name); }),
+                  std::vector<int>{122});
+    }
+}
+
+TEST(InputScriptPlay, DrivesKeysAndAxes) {
+    const char* text = R"({"events": [
+        {"at": 2.0, "keyDown": "Q"}, {"at": 2.1, "keyUp": "Q"},
+        {"at": 2.0, "axis": "Horizontal", "value": 1.0},
+        {"at": 3.0, "axis": "Horizontal", "value": -4}]})";
+    EXPECT_EQ(framesWhere(text, 200, [](auto& in) { return in.key("Q"); }), range(121, 126));
+    EXPECT_EQ(framesWhere(text, 200, [](auto& in) { return in.keyReleased("Q"); }),
+              std::vector<int>{127});
+    auto horizontal = record<float>(text, 200, [](auto& in) { return in.axis("Horizontal"); });
+    EXPECT_EQ(horizontal[120], 0);
+    EXPECT_EQ(horizontal[121], 1);
+    EXPECT_EQ(horizontal[180], 1);
+    EXPECT_EQ(horizontal[181], -1);
+}
+
+TEST(InputScriptPlay, PlaysEveryEventThatCameDueDuringALongFrame) {
+    Player player(R"({"events": [{"at": 1.2, "press": "Fire1"}, {"at": 1.4, "release": "Fire1"},
+        {"at": 1.3, "pointerDown": [10, 20]}, {"at": 1.5, "pointerUp": [30, 40]}]})");
+    player.frameAt(1.0);
+    player.frameAt(2.0);
+    player.frameAt(2.01);
+    EXPECT_TRUE(player.input.buttonPressed("Fire1"));
+    EXPECT_TRUE(player.input.pointerPressed());
+    EXPECT_EQ(player.input.pointerPosition(), (Vec2{10, 20}));
+    player.frameAt(2.02);
+    EXPECT_TRUE(player.input.buttonReleased("Fire1"));
+    EXPECT_TRUE(player.input.pointerReleased());
+    EXPECT_EQ(player.input.pointerPosition(), (Vec2{30, 40}));
+}
+
+TEST(InputScriptPlay, MovesADragLinearlyAndReleasesItAtItsEnd) {
+    const char* text = R"({"events": [
+        {"at": 4.0, "drag": {"from": [100, 100], "to": [300, 100], "seconds": 0.5}}]})";
+    EXPECT_EQ(framesWhere(text, 280, [](auto& in) { return in.pointerPressed(); }),
+              std::vector<int>{241});
+    EXPECT_EQ(framesWhere(text, 280, [](auto& in) { return in.pointer(); }), range(241, 270));
+    EXPECT_EQ(framesWhere(text, 280, [](auto& in) { return in.pointerReleased(); }),
+              std::vector<int>{271});
+
+    auto position = record<Vec2>(text, 280, [](auto& in) { return in.pointerPosition(); });
+    EXPECT_EQ(position[241], (Vec2{100, 100}));
+    EXPECT_FLOAT_EQ(position[256].x, 200);
+    EXPECT_EQ(position[271], (Vec2{300, 100}));
+    for (int f = 242; f <= 271; ++f) {
+        EXPECT_NEAR(position[f].x - position[f - 1].x, 200.0f / 30, 1e-3) << "frame " << f;
+    }
+
+    Vec2 total;
+    for (Vec2 delta : record<Vec2>(text, 280, [](auto& in) { return in.pointerDelta(); })) {
+        total = total + delta;
+    }
+    EXPECT_NEAR(total.x, 200, 1e-3);
+    EXPECT_EQ(total.y, 0);
+}
+
+TEST(InputScriptPlay, EndsARunningDragWhenTheNextOneStarts) {
+    const char* text = R"({"events": [
+        {"at": 1.0, "drag": {"from": [0, 0], "to": [100, 0], "seconds": 1}},
+        {"at": 1.5, "drag": {"from": [500, 500], "to": [600, 500], "seconds": 1}}]})";
+    EXPECT_EQ(framesWhere(text, 200, [](auto& in) { return in.pointerPressed(); }),
+              (std::vector<int>{61, 92}));
+    EXPECT_EQ(framesWhere(text, 200, [](auto& in) { return in.pointerReleased(); }),
+              (std::vector<int>{91, 151}));
+    auto position = record<Vec2>(text, 200, [](auto& in) { return in.pointerPosition(); });
+    EXPECT_EQ(position[91], (Vec2{100, 0}));
+    // The second drag has already moved on by one frame when its press shows.
+    EXPECT_EQ(position[92], (Vec2{500 + 100.0f / kFps, 500}));
+}
+
+TEST(InputScriptPlay, ClicksUiButtonsAndLogsTheMissingOnes) {
+    Player player(
+        R"({"events": [{"at": 5.0, "click": "StartButton"}, {"at": 5.0, "click": "Quit"}]})");
+    player.uiButtons = {"StartButton"};
+    for (int f = 0; f < 300; ++f) player.frame(f);
+    EXPECT_TRUE(player.clicks.empty());
+    player.frame(300);
+    player.frame(301);
+    EXPECT_EQ(player.clicks, (std::vector<std::string>{"StartButton", "Quit"}));
+    EXPECT_EQ(player.log, std::vector<std::string>{R"(input script: no button named "Quit")"});
+}
+
+TEST(InputScriptPlay, IsFinishedOnlyOnceTapsAndDragsHaveLetGo) {
+    Player tap(R"({"events": [{"at": 0.5, "tap": "Jump"}]})");
+    for (int f = 0; f <= 30; ++f) tap.frame(f);
+    EXPECT_FALSE(tap.script.finished()) << "the tap is still held";
+    tap.frame(31);
+    EXPECT_TRUE(tap.script.finished());
+
+    Player drag(
+        R"({"events": [{"at": 0, "drag": {"from": [0, 0], "to": [9, 9], "seconds": 0.1}}]})");
+    for (int f = 0; f <= 5; ++f) drag.frame(f);
+    EXPECT_FALSE(drag.script.finished()) << "the drag is still under way";
+    drag.frame(6);
+    EXPECT_TRUE(drag.script.finished());
+
+    EXPECT_TRUE(parsed(R"({"events": []})").finished());
+}
+
+}  // namespace
+}  // namespace rs::engine

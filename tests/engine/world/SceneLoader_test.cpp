@@ -1,0 +1,232 @@
+// Scene data: what the loader accepts, and the one-line message for what it refuses.
+#include <gtest/gtest.h>
+
+#include "core/scene.h"
+#include "core/weapon.h"
+#include "engine/world/SceneSwitcher.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+struct Stats {
+    float Health = 0;
+    int Lives = 0;
+    static void fields(FieldList<Stats>& f) {
+        f.field("Health", &Stats::Health);
+        f.field("Lives", &Stats::Lives);
+    }
+};
+
+class Sample : public Component {
+public:
+    int count = 0;
+    float speed = 0;
+    bool flag = false;
+    std::string text;
+    Vec3 point;
+    Quat turn;
+    Color tint;
+    weapon gun = weapon::NewGun_semi;
+    Stats stats;
+    std::vector<Ref<Object>> points;
+    std::array<Ref<Object>, 2> pair;
+    Ref<Object> target;
+    Ref<Sample> other;
+    Template spawnable;
+    Ref<Object> needed;
+
+    static void fields(FieldList<Sample>& f) {
+        f.field("count", &Sample::count);
+        f.field("speed", &Sample::speed);
+        f.field("flag", &Sample::flag);
+        f.field("text", &Sample::text);
+        f.field("point", &Sample::point);
+        f.field("turn", &Sample::turn);
+        f.field("tint", &Sample::tint);
+        f.field("gun", &Sample::gun);
+        f.field("stats", &Sample::stats);
+        f.field("points", &Sample::points);
+        f.field("pair", &Sample::pair);
+        f.field("target", &Sample::target);
+        f.field("other", &Sample::other);
+        f.field("spawnable", &Sample::spawnable);
+    }
+};
+
+class Strict : public Component {
+public:
+    Ref<Object> needed;
+    static void fields(FieldList<Strict>& f) { f.field("needed", &Strict::needed, Need::Required); }
+};
+
+class SceneLoader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.engine().registry().add<Sample>("Sample");
+        t.engine().registry().add<Strict>("Strict");
+        t.writeAsset("resources/Things/Ball.json", R"({"name": "Ball"})");
+    }
+    test::TestEngine t;
+};
+
+TEST_F(SceneLoader, ReadsEveryKindOfFieldAndResolvesReferencesByIdAndPath) {
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+        {"id": "main", "name": "Main", "tag": "Player", "layer": "Enemy", "position": [1, 2, 3],
+         "children": [{"name": "Hand"}],
+         "components": [{"type": "Sample", "count": -4, "speed": 2.5, "flag": true, "text": "hi",
+            "point": [1, 0, 0], "turn": [0, 90, 0], "tint": [1, 0, 0], "gun": "Helicoper",
+            "stats": {"Health": 100, "Lives": 3}, "points": ["p1", "Group/P2", "main/Hand", "P2"],
+            "pair": ["p1", null], "target": "Group", "other": "main", "spawnable": "Things/Ball"}]},
+        {"name": "Group", "children": [{"id": "p1", "name": "P1"}, {"name": "P2"}]}]})"));
+    Object* main = findObject("Main");
+    Sample* s = main->component<Sample>();
+    EXPECT_EQ(main->tag, "Player");
+    EXPECT_EQ(main->layer, 3);
+    EXPECT_EQ(s->count, -4);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->text, "hi");
+    EXPECT_EQ(s->gun, weapon::Helicoper);
+    EXPECT_FLOAT_EQ(s->stats.Health, 100);
+    EXPECT_EQ(s->stats.Lives, 3);
+    EXPECT_NEAR(s->turn.eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(s->tint, (Color{1, 0, 0, 1}));
+    ASSERT_EQ(s->points.size(), 4u);
+    EXPECT_EQ(s->points[0]->name, "P1");
+    EXPECT_EQ(s->points[1]->name, "P2");
+    EXPECT_EQ(s->points[2].get(), main->child("Hand")) << "a path may start at an id";
+    EXPECT_EQ(s->points[3].get(), s->points[1].get()) << "or below a root";
+    EXPECT_EQ(s->pair[0]->name, "P1");
+    EXPECT_FALSE(s->pair[1]);
+    EXPECT_EQ(s->target->name, "Group");
+    EXPECT_EQ(s->other.get(), s);
+    ASSERT_TRUE(s->spawnable);
+    EXPECT_EQ(s->spawnable.object->name, "Ball");
+}
+
+struct BadCase {
+    const char* name;
+    const char* json;
+    const char* message;  // what follows "<file>: "
+};
+
+const BadCase kBadScenes[] = {
+    {"malformed JSON", "{\"objects\": [\n  {\"name\": }]}", "malformed JSON at line 2, column 12"},
+    {"number too large to parse", "{\"objects\": [22e131515017]}",
+     "malformed JSON: a number out of range"},
+    {"top is not an object", "[]", "/: expected an object at the top, found array"},
+    {"no objects", "{}", "/: missing 'objects'"},
+    {"unknown top-level key", R"({"objects": [], "weather": 1})",
+     "/weather: unknown key 'weather'"},
+    {"unknown object key", R"({"objects": [{"nmae": "A"}]})",
+     "/objects/0/nmae: unknown key 'nmae'"},
+    {"unknown component", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
+     "/objects/0/components/0/type: unknown component 'Nope'"},
+    {"unknown field", R"({"objects": [{"components": [{"type": "Sample", "cuont": 1}]}]})",
+     "/objects/0/components/0/cuont: unknown field 'cuont'"},
+    {"wrong type", R"({"objects": [{"components": [{"type": "Sample", "count": "three"}]}]})",
+     "/objects/0/components/0/count: expected a whole number, found string"},
+    {"fraction for an integer",
+     R"({"objects": [{"components": [{"type": "Sample", "count": 1.5}]}]})",
+     "/objects/0/components/0/count: expected a whole number, found number"},
+    {"integer out of range",
+     R"({"objects": [{"components": [{"type": "Sample", "count": 3000000000}]}]})",
+     "/objects/0/components/0/count: whole number out of range"},
+    {"unknown enumeration value",
+     R"({"objects": [{"components": [{"type": "Sample", "gun": "Laser"}]}]})",
+     "/objects/0/components/0/gun: unknown value \"Laser\" (one of: NewGun_semi, Tommy, ShootGun, "
+     "Bomber, Helicoper, Grenade)"},
+    {"reference to nothing",
+     R"({"objects": [{"components": [{"type": "Sample", "target": "ghost"}]}]})",
+     "/objects/0/components/0/target: reference to nothing: no object 'ghost' in this file"},
+    {"component reference to the wrong object",
+     R"({"objects": [{"id": "x", "name": "X"}, {"components": [{"type": "Sample", "other": "x"}]}]})",
+     "/objects/1/components/0/other: object 'X' has no Sample component"},
+    {"missing template",
+     R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Cube"}]}]})",
+     "/objects/0/components/0/spawnable: missing template 'Things/Cube'"},
+    {"template path leaving the folder",
+     R"({"objects": [{"components": [{"type": "Sample", "spawnable": "../scenes/S"}]}]})",
+     "/objects/0/components/0/spawnable: resource path '../scenes/S' leaves"},
+    {"absolute template path",
+     R"({"objects": [{"components": [{"type": "Sample", "spawnable": "/etc/passwd"}]}]})",
+     "/objects/0/components/0/spawnable: resource path '/etc/passwd' is absolute"},
+    {"missing required reference",
+     R"({"objects": [{"name": "Gun", "components": [{"type": "Strict"}]}]})",
+     "/objects/0/components/0: missing required field 'needed' on object 'Gun'"},
+    {"empty required reference",
+     R"({"objects": [{"name": "Gun", "components": [{"type": "Strict", "needed": null}]}]})",
+     "/objects/0/components/0/needed: required field 'needed' on object 'Gun' is empty"},
+    {"unknown record field",
+     R"({"objects": [{"components": [{"type": "Sample", "stats": {"Mana": 1}}]}]})",
+     "/objects/0/components/0/stats/Mana: unknown field 'Mana'"},
+    {"vector of the wrong length", R"({"objects": [{"position": [1, 2]}]})",
+     "/objects/0/position: expected an array of 3 numbers"},
+    {"fixed array of the wrong length",
+     R"({"objects": [{"components": [{"type": "Sample", "pair": [null]}]}]})",
+     "/objects/0/components/0/pair: expected exactly 2 elements, found 1"},
+    {"duplicate id", R"({"objects": [{"id": "a"}, {"id": "a"}]})",
+     "/objects/1/id: duplicate id 'a'"},
+    {"unknown layer", R"({"objects": [{"layer": "Water"}]})",
+     "/objects/0/layer: unknown layer 'Water'"},
+    {"list element of the wrong type",
+     R"({"objects": [{"components": [{"type": "Sample", "points": [3]}]}]})",
+     "/objects/0/components/0/points/0: expected a reference (an id or a path), found number"},
+};
+
+TEST_F(SceneLoader, RefusesBadScenesWithOneLineNamingFileAndPlace) {
+    for (const BadCase& c : kBadScenes) {
+        std::string error;
+        EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
+        std::string file = (t.assets() / "scenes" / "Bad.json").string();
+        EXPECT_EQ(error.rfind(file + ": " + c.message, 0), 0u) << c.name << "\n  got: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+    }
+}
+
+TEST_F(SceneLoader, ARefusedSceneLeavesTheLoadedSceneAndNoStrayObjects) {
+    ASSERT_TRUE(t.loadSceneText("Good", R"({"objects": [{"name": "Keeper"}]})"));
+    std::string error;
+    EXPECT_FALSE(t.loadSceneText(
+        "Bad", R"({"objects": [{"name": "Half"}, {"components": [{"type": "Nope"}]}]})", &error));
+    ASSERT_EQ(scenes::loaded().size(), 1u);
+    EXPECT_EQ(scenes::loaded()[0].name, "Good");
+    EXPECT_NE(findObject("Keeper"), nullptr);
+    EXPECT_EQ(findObject("Half"), nullptr);
+    EXPECT_EQ(sceneObjects().size(), 1u);
+}
+
+TEST_F(SceneLoader, ABadTemplateIsReportedWithItsOwnFile) {
+    t.writeAsset("resources/Things/Broken.json",
+                 R"({"name": "B", "components": [{"type": "Sample", "count": true}]})");
+    std::string error;
+    EXPECT_FALSE(t.loadSceneText(
+        "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Broken"}]}]})",
+        &error));
+    EXPECT_NE(error.find("Broken.json: /components/0/count: expected a whole number"),
+              std::string::npos)
+        << error;
+}
+
+TEST_F(SceneLoader, ATemplateThatContainsItselfIsRefused) {
+    t.writeAsset(
+        "resources/Things/Loop.json",
+        R"({"name": "L", "components": [{"type": "Sample", "spawnable": "Things/Loop"}]})");
+    std::string error;
+    EXPECT_FALSE(t.loadSceneText(
+        "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Loop"}]}]})",
+        &error));
+    EXPECT_NE(error.find("template 'Things/Loop' contains itself"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoader, SceneNamesThatAreNotPlainNamesAreRefused) {
+    for (const char* name : {"../x", "/etc/passwd", "a/b", ""}) {
+        std::string error;
+        EXPECT_FALSE(t.engine().scenes().loadNow(name, error)) << name;
+        EXPECT_NE(error.find("not a scene name"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace rs
