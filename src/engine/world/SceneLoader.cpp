@@ -2,14 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <fstream>
-#include <limits>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
 #include "core/fields.h"
+#include "engine/world/JsonFields.h"
 #include "engine/world/Resources.h"
 #include "engine/world/World.h"
 
@@ -18,11 +17,6 @@ namespace rs::engine {
 using nlohmann::json;
 
 namespace {
-
-struct LoadError {
-    std::string pointer;
-    std::string message;
-};
 
 std::string typeName(const json& j) {
     return j.type_name();
@@ -46,7 +40,7 @@ struct FileContext {
     std::vector<Pending> pending;
 
     [[noreturn]] void fail(const std::string& pointer, const std::string& message) const {
-        throw LoadError{pointer, message};
+        failAt(pointer, message);
     }
 
     Object* resolve(const std::string& ref) const {
@@ -69,199 +63,6 @@ struct FileContext {
             if (Object* o = r->find(path)) return o;
         return nullptr;
     }
-};
-
-float readFloat(const FileContext& ctx, const json& j, const std::string& ptr) {
-    if (!j.is_number()) ctx.fail(ptr, "expected a number, found " + typeName(j));
-    double d = j.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
-        ctx.fail(ptr, "number out of range");
-    return static_cast<float>(d);
-}
-
-void readFloats(const FileContext& ctx, const json& j, const std::string& ptr, float* out,
-                std::size_t min, std::size_t max) {
-    if (!j.is_array() || j.size() < min || j.size() > max) {
-        std::string want =
-            min == max ? std::to_string(min) : std::to_string(min) + " or " + std::to_string(max);
-        ctx.fail(ptr, "expected an array of " + want + " numbers");
-    }
-    for (std::size_t i = 0; i < j.size(); ++i)
-        out[i] = readFloat(ctx, j[i], ptr + "/" + std::to_string(i));
-}
-
-class JsonReader : public FieldVisitor {
-public:
-    JsonReader(FileContext& ctx, const json& node, std::string pointer, const Object& owner)
-        : ctx_(ctx), node_(&node), pointer_(std::move(pointer)), owner_(owner) {}
-
-    void value(bool& v) override {
-        if (!node_->is_boolean()) fail("expected true or false, found " + typeName(*node_));
-        v = node_->get<bool>();
-    }
-    void value(int& v) override {
-        if (!node_->is_number_integer()) fail("expected a whole number, found " + typeName(*node_));
-        auto i = node_->get<long long>();
-        if (node_->is_number_unsigned() && node_->get<unsigned long long>() > INT32_MAX)
-            fail("whole number out of range");
-        if (i < INT32_MIN || i > INT32_MAX) fail("whole number out of range");
-        v = static_cast<int>(i);
-    }
-    void value(float& v) override { v = readFloat(ctx_, *node_, pointer_); }
-    void value(std::string& v) override {
-        if (!node_->is_string()) fail("expected a text, found " + typeName(*node_));
-        v = node_->get<std::string>();
-    }
-    void value(Vec2& v) override {
-        float f[2];
-        readFloats(ctx_, *node_, pointer_, f, 2, 2);
-        v = {f[0], f[1]};
-    }
-    void value(Vec3& v) override {
-        float f[3];
-        readFloats(ctx_, *node_, pointer_, f, 3, 3);
-        v = {f[0], f[1], f[2]};
-    }
-    void value(Quat& v) override {
-        float f[3];
-        readFloats(ctx_, *node_, pointer_, f, 3, 3);
-        v = Quat::euler(f[0], f[1], f[2]);
-    }
-    void value(Color& v) override {
-        float f[4] = {1, 1, 1, 1};
-        readFloats(ctx_, *node_, pointer_, f, 3, 4);
-        v = {f[0], f[1], f[2], f[3]};
-    }
-    void enumeration(int& v, std::span<const std::string_view> names) override {
-        if (node_->is_string()) {
-            auto s = node_->get<std::string>();
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == s) {
-                    v = static_cast<int>(i);
-                    return;
-                }
-            std::string all;
-            for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
-            fail("unknown value \"" + s + "\" (one of: " + all + ")");
-        }
-        if (node_->is_number_integer()) {
-            v = node_->get<int>();
-            return;
-        }
-        fail("expected a name, found " + typeName(*node_));
-    }
-    void object(Ref<Object>& v) override {
-        if (node_->is_null()) {
-            v = nullptr;
-            return;
-        }
-        v = Ref<Object>(resolveObject());
-    }
-    void component(Ref<Component>& v, const std::type_info& wanted,
-                   bool (*accepts)(const Component*)) override {
-        if (node_->is_null()) {
-            v = nullptr;
-            return;
-        }
-        Object* o = resolveObject();
-        for (auto& c : o->allComponents())
-            if (accepts(c.get())) {
-                v = Ref<Component>(c.get());
-                return;
-            }
-        const ComponentType* t = ctx_.registry.find(std::type_index(wanted));
-        fail("object '" + o->name + "' has no " + (t ? t->name : std::string("such")) +
-             " component");
-    }
-    void templateObject(Template& v) override {
-        if (node_->is_null()) {
-            v = {};
-            return;
-        }
-        if (!node_->is_string()) fail("expected a template path, found " + typeName(*node_));
-        std::string error;
-        v = ctx_.resources.loadTemplate(node_->get<std::string>(), error);
-        if (!v) fail(error);
-    }
-    void texture(Texture& v) override {
-        if (node_->is_null()) {
-            v = {};
-            return;
-        }
-        if (!node_->is_string()) fail("expected a texture path, found " + typeName(*node_));
-        std::string error;
-        v = ctx_.resources.loadTexture(node_->get<std::string>(), error);
-        if (!v) fail(error);
-    }
-    void list(std::size_t, std::size_t fixedSize, const std::function<void(std::size_t)>& resize,
-              const std::function<void(std::size_t)>& element) override {
-        if (!node_->is_array()) fail("expected an array, found " + typeName(*node_));
-        if (fixedSize && node_->size() != fixedSize)
-            fail("expected exactly " + std::to_string(fixedSize) + " elements, found " +
-                 std::to_string(node_->size()));
-        resize(node_->size());
-        const json* list = node_;
-        std::string base = pointer_;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            node_ = &(*list)[i];
-            pointer_ = base + "/" + std::to_string(i);
-            element(i);
-        }
-        node_ = list;
-        pointer_ = base;
-    }
-    void record(const std::function<void()>& body) override {
-        if (!node_->is_object()) fail("expected an object, found " + typeName(*node_));
-        auto saved = consumed_;
-        consumed_.clear();
-        body();
-        for (auto& [key, val] : node_->items())
-            if (!consumed_.count(key))
-                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + key + "'");
-        consumed_ = std::move(saved);
-    }
-    void field(std::string_view name, bool required, const std::function<void()>& body) override {
-        std::string key(name);
-        consumed_.insert(key);
-        auto it = node_->find(key);
-        if (it == node_->end()) {
-            if (required)
-                fail("missing required field '" + key + "' on object '" + owner_.name + "'");
-            return;
-        }
-        const json* parent = node_;
-        std::string base = pointer_;
-        node_ = &*it;
-        pointer_ = base + "/" + jsonPointerKey(key);
-        if (required && node_->is_null())
-            fail("required field '" + key + "' on object '" + owner_.name + "' is empty");
-        body();
-        node_ = parent;
-        pointer_ = base;
-    }
-
-    // The reserved keys of a component entry are not fields.
-    void reserve(std::string_view key) { consumed_.insert(std::string(key)); }
-
-private:
-    Object* resolveObject() {
-        if (!node_->is_string())
-            fail("expected a reference (an id or a path), found " + typeName(*node_));
-        auto ref = node_->get<std::string>();
-        Object* o = ctx_.resolve(ref);
-        if (!o) fail("reference to nothing: no object '" + ref + "' in this file");
-        return o;
-    }
-    [[noreturn]] void fail(const std::string& message) const { ctx_.fail(pointer_, message); }
-    [[noreturn]] void failAt(const std::string& ptr, const std::string& message) const {
-        ctx_.fail(ptr, message);
-    }
-
-    FileContext& ctx_;
-    const json* node_;
-    std::string pointer_;
-    const Object& owner_;
-    std::set<std::string> consumed_;
 };
 
 const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
@@ -309,15 +110,15 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
     }
     float f[3];
     if (auto it = j.find("position"); it != j.end()) {
-        readFloats(ctx, *it, ptr + "/position", f, 3, 3);
+        readFloats(*it, ptr + "/position", f, 3, 3);
         o.setLocalPosition({f[0], f[1], f[2]});
     }
     if (auto it = j.find("rotation"); it != j.end()) {
-        readFloats(ctx, *it, ptr + "/rotation", f, 3, 3);
+        readFloats(*it, ptr + "/rotation", f, 3, 3);
         o.setLocalRotation(Quat::euler(f[0], f[1], f[2]));
     }
     if (auto it = j.find("scale"); it != j.end()) {
-        readFloats(ctx, *it, ptr + "/scale", f, 3, 3);
+        readFloats(*it, ptr + "/scale", f, 3, 3);
         o.setLocalScale({f[0], f[1], f[2]});
     }
     if (auto it = j.find("components"); it != j.end()) {
@@ -349,19 +150,10 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
 }
 
 void loadFields(FileContext& ctx) {
-    for (auto& p : ctx.pending) {
-        JsonReader reader(ctx, *p.data, p.pointer, *p.object);
-        reader.record([&] {
-            reader.reserve("type");
-            reader.field("enabled", false, [&] {
-                bool enabled = true;
-                reader.value(enabled);
-                p.component->setEnabled(enabled);
-            });
-            for (const FieldDesc& f : p.type->fields)
-                reader.field(f.name, f.required, [&] { f.visit(reader, p.component); });
-        });
-    }
+    JsonFieldSources sources{ctx.registry, ctx.resources,
+                             [&ctx](const std::string& ref) { return ctx.resolve(ref); }};
+    for (auto& p : ctx.pending)
+        readFields(sources, *p.data, p.pointer, *p.object, *p.type, *p.component);
 }
 
 }  // namespace
@@ -455,7 +247,7 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
         for (std::size_t i = 0; i < objects->size(); ++i)
             buildObject(ctx, (*objects)[i], "/objects/" + std::to_string(i), nullptr);
         loadFields(ctx);
-    } catch (const LoadError& e) {
+    } catch (const JsonFieldError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
         out = {};
         error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
@@ -474,7 +266,7 @@ bool SceneLoader::parseTemplate(std::string_view text, std::string_view shownNam
     try {
         buildObject(ctx, doc, "", nullptr);
         loadFields(ctx);
-    } catch (const LoadError& e) {
+    } catch (const JsonFieldError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
         error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
                 e.message;
