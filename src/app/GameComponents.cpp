@@ -1,6 +1,6 @@
 #include "app/GameComponents.h"
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "gunplay/GunplayComponents.h"
 #include "minimap/MinimapComponents.h"
 #include "run/MenuComponents.h"

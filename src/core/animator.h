@@ -54,7 +54,7 @@ class Animator : public Component {
 public:
     std::string controller;  // path under assets/animators without ".json"
 
-    static void fields(FieldList<Animator>& f) { f.field("controller", &Animator::controller); }
+    static void fields(FieldList<Animator>& f) { RS_FIELD(f, controller); }
 
     // Parameters. A trigger stays set until a transition consumes it or it is reset.
     void setTrigger(std::string_view name);

@@ -21,11 +21,11 @@ public:
     bool playOnEnable = false;  // starts whenever the source becomes active
 
     static void fields(FieldList<SoundSource>& f) {
-        f.field("clip", &SoundSource::clip);
-        f.field("clipLength", &SoundSource::clipLength);
-        f.field("volume", &SoundSource::volume);
-        f.field("loop", &SoundSource::loop);
-        f.field("playOnEnable", &SoundSource::playOnEnable);
+        RS_FIELD(f, clip);
+        RS_FIELD(f, clipLength);
+        RS_FIELD(f, volume);
+        RS_FIELD(f, loop);
+        RS_FIELD(f, playOnEnable);
         f.operation("Play", &SoundSource::play);
         f.operation("Stop", &SoundSource::stop);
     }

@@ -1,27 +1,27 @@
 #pragma once
 // Editor-set fields. Each component declares them once, beside its class, in a static
 //
-//   static void fields(FieldList<Level>& f) {
-//       f.field("transformPlayGame", &Level::transformPlayGame);
-//       f.field("numEnemy", &Level::numEnemy);
-//       f.operation("EndLevel", &GameController::EndLevel);  // callable from scene data
+//   static void fields(FieldList<GameController>& f) {
+//       RS_FIELD(f, numEnemy);                    // data name "numEnemy"
+//       RS_FIELD(f, scoreText, Need::Required);   // a scene must set it
+//       f.field("lightType", &Light::type);       // long form: the data name differs
+//       RS_OPERATION(f, EndLevel);                // callable from scene data
 //   }
 //
 // and the same list loads scene data, copies a template and dumps state for reports.
-// Plain records held by value (EnemyInformation) declare theirs the same way.
+// Plain records held by value (EnemyInformation) declare theirs the same way. The component
+// registry that holds these lists per type is in components.h.
 #include <array>
 #include <concepts>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
+#include "core/enums.h"
 #include "core/object.h"
 #include "core/resources.h"
 
@@ -182,6 +182,8 @@ void copyValue(R& dst, const R& src, const RefRemap& remap);
 template <class T>
 class FieldList {
 public:
+    using Owner = T;
+
     template <class M, class B>
     requires std::is_base_of_v<B, T> FieldList& field(std::string_view name, M B::*member,
                                                       Need need = Need::Optional) {
@@ -209,6 +211,16 @@ public:
     std::vector<OperationDesc> operations;
 };
 
+// The owner type of a field list, for the macros below.
+template <class List>
+using FieldOwner = typename std::remove_reference_t<List>::Owner;
+
+// The common case, each name spelled once: the data name is the member's own. Extra arguments
+// (Need::Required) go on to FieldList::field.
+#define RS_FIELD(list, member, ...) \
+    (list).field(#member, &::rs::FieldOwner<decltype(list)>::member __VA_OPT__(, ) __VA_ARGS__)
+#define RS_OPERATION(list, fn) (list).operation(#fn, &::rs::FieldOwner<decltype(list)>::fn)
+
 template <FieldRecord R>
 const std::vector<FieldDesc>& recordFields() {
     static const std::vector<FieldDesc> list = [] {
@@ -231,77 +243,5 @@ template <FieldRecord R>
 void copyValue(R& dst, const R& src, const RefRemap& remap) {
     for (const FieldDesc& d : recordFields<R>()) d.copy(&dst, &src, remap);
 }
-
-// Which ticks a component type overrides; the loop calls only those, so a component that
-// only has a frame tick costs nothing in the other passes.
-enum TickHooks : unsigned {
-    kFrameTickHook = 1,
-    kLateFrameTickHook = 2,
-    kPhysicsTickHook = 4,
-    kGuiPassHook = 8,
-    kAllTickHooks = 15,
-};
-
-template <class T>
-constexpr unsigned tickHooksOf() {
-    // Taking the address through T gives a member of Component unless T (or a base between)
-    // declares the hook itself.
-    unsigned h = 0;
-    if (!std::is_same_v<decltype(&T::frameTick), void (Component::*)()>) h |= kFrameTickHook;
-    if (!std::is_same_v<decltype(&T::lateFrameTick), void (Component::*)()>)
-        h |= kLateFrameTickHook;
-    if (!std::is_same_v<decltype(&T::physicsTick), void (Component::*)()>) h |= kPhysicsTickHook;
-    if (!std::is_same_v<decltype(&T::guiPass), void (Component::*)()>) h |= kGuiPassHook;
-    return h;
-}
-
-// A component type known to scene data: how to make one, its fields and its operations.
-struct ComponentType {
-    std::string name;
-    std::type_index type = typeid(void);
-    unsigned tickHooks = kAllTickHooks;
-    std::function<std::unique_ptr<Component>()> create;
-    std::vector<FieldDesc> fields;
-    std::vector<OperationDesc> operations;
-
-    const OperationDesc* findOperation(std::string_view op) const {
-        for (auto& o : operations)
-            if (o.name == op) return &o;
-        return nullptr;
-    }
-};
-
-class ComponentRegistry {
-public:
-    template <class T>
-    requires std::derived_from<T, Component>
-    void add(std::string_view name) {
-        auto t = std::make_unique<ComponentType>();
-        t->name = std::string(name);
-        t->type = typeid(T);
-        t->tickHooks = tickHooksOf<T>();
-        if constexpr (std::is_default_constructible_v<T>)
-            t->create = [] { return std::unique_ptr<Component>(new T()); };
-        FieldList<T> f;
-        if constexpr (requires { T::fields(f); }) T::fields(f);
-        t->fields = std::move(f.fields);
-        t->operations = std::move(f.operations);
-        insert(std::move(t));
-    }
-
-    const ComponentType* find(std::string_view name) const;
-    const ComponentType* find(std::type_index type) const;
-    const ComponentType* typeOf(const Component& c) const { return find(typeid(c)); }
-    std::vector<const ComponentType*> all() const;
-
-private:
-    void insert(std::unique_ptr<ComponentType> type);
-    std::vector<std::unique_ptr<ComponentType>> types_;
-    std::unordered_map<std::string, const ComponentType*> byName_;
-    std::unordered_map<std::type_index, const ComponentType*> byType_;
-};
-
-// The registry of the running engine.
-ComponentRegistry& componentRegistry();
 
 }  // namespace rs

@@ -33,15 +33,15 @@ public:
     bool stopped = false;         // keeps the path but does not move
 
     static void fields(FieldList<NavAgent>& f) {
-        f.field("speed", &NavAgent::speed);
-        f.field("acceleration", &NavAgent::acceleration);
-        f.field("angularSpeed", &NavAgent::angularSpeed);
-        f.field("stoppingDistance", &NavAgent::stoppingDistance);
-        f.field("radius", &NavAgent::radius);
-        f.field("height", &NavAgent::height);
-        f.field("avoidance", &NavAgent::avoidance);
-        f.field("replanDistance", &NavAgent::replanDistance);
-        f.field("stopped", &NavAgent::stopped);
+        RS_FIELD(f, speed);
+        RS_FIELD(f, acceleration);
+        RS_FIELD(f, angularSpeed);
+        RS_FIELD(f, stoppingDistance);
+        RS_FIELD(f, radius);
+        RS_FIELD(f, height);
+        RS_FIELD(f, avoidance);
+        RS_FIELD(f, replanDistance);
+        RS_FIELD(f, stopped);
     }
 
     // The path is planned at the agent's next update. False when the agent is not live.

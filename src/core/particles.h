@@ -26,8 +26,8 @@ struct ParticleBurst {
     float time = 0;  // seconds into the cycle
     int count = 10;
     static void fields(FieldList<ParticleBurst>& f) {
-        f.field("time", &ParticleBurst::time);
-        f.field("count", &ParticleBurst::count);
+        RS_FIELD(f, time);
+        RS_FIELD(f, count);
     }
 };
 

@@ -36,11 +36,7 @@ struct BodySlot;
 class RigidBody;
 
 // How the navigation bake treats a static collider.
-enum class NavArea { None, Walkable, Obstacle };
-inline std::span<const std::string_view> enumNames(NavArea) {
-    static constexpr std::string_view names[] = {"None", "Walkable", "Obstacle"};
-    return names;
-}
+RS_ENUM(NavArea, None, Walkable, Obstacle);
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 
@@ -65,9 +61,9 @@ public:
 protected:
     template <class T>
     static void baseFields(FieldList<T>& f) {
-        f.field("trigger", &Collider::trigger);
-        f.field("center", &Collider::center);
-        f.field("navArea", &Collider::navArea);
+        RS_FIELD(f, trigger);
+        RS_FIELD(f, center);
+        RS_FIELD(f, navArea);
     }
 
 private:
@@ -81,7 +77,7 @@ public:
     ColliderShape shape() const override { return ColliderShape::Box; }
     static void fields(FieldList<BoxCollider>& f) {
         baseFields(f);
-        f.field("size", &BoxCollider::size);
+        RS_FIELD(f, size);
     }
 };
 
@@ -91,15 +87,11 @@ public:
     ColliderShape shape() const override { return ColliderShape::Sphere; }
     static void fields(FieldList<SphereCollider>& f) {
         baseFields(f);
-        f.field("radius", &SphereCollider::radius);
+        RS_FIELD(f, radius);
     }
 };
 
-enum class Axis { X, Y, Z };
-inline std::span<const std::string_view> enumNames(Axis) {
-    static constexpr std::string_view names[] = {"X", "Y", "Z"};
-    return names;
-}
+RS_ENUM(Axis, X, Y, Z);
 
 class CapsuleCollider : public Collider {
 public:
@@ -109,9 +101,9 @@ public:
     ColliderShape shape() const override { return ColliderShape::Capsule; }
     static void fields(FieldList<CapsuleCollider>& f) {
         baseFields(f);
-        f.field("radius", &CapsuleCollider::radius);
-        f.field("height", &CapsuleCollider::height);
-        f.field("axis", &CapsuleCollider::axis);
+        RS_FIELD(f, radius);
+        RS_FIELD(f, height);
+        RS_FIELD(f, axis);
     }
 };
 
@@ -124,8 +116,8 @@ public:
     ColliderShape shape() const override { return ColliderShape::Mesh; }
     static void fields(FieldList<MeshCollider>& f) {
         baseFields(f);
-        f.field("vertices", &MeshCollider::vertices);
-        f.field("triangles", &MeshCollider::triangles);
+        RS_FIELD(f, vertices);
+        RS_FIELD(f, triangles);
     }
 };
 
@@ -148,14 +140,14 @@ public:
     bool lockRotationZ = false;
 
     static void fields(FieldList<RigidBody>& f) {
-        f.field("mass", &RigidBody::mass);
-        f.field("drag", &RigidBody::drag);
-        f.field("angularDrag", &RigidBody::angularDrag);
-        f.field("useGravity", &RigidBody::useGravity);
-        f.field("kinematic", &RigidBody::kinematic);
-        f.field("lockRotationX", &RigidBody::lockRotationX);
-        f.field("lockRotationY", &RigidBody::lockRotationY);
-        f.field("lockRotationZ", &RigidBody::lockRotationZ);
+        RS_FIELD(f, mass);
+        RS_FIELD(f, drag);
+        RS_FIELD(f, angularDrag);
+        RS_FIELD(f, useGravity);
+        RS_FIELD(f, kinematic);
+        RS_FIELD(f, lockRotationX);
+        RS_FIELD(f, lockRotationY);
+        RS_FIELD(f, lockRotationZ);
     }
 
     Vec3 velocity() const;  // world units per second

@@ -19,9 +19,9 @@ public:
     float farClip = 1000;    // world units
 
     static void fields(FieldList<Camera>& f) {
-        f.field("fieldOfView", &Camera::fieldOfView);
-        f.field("nearClip", &Camera::nearClip);
-        f.field("farClip", &Camera::farClip);
+        RS_FIELD(f, fieldOfView);
+        RS_FIELD(f, nearClip);
+        RS_FIELD(f, farClip);
     }
 
     // The ray from the near plane through a viewport point: (0, 0) is the bottom left of the
@@ -35,11 +35,7 @@ public:
     void onDisabled() override;
 };
 
-enum class LightType { Directional, Point, Spot };
-inline constexpr std::array<std::string_view, 3> kLightTypeNames = {"Directional", "Point", "Spot"};
-inline std::span<const std::string_view> enumNames(LightType) {
-    return kLightTypeNames;
-}
+RS_ENUM(LightType, Directional, Point, Spot);
 
 // On while the component is enabled and its object active.
 class Light : public Component {
@@ -52,19 +48,14 @@ public:
 
     static void fields(FieldList<Light>& f) {
         f.field("lightType", &Light::type);  // "type" names the component
-        f.field("intensity", &Light::intensity);
-        f.field("color", &Light::color);
-        f.field("range", &Light::range);
-        f.field("spotAngle", &Light::spotAngle);
+        RS_FIELD(f, intensity);
+        RS_FIELD(f, color);
+        RS_FIELD(f, range);
+        RS_FIELD(f, spotAngle);
     }
 };
 
-enum class Shape { Box, Sphere, Capsule, Cylinder, Plane };
-inline constexpr std::array<std::string_view, 5> kShapeNames = {"Box", "Sphere", "Capsule",
-                                                                "Cylinder", "Plane"};
-inline std::span<const std::string_view> enumNames(Shape) {
-    return kShapeNames;
-}
+RS_ENUM(Shape, Box, Sphere, Capsule, Cylinder, Plane);
 
 // A visible body drawn as a simple shape; its enabled flag is the renderer's "shown" flag.
 class ShapeRenderer : public Component {
@@ -75,10 +66,10 @@ public:
     Texture texture;  // optional, under assets/resources
 
     static void fields(FieldList<ShapeRenderer>& f) {
-        f.field("shape", &ShapeRenderer::shape);
-        f.field("size", &ShapeRenderer::size);
-        f.field("color", &ShapeRenderer::color);
-        f.field("texture", &ShapeRenderer::texture);
+        RS_FIELD(f, shape);
+        RS_FIELD(f, size);
+        RS_FIELD(f, color);
+        RS_FIELD(f, texture);
     }
 };
 

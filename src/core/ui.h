@@ -37,11 +37,11 @@ public:
     Vec2 size{100, 100};     // pixels added to the anchored region
 
     static void fields(FieldList<UiRect>& f) {
-        f.field("anchorMin", &UiRect::anchorMin);
-        f.field("anchorMax", &UiRect::anchorMax);
-        f.field("pivot", &UiRect::pivot);
-        f.field("position", &UiRect::position);
-        f.field("size", &UiRect::size);
+        RS_FIELD(f, anchorMin);
+        RS_FIELD(f, anchorMax);
+        RS_FIELD(f, pivot);
+        RS_FIELD(f, position);
+        RS_FIELD(f, size);
     }
 
     Rect screenRect() const;
@@ -58,22 +58,7 @@ public:
     void onDisabled() override;
 };
 
-enum class TextAlign {
-    TopLeft,
-    Top,
-    TopRight,
-    Left,
-    Center,
-    Right,
-    BottomLeft,
-    Bottom,
-    BottomRight
-};
-inline constexpr std::array<std::string_view, 9> kTextAlignNames = {
-    "TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
-inline std::span<const std::string_view> enumNames(TextAlign) {
-    return kTextAlignNames;
-}
+RS_ENUM(TextAlign, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight);
 
 class Label : public UiElement {
 public:
@@ -84,24 +69,19 @@ public:
     TextAlign alignment = TextAlign::TopLeft;
 
     static void fields(FieldList<Label>& f) {
-        f.field("text", &Label::text);
-        f.field("richText", &Label::richText);
-        f.field("fontSize", &Label::fontSize);
-        f.field("color", &Label::color);
-        f.field("alignment", &Label::alignment);
-        f.field("blocksPointer", &Label::blocksPointer);
+        RS_FIELD(f, text);
+        RS_FIELD(f, richText);
+        RS_FIELD(f, fontSize);
+        RS_FIELD(f, color);
+        RS_FIELD(f, alignment);
+        RS_FIELD(f, blocksPointer);
     }
 
     // The text without its markup tags when rich text is on.
     std::string plainText() const;
 };
 
-enum class FillMethod { None, Horizontal, Vertical, Radial };
-inline constexpr std::array<std::string_view, 4> kFillMethodNames = {"None", "Horizontal",
-                                                                     "Vertical", "Radial"};
-inline std::span<const std::string_view> enumNames(FillMethod) {
-    return kFillMethodNames;
-}
+RS_ENUM(FillMethod, None, Horizontal, Vertical, Radial);
 
 class Image : public UiElement {
 public:
@@ -110,11 +90,11 @@ public:
     FillMethod fillMethod = FillMethod::None;  // how a fill below 1 cuts the image
 
     static void fields(FieldList<Image>& f) {
-        f.field("color", &Image::color);
-        f.field("texture", &Image::texture);
-        f.field("fillMethod", &Image::fillMethod);
+        RS_FIELD(f, color);
+        RS_FIELD(f, texture);
+        RS_FIELD(f, fillMethod);
         f.field("fillAmount", &Image::fillAmount_);
-        f.field("blocksPointer", &Image::blocksPointer);
+        RS_FIELD(f, blocksPointer);
     }
 
     float fillAmount() const { return fillAmount_; }
@@ -132,9 +112,9 @@ public:
     Color color;
 
     static void fields(FieldList<RawImage>& f) {
-        f.field("texture", &RawImage::texture);
-        f.field("color", &RawImage::color);
-        f.field("blocksPointer", &RawImage::blocksPointer);
+        RS_FIELD(f, texture);
+        RS_FIELD(f, color);
+        RS_FIELD(f, blocksPointer);
     }
 };
 
@@ -143,8 +123,8 @@ struct ButtonListener {
     Ref<Object> target;
     std::string operation;
     static void fields(FieldList<ButtonListener>& f) {
-        f.field("target", &ButtonListener::target);
-        f.field("operation", &ButtonListener::operation);
+        RS_FIELD(f, target);
+        RS_FIELD(f, operation);
     }
 };
 
@@ -155,9 +135,9 @@ public:
     std::vector<ButtonListener> onClick;
 
     static void fields(FieldList<Button>& f) {
-        f.field("interactable", &Button::interactable);
-        f.field("onClick", &Button::onClick);
-        f.field("blocksPointer", &Button::blocksPointer);
+        RS_FIELD(f, interactable);
+        RS_FIELD(f, onClick);
+        RS_FIELD(f, blocksPointer);
     }
 
     // Listeners added in code run after those of the scene data, in the order added.

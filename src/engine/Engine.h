@@ -13,7 +13,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "engine/Clock.h"
 #include "engine/Random.h"
 #include "engine/stores/Log.h"

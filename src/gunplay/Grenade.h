@@ -20,9 +20,9 @@ public:
     void Explosion();
 
     static void fields(FieldList<Grenade>& f) {
-        f.field("m_explosionEff", &Grenade::m_explosionEff, Need::Required);
-        f.field("m_mesh", &Grenade::m_mesh, Need::Required);
-        f.field("distanceDie", &Grenade::distanceDie);
+        RS_FIELD(f, m_explosionEff, Need::Required);
+        RS_FIELD(f, m_mesh, Need::Required);
+        RS_FIELD(f, distanceDie);
     }
 };
 

@@ -18,12 +18,7 @@ namespace rs {
 class Animator;
 class SoundSource;
 
-enum class MenuStyle : int { horizontal = 0, vertical = 1 };
-
-inline std::span<const std::string_view> enumNames(MenuStyle) {
-    static constexpr std::string_view names[] = {"horizontal", "vertical"};
-    return names;
-}
+RS_ENUM(MenuStyle, horizontal, vertical);
 
 class GunInventory : public Component {
 public:
@@ -57,14 +52,14 @@ public:
     Vec2 vec2(Vec2 v) const;
 
     static void fields(FieldList<GunInventory>& f) {
-        f.field("gunsIHave", &GunInventory::gunsIHave);
-        f.field("switchWeaponCooldown", &GunInventory::switchWeaponCooldown);
-        f.field("menuStyle", &GunInventory::menuStyle);
-        f.field("spacing", &GunInventory::spacing);
-        f.field("beginPosition", &GunInventory::beginPosition);
-        f.field("size", &GunInventory::size);
-        f.field("weaponChanging", &GunInventory::weaponChanging);
-        f.operation("DeadMethod", &GunInventory::DeadMethod);
+        RS_FIELD(f, gunsIHave);
+        RS_FIELD(f, switchWeaponCooldown);
+        RS_FIELD(f, menuStyle);
+        RS_FIELD(f, spacing);
+        RS_FIELD(f, beginPosition);
+        RS_FIELD(f, size);
+        RS_FIELD(f, weaponChanging);
+        RS_OPERATION(f, DeadMethod);
     }
 
 private:

@@ -220,22 +220,22 @@ void GunScript::HitMarkerSound() {
 }
 
 void GunScript::fields(FieldList<GunScript>& f) {
-    f.field("currentStyle", &GunScript::currentStyle);
-    f.field("amountOfBulletsPerLoad", &GunScript::amountOfBulletsPerLoad);
-    f.field("bullet", &GunScript::bullet);
-    f.field("roundsPerSecond", &GunScript::roundsPerSecond);
-    f.field("damage", &GunScript::damage);
-    f.field("shoot_sound_source", &GunScript::shoot_sound_source);
-    f.field("reloadSound_source", &GunScript::reloadSound_source, Need::Required);
-    f.field("muzzelFlash", &GunScript::muzzelFlash);
-    f.field("muzzelSpawn", &GunScript::muzzelSpawn, Need::Required);
-    f.field("reloadChangeBulletsTime", &GunScript::reloadChangeBulletsTime);
-    f.field("HUD_bullets", &GunScript::HUD_bullets);
-    f.field("handsAnimator", &GunScript::handsAnimator, Need::Required);
-    f.field("reloadAnimationName", &GunScript::reloadAnimationName);
-    f.field("meeleAnimationName", &GunScript::meeleAnimationName);
-    f.field("m_nameWeapon", &GunScript::m_nameWeapon);
-    f.field("slotWeapon", &GunScript::slotWeapon);
+    RS_FIELD(f, currentStyle);
+    RS_FIELD(f, amountOfBulletsPerLoad);
+    RS_FIELD(f, bullet);
+    RS_FIELD(f, roundsPerSecond);
+    RS_FIELD(f, damage);
+    RS_FIELD(f, shoot_sound_source);
+    RS_FIELD(f, reloadSound_source, Need::Required);
+    RS_FIELD(f, muzzelFlash);
+    RS_FIELD(f, muzzelSpawn, Need::Required);
+    RS_FIELD(f, reloadChangeBulletsTime);
+    RS_FIELD(f, HUD_bullets);
+    RS_FIELD(f, handsAnimator, Need::Required);
+    RS_FIELD(f, reloadAnimationName);
+    RS_FIELD(f, meeleAnimationName);
+    RS_FIELD(f, m_nameWeapon);
+    RS_FIELD(f, slotWeapon);
 }
 
 }  // namespace rs

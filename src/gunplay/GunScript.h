@@ -23,12 +23,7 @@ class Label;
 class Slotweapon;
 struct Hit;
 
-enum class GunStyles : int { nonautomatic = 0, automatic = 1 };
-
-inline std::span<const std::string_view> enumNames(GunStyles) {
-    static constexpr std::string_view names[] = {"nonautomatic", "automatic"};
-    return names;
-}
+RS_ENUM(GunStyles, nonautomatic, automatic);
 
 class GunScript : public Component {
 public:

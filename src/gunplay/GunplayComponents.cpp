@@ -1,6 +1,6 @@
 #include "gunplay/GunplayComponents.h"
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "gunplay/BulletScript.h"
 #include "gunplay/Grenade.h"
 #include "gunplay/GunInventory.h"
@@ -10,11 +10,11 @@
 namespace rs {
 
 void registerGunplayComponents(ComponentRegistry& registry) {
-    registry.add<GunScript>("GunScript");
-    registry.add<BulletScript>("BulletScript");
-    registry.add<ThrownGrenade>("ThrownGrenade");
-    registry.add<Grenade>("Grenade");
-    registry.add<GunInventory>("GunInventory");
+    RS_REGISTER(registry, GunScript);
+    RS_REGISTER(registry, BulletScript);
+    RS_REGISTER(registry, ThrownGrenade);
+    RS_REGISTER(registry, Grenade);
+    RS_REGISTER(registry, GunInventory);
 }
 
 }  // namespace rs

@@ -28,11 +28,11 @@ public:
     void Grenade();  // called by the "Throw" animation's event
 
     static void fields(FieldList<ThrownGrenade>& f) {
-        f.field("m_anim", &ThrownGrenade::m_anim, Need::Required);
-        f.field("grenade", &ThrownGrenade::grenade, Need::Required);
-        f.field("posGrenade", &ThrownGrenade::posGrenade, Need::Required);
-        f.field("m_weapon", &ThrownGrenade::m_weapon);
-        f.operation("Grenade", &ThrownGrenade::Grenade);
+        RS_FIELD(f, m_anim, Need::Required);
+        RS_FIELD(f, grenade, Need::Required);
+        RS_FIELD(f, posGrenade, Need::Required);
+        RS_FIELD(f, m_weapon);
+        RS_OPERATION(f, Grenade);
     }
 };
 

@@ -19,8 +19,8 @@ public:
     static const std::vector<MiniMapComponent*>& icons();
 
     static void fields(FieldList<MiniMapComponent>& f) {
-        f.field("color", &MiniMapComponent::color);
-        f.field("iconSize", &MiniMapComponent::iconSize);
+        RS_FIELD(f, color);
+        RS_FIELD(f, iconSize);
     }
 };
 

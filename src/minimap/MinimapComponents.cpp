@@ -1,12 +1,12 @@
 #include "minimap/MinimapComponents.h"
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "minimap/MiniMapComponent.h"
 
 namespace rs {
 
 void registerMinimapComponents(ComponentRegistry& registry) {
-    registry.add<MiniMapComponent>("MiniMapComponent");
+    RS_REGISTER(registry, MiniMapComponent);
 }
 
 }  // namespace rs

@@ -22,9 +22,9 @@ struct EnemyInformation {
     float Damage = 0;  // health-bar fill one strike removes (a full bar is 1)
 
     static void fields(FieldList<EnemyInformation>& f) {
-        f.field("Health", &EnemyInformation::Health);
-        f.field("Speed", &EnemyInformation::Speed);
-        f.field("Damage", &EnemyInformation::Damage);
+        RS_FIELD(f, Health);
+        RS_FIELD(f, Speed);
+        RS_FIELD(f, Damage);
     }
 };
 
@@ -51,8 +51,8 @@ public:
     Routine showScorePopup(int score);
 
     static void fields(FieldList<Enemy>& f) {
-        f.field("enemyInformation", &Enemy::enemyInformation);
-        f.field("popupText", &Enemy::popupText, Need::Required);
+        RS_FIELD(f, enemyInformation);
+        RS_FIELD(f, popupText, Need::Required);
     }
 
 private:

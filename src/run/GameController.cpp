@@ -212,31 +212,31 @@ void GameController::OnClickExit() {
 }
 
 void GameController::fields(FieldList<GameController>& f) {
-    f.field("animCrosshair", &GameController::animCrosshair, Need::Required);
-    f.field("bloodEff", &GameController::bloodEff, Need::Required);
-    f.field("healthBar", &GameController::healthBar, Need::Required);
-    f.field("lstEnemyTemplates", &GameController::lstEnemyTemplates);
-    f.field("lstLevel", &GameController::lstLevel);
-    f.field("panelGameOver", &GameController::panelGameOver, Need::Required);
-    f.field("panelHealth", &GameController::panelHealth, Need::Required);
-    f.field("scoreText", &GameController::scoreText, Need::Required);
-    f.field("btnWeapon", &GameController::btnWeapon, Need::Required);
-    f.field("tommyGun", &GameController::tommyGun, Need::Required);
-    f.field("shootGun", &GameController::shootGun, Need::Required);
-    f.field("grenade", &GameController::grenade, Need::Required);
-    f.field("bommber", &GameController::bommber, Need::Required);
-    f.field("helicoper", &GameController::helicoper, Need::Required);
-    f.field("targetGrenade", &GameController::targetGrenade, Need::Required);
-    f.field("PanelPause", &GameController::PanelPause, Need::Required);
+    RS_FIELD(f, animCrosshair, Need::Required);
+    RS_FIELD(f, bloodEff, Need::Required);
+    RS_FIELD(f, healthBar, Need::Required);
+    RS_FIELD(f, lstEnemyTemplates);
+    RS_FIELD(f, lstLevel);
+    RS_FIELD(f, panelGameOver, Need::Required);
+    RS_FIELD(f, panelHealth, Need::Required);
+    RS_FIELD(f, scoreText, Need::Required);
+    RS_FIELD(f, btnWeapon, Need::Required);
+    RS_FIELD(f, tommyGun, Need::Required);
+    RS_FIELD(f, shootGun, Need::Required);
+    RS_FIELD(f, grenade, Need::Required);
+    RS_FIELD(f, bommber, Need::Required);
+    RS_FIELD(f, helicoper, Need::Required);
+    RS_FIELD(f, targetGrenade, Need::Required);
+    RS_FIELD(f, PanelPause, Need::Required);
     using Plain = void (GameController::*)();
-    f.operation("OnClickSetting", &GameController::OnClickSetting);
-    f.operation("OnClickContinue", &GameController::OnClickContinue);
-    f.operation("OnClickRestart", &GameController::OnClickRestart);
-    f.operation("OnCLickBack", &GameController::OnCLickBack);
-    f.operation("OnClickMenu", &GameController::OnClickMenu);
-    f.operation("OnClickExit", &GameController::OnClickExit);
-    f.operation("EndLevel", &GameController::EndLevel);
-    f.operation("OpenDefaultGun", &GameController::OpenDefaultGun);
+    RS_OPERATION(f, OnClickSetting);
+    RS_OPERATION(f, OnClickContinue);
+    RS_OPERATION(f, OnClickRestart);
+    RS_OPERATION(f, OnCLickBack);
+    RS_OPERATION(f, OnClickMenu);
+    RS_OPERATION(f, OnClickExit);
+    RS_OPERATION(f, EndLevel);
+    RS_OPERATION(f, OpenDefaultGun);
     f.operation("DisableAllWeapon", static_cast<Plain>(&GameController::DisableAllWeapon));
 }
 

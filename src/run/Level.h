@@ -15,9 +15,9 @@ public:
     int numEnemy = 0;                               // wave size and kills to end the level
 
     static void fields(FieldList<Level>& f) {
-        f.field("transformPlayGame", &Level::transformPlayGame, Need::Required);
-        f.field("transformCreateEnemy", &Level::transformCreateEnemy);
-        f.field("numEnemy", &Level::numEnemy);
+        RS_FIELD(f, transformPlayGame, Need::Required);
+        RS_FIELD(f, transformCreateEnemy);
+        RS_FIELD(f, numEnemy);
     }
 };
 

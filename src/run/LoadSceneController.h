@@ -18,9 +18,7 @@ public:
     void onStarted() override;
     void frameTick() override;
 
-    static void fields(FieldList<LoadSceneController>& f) {
-        f.field("progressBar", &LoadSceneController::progressBar);
-    }
+    static void fields(FieldList<LoadSceneController>& f) { RS_FIELD(f, progressBar); }
 
 private:
     Routine loadRun();

@@ -14,9 +14,9 @@ public:
     void OnClickShop();
 
     static void fields(FieldList<MainController>& f) {
-        f.operation("OnClickStart", &MainController::OnClickStart);
-        f.operation("OnCLickClose", &MainController::OnCLickClose);
-        f.operation("OnClickShop", &MainController::OnClickShop);
+        RS_OPERATION(f, OnClickStart);
+        RS_OPERATION(f, OnCLickClose);
+        RS_OPERATION(f, OnClickShop);
     }
 };
 

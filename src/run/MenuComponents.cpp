@@ -1,14 +1,14 @@
 #include "run/MenuComponents.h"
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "run/LoadSceneController.h"
 #include "run/MainController.h"
 
 namespace rs {
 
 void registerMenuComponents(ComponentRegistry& registry) {
-    registry.add<MainController>("MainController");
-    registry.add<LoadSceneController>("LoadSceneController");
+    RS_REGISTER(registry, MainController);
+    RS_REGISTER(registry, LoadSceneController);
 }
 
 }  // namespace rs

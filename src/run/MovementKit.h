@@ -19,8 +19,8 @@ public:
     void SpawnBloodEffect(Vec3 point, Vec3 normal);
 
     static void fields(FieldList<MovementKit>& f) {
-        f.field("reloadSuccessSound", &MovementKit::reloadSuccessSound);
-        f.field("bloodEffect", &MovementKit::bloodEffect);
+        RS_FIELD(f, reloadSuccessSound);
+        RS_FIELD(f, bloodEffect);
     }
 };
 

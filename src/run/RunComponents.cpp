@@ -1,6 +1,6 @@
 #include "run/RunComponents.h"
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "run/Enemy.h"
 #include "run/GameController.h"
 #include "run/Level.h"
@@ -12,13 +12,13 @@
 namespace rs {
 
 void registerRunComponents(ComponentRegistry& registry) {
-    registry.add<GameController>("GameController");
-    registry.add<Level>("Level");
-    registry.add<PlayerController>("PlayerController");
-    registry.add<Enemy>("Enemy");
-    registry.add<TouchLookDrag>("TouchLookDrag");
-    registry.add<TouchLookTurn>("TouchLookTurn");
-    registry.add<MovementKit>("MovementKit");
+    RS_REGISTER(registry, GameController);
+    RS_REGISTER(registry, Level);
+    RS_REGISTER(registry, PlayerController);
+    RS_REGISTER(registry, Enemy);
+    RS_REGISTER(registry, TouchLookDrag);
+    RS_REGISTER(registry, TouchLookTurn);
+    RS_REGISTER(registry, MovementKit);
 }
 
 }  // namespace rs

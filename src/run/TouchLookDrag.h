@@ -18,10 +18,10 @@ public:
     void frameTick() override;
 
     static void fields(FieldList<TouchLookDrag>& f) {
-        f.field("sensitivity", &TouchLookDrag::sensitivity);
-        f.field("axisSensitivity", &TouchLookDrag::axisSensitivity);
-        f.field("minPitch", &TouchLookDrag::minPitch);
-        f.field("maxPitch", &TouchLookDrag::maxPitch);
+        RS_FIELD(f, sensitivity);
+        RS_FIELD(f, axisSensitivity);
+        RS_FIELD(f, minPitch);
+        RS_FIELD(f, maxPitch);
     }
 };
 

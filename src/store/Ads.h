@@ -71,13 +71,13 @@ public:
     void HandleRewardedAdClosed();
 
     static void fields(FieldList<Ads>& f) {
-        f.field("Tommy", &Ads::Tommy);
-        f.field("ShootGun", &Ads::ShootGun);
-        f.field("Bomber", &Ads::Bomber);
-        f.field("Helicoper", &Ads::Helicoper);
-        f.field("Grenade", &Ads::Grenade);
-        f.field("m_background", &Ads::m_background);
-        f.field("advertising", &Ads::advertising);
+        RS_FIELD(f, Tommy);
+        RS_FIELD(f, ShootGun);
+        RS_FIELD(f, Bomber);
+        RS_FIELD(f, Helicoper);
+        RS_FIELD(f, Grenade);
+        RS_FIELD(f, m_background);
+        RS_FIELD(f, advertising);
     }
 };
 

@@ -15,10 +15,10 @@ public:
     void Setup() {}
 
     static void fields(FieldList<Btnweapon>& f) {
-        f.field("AllWeapon", &Btnweapon::AllWeapon, Need::Required);
-        f.operation("OnClickBtnWeapon", &Btnweapon::OnClickBtnWeapon);
-        f.operation("HideAllWeapon", &Btnweapon::HideAllWeapon);
-        f.operation("Setup", &Btnweapon::Setup);
+        RS_FIELD(f, AllWeapon, Need::Required);
+        RS_OPERATION(f, OnClickBtnWeapon);
+        RS_OPERATION(f, HideAllWeapon);
+        RS_OPERATION(f, Setup);
     }
 };
 

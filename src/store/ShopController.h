@@ -17,9 +17,7 @@ public:
     void Setup();
     void OnClickClose();
 
-    static void fields(FieldList<ShopController>& f) {
-        f.operation("OnClickClose", &ShopController::OnClickClose);
-    }
+    static void fields(FieldList<ShopController>& f) { RS_OPERATION(f, OnClickClose); }
 };
 
 }  // namespace rs

@@ -18,7 +18,7 @@ public:
     void onStarted() override;
     void SelectThis();
 
-    static void fields(FieldList<Slotweapon>& f) { f.field("m_weapon", &Slotweapon::m_weapon); }
+    static void fields(FieldList<Slotweapon>& f) { RS_FIELD(f, m_weapon); }
 };
 
 }  // namespace rs

@@ -1,6 +1,6 @@
 #include "store/StoreComponents.h"
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "store/Ads.h"
 #include "store/Btnweapon.h"
 #include "store/ShopController.h"
@@ -11,12 +11,12 @@
 namespace rs {
 
 void registerStoreComponents(ComponentRegistry& registry) {
-    registry.add<Ads>("Ads");
-    registry.add<Btnweapon>("Btnweapon");
-    registry.add<Slotweapon>("Slotweapon");
-    registry.add<StockFallback>("StockFallback");
-    registry.add<ShopController>("ShopController");
-    registry.add<Weapon>("Weapon");
+    RS_REGISTER(registry, Ads);
+    RS_REGISTER(registry, Btnweapon);
+    RS_REGISTER(registry, Slotweapon);
+    RS_REGISTER(registry, StockFallback);
+    RS_REGISTER(registry, ShopController);
+    RS_REGISTER(registry, Weapon);
 }
 
 }  // namespace rs

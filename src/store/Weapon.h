@@ -26,14 +26,14 @@ public:
     void buyComplete();
 
     static void fields(FieldList<Weapon>& f) {
-        f.field("m_textName", &Weapon::m_textName);
-        f.field("m_textCount", &Weapon::m_textCount);
-        f.field("m_textAmount", &Weapon::m_textAmount);
-        f.field("m_imageThumb", &Weapon::m_imageThumb);
-        f.field("m_nameWeapon", &Weapon::m_nameWeapon);
-        f.field("m_btnBuy", &Weapon::m_btnBuy);
-        f.field("UnitPrice", &Weapon::UnitPrice);
-        f.operation("OnClickBuy", &Weapon::OnClickBuy);
+        RS_FIELD(f, m_textName);
+        RS_FIELD(f, m_textCount);
+        RS_FIELD(f, m_textAmount);
+        RS_FIELD(f, m_imageThumb);
+        RS_FIELD(f, m_nameWeapon);
+        RS_FIELD(f, m_btnBuy);
+        RS_FIELD(f, UnitPrice);
+        RS_OPERATION(f, OnClickBuy);
     }
 };
 

@@ -132,7 +132,7 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
 
 void installAnimation(Engine& engine) {
     engine.addModule(std::make_unique<AnimationModule>(engine));
-    engine.registry().add<Animator>("Animator");
+    RS_REGISTER(engine.registry(), Animator);
 }
 
 }  // namespace rs::engine

@@ -67,7 +67,7 @@ void AudioModule::started(SoundSource& source) {
 
 void installAudio(Engine& engine) {
     engine.addModule(std::make_unique<AudioModule>(engine));
-    engine.registry().add<SoundSource>("SoundSource");
+    RS_REGISTER(engine.registry(), SoundSource);
 }
 
 }  // namespace rs::engine

@@ -20,23 +20,23 @@ ParticlesModule* particlesModule() {
 }  // namespace
 
 void ParticleSystem::fields(FieldList<ParticleSystem>& f) {
-    f.field("duration", &ParticleSystem::duration);
-    f.field("looping", &ParticleSystem::looping);
-    f.field("playOnEnable", &ParticleSystem::playOnEnable);
-    f.field("emissionRate", &ParticleSystem::emissionRate);
-    f.field("bursts", &ParticleSystem::bursts);
-    f.field("maxParticles", &ParticleSystem::maxParticles);
-    f.field("startSize", &ParticleSystem::startSize);
-    f.field("startSizeMultiplier", &ParticleSystem::startSizeMultiplier);
-    f.field("startSpeed", &ParticleSystem::startSpeed);
-    f.field("startSpeedMultiplier", &ParticleSystem::startSpeedMultiplier);
-    f.field("startLifetime", &ParticleSystem::startLifetime);
-    f.field("startLifetimeMultiplier", &ParticleSystem::startLifetimeMultiplier);
-    f.field("gravityModifier", &ParticleSystem::gravityModifier);
-    f.field("spreadAngle", &ParticleSystem::spreadAngle);
-    f.field("color", &ParticleSystem::color);
-    f.field("collides", &ParticleSystem::collides);
-    f.field("collisionMask", &ParticleSystem::collisionMask);
+    RS_FIELD(f, duration);
+    RS_FIELD(f, looping);
+    RS_FIELD(f, playOnEnable);
+    RS_FIELD(f, emissionRate);
+    RS_FIELD(f, bursts);
+    RS_FIELD(f, maxParticles);
+    RS_FIELD(f, startSize);
+    RS_FIELD(f, startSizeMultiplier);
+    RS_FIELD(f, startSpeed);
+    RS_FIELD(f, startSpeedMultiplier);
+    RS_FIELD(f, startLifetime);
+    RS_FIELD(f, startLifetimeMultiplier);
+    RS_FIELD(f, gravityModifier);
+    RS_FIELD(f, spreadAngle);
+    RS_FIELD(f, color);
+    RS_FIELD(f, collides);
+    RS_FIELD(f, collisionMask);
 }
 
 void ParticleSystem::onEnabled() {

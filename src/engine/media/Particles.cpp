@@ -45,7 +45,7 @@ void ParticlesModule::afterPhysicsTicks(float step) {
 
 void installParticles(Engine& engine) {
     engine.addModule(std::make_unique<ParticlesModule>(engine.options().seed));
-    engine.registry().add<ParticleSystem>("ParticleSystem");
+    RS_REGISTER(engine.registry(), ParticleSystem);
 }
 
 }  // namespace rs::engine

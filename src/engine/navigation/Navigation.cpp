@@ -366,7 +366,7 @@ void NavigationModule::afterFrameTicks(float dt) {
 
 void installNavigation(Engine& engine) {
     auto& module = engine.addModule(std::make_unique<NavigationModule>(engine));
-    engine.registry().add<NavAgent>("NavAgent");
+    RS_REGISTER(engine.registry(), NavAgent);
     SceneSection section;
     section.name = "navigation";
     section.check = [](const nlohmann::json& data, std::string& error) {

@@ -409,11 +409,11 @@ Collider* PhysicsModule::colliderOf(const btCollisionObject* o, int childIndex) 
 void installPhysics(Engine& engine) {
     engine.addModule(std::make_unique<PhysicsModule>(engine));
     auto& r = engine.registry();
-    r.add<RigidBody>("RigidBody");
-    r.add<BoxCollider>("BoxCollider");
-    r.add<SphereCollider>("SphereCollider");
-    r.add<CapsuleCollider>("CapsuleCollider");
-    r.add<MeshCollider>("MeshCollider");
+    RS_REGISTER(r, RigidBody);
+    RS_REGISTER(r, BoxCollider);
+    RS_REGISTER(r, SphereCollider);
+    RS_REGISTER(r, CapsuleCollider);
+    RS_REGISTER(r, MeshCollider);
 }
 
 }  // namespace rs::engine

@@ -86,9 +86,9 @@ bool readEnvironment(const json& j, render::Environment& e, std::string& error) 
 
 void installRender(Engine& engine) {
     RenderModule& m = engine.addModule(std::make_unique<RenderModule>(engine));
-    engine.registry().add<Camera>("Camera");
-    engine.registry().add<Light>("Light");
-    engine.registry().add<ShapeRenderer>("ShapeRenderer");
+    RS_REGISTER(engine.registry(), Camera);
+    RS_REGISTER(engine.registry(), Light);
+    RS_REGISTER(engine.registry(), ShapeRenderer);
     engine.scenes().addSection({"environment",
                                 [](const json& j, std::string& error) {
                                     render::Environment e;

@@ -51,11 +51,11 @@ void UiModule::afterFrameTicks(float) {
 void installUi(Engine& engine) {
     UiModule& m = engine.addModule(std::make_unique<UiModule>(engine));
     ComponentRegistry& r = engine.registry();
-    r.add<UiRect>("UiRect");
-    r.add<Label>("Label");
-    r.add<Image>("Image");
-    r.add<RawImage>("RawImage");
-    r.add<Button>("Button");
+    RS_REGISTER(r, UiRect);
+    RS_REGISTER(r, Label);
+    RS_REGISTER(r, Image);
+    RS_REGISTER(r, RawImage);
+    RS_REGISTER(r, Button);
     engine.input().setOverUiTest([&m](Vec2 p) { return m.pointerOverUi(p); });
     engine.clickButton = [&m](std::string_view name) { return m.clickByName(name); };
 }

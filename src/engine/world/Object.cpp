@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "core/log.h"
 #include "engine/Engine.h"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/fields.h"
+#include "core/components.h"
 
 namespace rs {
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "engine/Engine.h"
 #include "engine/world/JsonFields.h"
 #include "engine/world/SceneSwitcher.h"

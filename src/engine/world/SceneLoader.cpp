@@ -7,7 +7,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "engine/world/JsonFields.h"
 #include "engine/world/Resources.h"
 #include "engine/world/World.h"

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <unordered_map>
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "core/log.h"
 
 namespace rs::engine {
