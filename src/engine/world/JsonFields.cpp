@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-#include "core/fields.h"
+#include "core/components.h"
 #include "engine/world/Resources.h"
 #include "engine/world/SceneLoader.h"
 
