@@ -9,16 +9,14 @@
 #include <optional>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "app/GameComponents.h"
-#include "engine/Autopilot.h"
 #include "engine/Engine.h"
 #include "engine/ads/AdService.h"
 #include "engine/input/InputScript.h"
 #include "engine/presentation/Presentation.h"
 #include "engine/world/Report.h"
 #include "engine/world/SceneSwitcher.h"
-#include "minimap/MiniMapComponent.h"
-#include "run/GameController.h"
 
 namespace {
 
@@ -40,42 +38,6 @@ struct Options {
 
 // Without a limit a headless run goes on until the game quits, but never past this.
 constexpr double kHeadlessSafetySeconds = 600;
-
-// The minimap draws what the game's icon components say; the engine knows no game type.
-std::vector<rs::engine::MapIcon> minimapIcons() {
-    std::vector<rs::engine::MapIcon> out;
-    for (const rs::MiniMapComponent* icon : rs::MiniMapComponent::icons())
-        out.push_back({icon->object().position(), icon->color, icon->iconSize});
-    return out;
-}
-
-// The run as the autopilot needs to see it. Levels taken count every level the controller
-// took off its queue, across restarts of the run.
-rs::engine::AutopilotProbe runProbe() {
-    struct Seen {
-        const rs::GameController* controller = nullptr;
-        const rs::Level* level = nullptr;
-        int taken = 0;
-    };
-    auto seen = std::make_shared<Seen>();
-    auto look = [seen] {
-        const rs::GameController* c = rs::GameController::instance.get();
-        const rs::Level* l = rs::GameController::level.get();
-        if (c && l && (c != seen->controller || l != seen->level)) ++seen->taken;
-        if (c) seen->controller = c, seen->level = l;
-    };
-    rs::engine::AutopilotProbe p;
-    p.gameOver = [look] {
-        look();
-        return rs::GameController::instance && rs::GameController::endGame;
-    };
-    p.score = [] { return rs::GameController::Score; };
-    p.levelsTaken = [look, seen] {
-        look();
-        return seen->taken;
-    };
-    return p;
-}
 
 bool displayAvailable() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -157,15 +119,12 @@ int main(int argc, char** argv) {
         if (!o.screenshot.empty()) return 2;
         if (o.play) o.autoplay = true;
     }
-    if (o.autoplay)
-        engine.addModule(
-            std::make_unique<rs::engine::AutopilotModule>(engine, runProbe(), std::cout));
-    if (window) {
-        window->mapIcons = minimapIcons;
-        // A person closes full-screen advertisements; the autopilot lets them close by themselves.
+    rs::RunAutopilot* pilot =
+        o.autoplay ? &rs::app::installRunAutopilot(engine, std::cout) : nullptr;
+    // A person closes full-screen advertisements; the autopilot lets them close by themselves.
+    if (window)
         if (auto* ads = engine.module<rs::engine::AdServiceModule>(); ads && !o.autoplay)
             ads->closesByItself = false;
-    }
 
     if (!o.input.empty()) {
         std::string error;
@@ -193,14 +152,20 @@ int main(int argc, char** argv) {
     }
 
     bool ok = true;
+    bool limited = true;  // the run stops at a time or frame limit unless the game quits first
     if (window && !o.screenshot.empty())
         ok = runForScreenshot(engine, *window, *o.frames, o.screenshot);
     else if (o.frames)
         engine.runFrames(*o.frames);
     else if (window && !o.seconds)
-        runWindowed(engine, *window);
+        runWindowed(engine, *window), limited = false;
     else
         engine.runSeconds(o.seconds.value_or(kHeadlessSafetySeconds));
+    // An autoplay run that never reached game over has not played the run: say so, and fail.
+    if (pilot && limited && !pilot->finished() && !engine.quitRequested()) {
+        pilot->stopAtTimeLimit();
+        ok = false;
+    }
 
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

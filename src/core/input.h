@@ -25,4 +25,16 @@ Vec2 pointerPosition();  // pixels, origin at the bottom left of the screen
 Vec2 pointerDelta();     // pixels moved since the last frame while held
 bool pointerOverUi();    // the pointer is over an active UI element
 
+// Input fed as a player gives it, for code that plays the game (an autopilot): a finger on
+// the screen, held virtual buttons, taps on UI buttons. What is fed shows from the next frame,
+// as a device's input does.
+namespace feed {
+void pointer(bool down, Vec2 position);         // put the finger down or lift it, there
+void movePointer(Vec2 position);                // drag it (a move while up only places it)
+void button(std::string_view name, bool down);  // hold or let go of a named virtual button
+// Taps the active UI button of that name, as an input script's click does; false when none
+// is found or it does not take the tap.
+bool tapUiButton(std::string_view name);
+}  // namespace feed
+
 }  // namespace rs::input

@@ -157,6 +157,26 @@ namespace gui {
 // Inside a GUI pass: the texture stretched over the rectangle (pixels from the top left).
 void drawTexture(Rect rect, const Texture& texture, Color tint = {1, 1, 1, 1});
 
+// One dot on a map.
+struct MapIcon {
+    Vec3 position;  // world
+    Color color;
+    float size = 6;  // pixels
+};
+
+// A map: the world seen from straight above around `centre`, north up, with a dot per icon
+// and the viewer as an arrow at the middle.
+struct MapView {
+    Rect rect;              // pixels from the top left; the picture is square, rect.width wide
+    Vec3 centre;            // world point at the middle
+    float halfExtent = 40;  // world units from the middle to an edge
+    Vec3 heading{0, 0, 1};  // the viewer's forward
+    std::vector<MapIcon> icons;
+};
+
+// Inside a GUI pass: the map, drawn over the UI. One map a frame; a second call replaces it.
+void drawMap(MapView view);
+
 }  // namespace gui
 
 }  // namespace rs

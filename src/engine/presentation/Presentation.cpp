@@ -21,6 +21,7 @@
 #include "engine/render/RendererGl.h"
 #include "engine/render/RendererTextures.h"
 #include "engine/render/Screenshot.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiDrawAds.h"
 #include "engine/ui/UiDrawMinimap.h"
@@ -29,13 +30,6 @@
 namespace rs::engine {
 
 namespace {
-
-constexpr float kMinimapSide = 200, kMinimapMargin = 16, kMinimapHalfExtent = 45;
-
-// The map root of the run's scene data; the minimap is shown while one is active.
-Object* activeMap() {
-    return findObject("Map_v1");
-}
 
 // Mesa unloads its driver when the context goes, and LeakSanitizer then cannot name the
 // driver's own allocations. Pinning the loaded drivers keeps them named, so the suppression
@@ -84,7 +78,7 @@ struct PresentationModule::Impl {
     void pumpEvents();
     void drawFrame(int width, int height);
     void drawUi(int width, int height);
-    void drawMinimap(ImDrawList& list, int width);
+    void drawMap(ImDrawList& list);
 };
 
 PresentationModule::Impl::~Impl() {
@@ -174,22 +168,14 @@ void PresentationModule::Impl::pumpEvents() {
         if (rm->screenWidth() != w || rm->screenHeight() != h) rm->setScreenSize(w, h);
 }
 
-void PresentationModule::Impl::drawMinimap(ImDrawList& list, int width) {
-    Camera* camera = render::mainCamera();
-    if (!camera || !activeMap()) return;
-    Object& eye = camera->object();
-    MinimapView view;
-    view.side = kMinimapSide;
-    view.left = static_cast<float>(width) - kMinimapSide - kMinimapMargin;
-    view.top = kMinimapMargin + 70;  // below the score and the pause button
-    view.centre = eye.position();
-    view.halfExtent = kMinimapHalfExtent;
-    view.heading = eye.forward();
-    unsigned tex =
-        renderer->drawTopDown(engine, view.centre, view.halfExtent, static_cast<int>(kMinimapSide));
-    std::vector<MapIcon> icons;
-    if (owner->mapIcons) icons = owner->mapIcons();
-    ::rs::engine::drawMinimap(list, tex, view, icons);
+// The GUI pass's map: its picture is rendered now, into an offscreen square of its size.
+void PresentationModule::Impl::drawMap(ImDrawList& list) {
+    UiModule* ui = engine.module<UiModule>();
+    if (!ui || !ui->map() || ui->map()->rect.width < 1) return;
+    const gui::MapView& view = *ui->map();
+    unsigned tex = renderer->drawTopDown(engine, view.centre, view.halfExtent,
+                                         static_cast<int>(view.rect.width));
+    drawMinimap(list, tex, view);
 }
 
 void PresentationModule::Impl::drawUi(int width, int height) {
@@ -199,7 +185,7 @@ void PresentationModule::Impl::drawUi(int width, int height) {
     ImDrawList& back = *ImGui::GetBackgroundDrawList();
     drawUiModel(back, engine, *textures, fonts, static_cast<float>(height));
     drawGuiCommands(back, engine, *textures);
-    drawMinimap(back, width);
+    drawMap(back);
     if (auto* t = engine.module<ThumbControlsModule>(); t && t->layout())
         drawThumbControls(engine.input(), *t->layout(), fonts, static_cast<float>(width),
                           static_cast<float>(height), thumbs);

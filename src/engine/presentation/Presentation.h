@@ -14,13 +14,6 @@
 
 namespace rs::engine {
 
-// One icon of the minimap, supplied by the game through PresentationModule::mapIcons.
-struct MapIcon {
-    Vec3 position;
-    Color color;
-    float size = 6;  // pixels
-};
-
 class PresentationModule : public EngineModule {
 public:
     // Opens the window, or gives nothing and a one-line reason (no display, no GL 3.3).
@@ -32,8 +25,6 @@ public:
 
     // Off: the frame is neither drawn nor swapped (events and sound still run).
     bool drawing = true;
-    // The game's minimap icons, read every frame the minimap is shown.
-    std::function<std::vector<MapIcon>()> mapIcons;
 
     // The window was closed by its user.
     bool closeRequested() const;

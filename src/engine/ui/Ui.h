@@ -2,6 +2,7 @@
 // The UI layer: the live UI elements for the pointer-over-UI test, button presses from the
 // pointer and from input scripts, and the draw commands of the GUI pass.
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,16 +33,22 @@ public:
     // A press and a release inside the same button click it.
     void afterFrameTicks(float scaledDelta) override;
     // Commands of the previous GUI pass are dropped just before the next one.
-    void present() override { gui_.clear(); }
+    void present() override {
+        gui_.clear();
+        map_.reset();
+    }
 
     void addGui(const GuiTextureCommand& command) { gui_.push_back(command); }
     const std::vector<GuiTextureCommand>& guiCommands() const { return gui_; }
+    void setMap(gui::MapView view) { map_ = std::move(view); }
+    const std::optional<gui::MapView>& map() const { return map_; }
 
 private:
     Engine& engine_;
     std::vector<UiElement*> elements_;  // in the order they became live
     Ref<Button> pressed_;
     std::vector<GuiTextureCommand> gui_;
+    std::optional<gui::MapView> map_;
 };
 
 void installUi(Engine& engine);

@@ -7,18 +7,18 @@
 
 namespace rs::engine {
 
-void drawMinimap(ImDrawList& list, unsigned texture, const MinimapView& v,
-                 const std::vector<MapIcon>& icons) {
-    ImVec2 p0{v.left, v.top}, p1{v.left + v.side, v.top + v.side};
-    ImVec2 mid{v.left + v.side / 2, v.top + v.side / 2};
-    float scale = v.side / 2 / v.halfExtent;
+void drawMinimap(ImDrawList& list, unsigned texture, const gui::MapView& v) {
+    float side = v.rect.width;
+    ImVec2 p0{v.rect.x, v.rect.y}, p1{v.rect.x + side, v.rect.y + side};
+    ImVec2 mid{v.rect.x + side / 2, v.rect.y + side / 2};
+    float scale = side / 2 / v.halfExtent;
     list.AddRectFilled({p0.x - 3, p0.y - 3}, {p1.x + 3, p1.y + 3}, IM_COL32(0, 0, 0, 150), 4);
     if (texture)
         // The offscreen picture has its first row at the bottom.
         list.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)), p0, p1, {0, 1},
                       {1, 0});
     list.PushClipRect(p0, p1, true);
-    for (const MapIcon& icon : icons) {
+    for (const gui::MapIcon& icon : v.icons) {
         ImVec2 at{mid.x + (icon.position.x - v.centre.x) * scale,
                   mid.y - (icon.position.z - v.centre.z) * scale};
         auto c = [](float x) { return static_cast<int>(std::lround(x * 255)); };

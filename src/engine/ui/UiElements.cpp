@@ -86,6 +86,9 @@ namespace gui {
 void drawTexture(Rect rect, const Texture& texture, Color tint) {
     if (UiModule* m = uiModule(); m && texture) m->addGui({rect, texture, tint});
 }
+void drawMap(MapView view) {
+    if (UiModule* m = uiModule()) m->setMap(std::move(view));
+}
 }  // namespace gui
 
 }  // namespace rs

@@ -1,10 +1,13 @@
 #pragma once
-// The autopilot plays a run as a person would, through the same inputs: it presses the menu's
-// start button by name, then, in the run, holds a finger on the screen and drags it to turn
-// the view toward the nearest live enemy (objects tagged "Enemy"), picks the grenade when a
-// group stands together and lifts the finger to throw it, and goes back to the pistol. It
-// never writes a rotation: the look controller turns the view from the drags. At game over it
-// prints one line (levels taken, kills, score, simulated and wall seconds) and ends the run.
+// The run's autopilot plays a run as a person would, through the same inputs: it taps the
+// menu's start button by name, then, in the run, holds a finger on the screen and drags it to
+// turn the view toward the nearest live enemy, picks the grenade when a group stands together
+// and lifts the finger to throw it, and goes back to the pistol. It never writes a rotation:
+// the look controller turns the view from the drags. At game over it prints one line (levels
+// taken, kills, score, simulated and wall seconds) and ends the run.
+//
+// It sees only core/: the binary calls afterFrame() once at the end of every frame and fills
+// the probe from the run's components.
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -12,19 +15,22 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/object.h"
 #include "core/ref.h"
-#include "engine/Engine.h"
 
-namespace rs::engine {
+namespace rs {
 
-// What the game tells the autopilot; the engine knows no game type, so the game binary fills it.
-struct AutopilotProbe {
+// What the run tells the autopilot.
+struct RunProbe {
     std::function<bool()> gameOver;
     std::function<int()> score;
     std::function<int()> levelsTaken;
 };
 
-struct AutopilotSettings {
+struct RunAutopilotSettings {
+    std::string menuScene = "Main";
+    std::string enemyTag = "Enemy";
+    std::string deadTag = "Untagged";  // a kill retags the enemy
     std::string startButton = "StartButton";
     std::string weaponMenuButton = "WeaponButton";
     std::string grenadeSlot = "SlotGrenade";
@@ -35,13 +41,14 @@ struct AutopilotSettings {
     float maxDragPixels = 60;   // per frame: a quick finger, not a teleport
 };
 
-class AutopilotModule : public EngineModule {
+class RunAutopilot {
 public:
-    AutopilotModule(Engine& engine, AutopilotProbe probe, std::ostream& out,
-                    AutopilotSettings settings = {});
+    RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettings settings = {});
 
     // After the frame: look at what was drawn, then feed the next frame's input.
-    void endOfFrame() override;
+    void afterFrame();
+    // The run ended before game over (the time or frame limit): the summary line says so.
+    void stopAtTimeLimit();
 
     int kills() const { return kills_; }
     bool finished() const { return finished_; }
@@ -55,16 +62,16 @@ private:
     void placeFinger();
     void liftFinger();
     bool groupAround(const Object& target) const;
+    void printSummary(const char* ending);
     void finish();
 
-    Engine& engine_;
-    AutopilotProbe probe_;
+    RunProbe probe_;
     std::ostream& out_;
-    AutopilotSettings settings_;
+    RunAutopilotSettings settings_;
     std::chrono::steady_clock::time_point wallStart_;
     bool pressedStart_ = false;
     double menuSince_ = -1;
-    std::vector<Ref<Object>> tracked_;  // tagged "Enemy" when last seen
+    std::vector<Ref<Object>> tracked_;  // carrying the enemy tag when last seen
     int kills_ = 0;
     bool fingerDown_ = false;
     Vec2 finger_;
@@ -77,4 +84,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace rs::engine
+}  // namespace rs

@@ -1,15 +1,15 @@
-#include "engine/Autopilot.h"
+#include "autopilot/RunAutopilot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
 
+#include "core/input.h"
 #include "core/render.h"
 #include "core/scene.h"
-#include "engine/input/VirtualInput.h"
-#include "engine/render/Render.h"
+#include "core/time.h"
 
-namespace rs::engine {
+namespace rs {
 
 namespace {
 
@@ -38,65 +38,64 @@ bool loaded(std::string_view name) {
 
 }  // namespace
 
-AutopilotModule::AutopilotModule(Engine& engine, AutopilotProbe probe, std::ostream& out,
-                                 AutopilotSettings settings)
-    : engine_(engine),
-      probe_(std::move(probe)),
+RunAutopilot::RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettings settings)
+    : probe_(std::move(probe)),
       out_(out),
       settings_(std::move(settings)),
       wallStart_(std::chrono::steady_clock::now()) {}
 
-void AutopilotModule::endOfFrame() {
+void RunAutopilot::afterFrame() {
     if (finished_) return;
     countKills();
     if (probe_.gameOver && probe_.gameOver()) return finish();
-    if (loaded("Main") && !pressedStart_) {
-        double now = engine_.clock().unscaledTime;
+    bool onMenu = loaded(settings_.menuScene);
+    if (onMenu && !pressedStart_) {
+        double now = unscaledTime();
         if (menuSince_ < 0) menuSince_ = now;
-        if (now - menuSince_ >= kMenuPause && engine_.clickButton)
-            pressedStart_ = engine_.clickButton(settings_.startButton);
+        if (now - menuSince_ >= kMenuPause)
+            pressedStart_ = input::feed::tapUiButton(settings_.startButton);
         return;
     }
-    if (!loaded("Main")) pressedStart_ = false, menuSince_ = -1;
+    if (!onMenu) pressedStart_ = false, menuSince_ = -1;
     drive();
 }
 
-void AutopilotModule::countKills() {
-    // A kill retags the enemy "Untagged" and leaves the body in the scene for a while.
+void RunAutopilot::countKills() {
+    // A kill retags the enemy and leaves the body in the scene for a while.
     for (auto& r : tracked_)
-        if (Object* o = r.get(); o && o->tag == "Untagged") ++kills_;
+        if (Object* o = r.get(); o && o->tag == settings_.deadTag) ++kills_;
     tracked_.clear();
-    for (Object* o : findAllWithTag("Enemy")) tracked_.emplace_back(o);
+    for (Object* o : findAllWithTag(settings_.enemyTag)) tracked_.emplace_back(o);
 }
 
-void AutopilotModule::drive() {
+void RunAutopilot::drive() {
     Camera* camera = render::mainCamera();
-    if (!camera || engine_.clock().scale <= 0) return liftFinger();
+    if (!camera || timeScale() <= 0) return liftFinger();
     Object& eye = camera->object();
     Object* nearest = nullptr;
     float best = 1e30f;
-    for (Object* o : findAllWithTag("Enemy"))
+    for (Object* o : findAllWithTag(settings_.enemyTag))
         if (float d = distance(o->position(), eye.position()); d < best) best = d, nearest = o;
     if (!nearest) {
         if (!grenadeInHand_) liftFinger();
         return;
     }
-    if (!grenadeInHand_ && groupAround(*nearest) && engine_.clickButton) {
-        engine_.clickButton(settings_.weaponMenuButton);
-        grenadeInHand_ = engine_.clickButton(settings_.grenadeSlot);
-        grenadeSince_ = engine_.clock().unscaledTime;
+    if (!grenadeInHand_ && groupAround(*nearest)) {
+        input::feed::tapUiButton(settings_.weaponMenuButton);
+        grenadeInHand_ = input::feed::tapUiButton(settings_.grenadeSlot);
+        grenadeSince_ = unscaledTime();
     }
     aimAt(eye, *nearest);
 }
 
-bool AutopilotModule::groupAround(const Object& target) const {
+bool RunAutopilot::groupAround(const Object& target) const {
     int near = 0;
-    for (Object* o : findAllWithTag("Enemy"))
+    for (Object* o : findAllWithTag(settings_.enemyTag))
         if (distance(o->position(), target.position()) < settings_.groupRadius) ++near;
     return near >= settings_.groupSize;
 }
 
-void AutopilotModule::aimAt(Object& eye, Object& target) {
+void RunAutopilot::aimAt(Object& eye, Object& target) {
     Vec2 have = anglesOf(eye.forward());
     Vec2 want = anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
     // Learn how far a pixel turns the view from the last drag, whatever the look controller's
@@ -114,19 +113,17 @@ void AutopilotModule::aimAt(Object& eye, Object& target) {
     // Dragging up looks up: screen y grows upwards while pitch grows downwards.
     Vec2 move{drag(yawError), -drag(pitchError)};
     bool aimed = std::hypot(yawError, pitchError) < settings_.aimedDegrees;
-    double now = engine_.clock().unscaledTime;
+    double now = unscaledTime();
     if (grenadeInHand_ && fingerDown_ && (aimed || now - grenadeSince_ > kGrenadeSeconds)) {
         liftFinger();  // lifting the finger throws
         grenadeInHand_ = false;
-        if (engine_.clickButton) {
-            engine_.clickButton(settings_.weaponMenuButton);
-            engine_.clickButton(settings_.pistolSlot);
-        }
+        input::feed::tapUiButton(settings_.weaponMenuButton);
+        input::feed::tapUiButton(settings_.pistolSlot);
         return;
     }
     placeFinger();
     finger_ = finger_ + move;
-    engine_.input().movePointer(finger_);
+    input::feed::movePointer(finger_);
     lastDrag_ = move;
     lastAngles_ = have;
     haveAngles_ = true;
@@ -139,32 +136,42 @@ void AutopilotModule::aimAt(Object& eye, Object& target) {
         liftFinger();
 }
 
-void AutopilotModule::placeFinger() {
+void RunAutopilot::placeFinger() {
     if (fingerDown_) return;
     // Right of the crosshair and clear of the HUD, where the run has no buttons.
     finger_ = {render::screenWidth() * 0.6f, render::screenHeight() * 0.5f};
-    engine_.input().setPointer(true, finger_);
+    input::feed::pointer(true, finger_);
     fingerDown_ = true;
     haveAngles_ = false;
 }
 
-void AutopilotModule::liftFinger() {
+void RunAutopilot::liftFinger() {
     if (!fingerDown_) return;
-    engine_.input().setPointer(false, finger_);
+    input::feed::pointer(false, finger_);
     fingerDown_ = false;
     haveAngles_ = false;
 }
 
-void AutopilotModule::finish() {
-    liftFinger();
-    finished_ = true;
+void RunAutopilot::printSummary(const char* ending) {
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
     out_ << "autoplay: levels " << (probe_.levelsTaken ? probe_.levelsTaken() : 0) << ", kills "
          << kills_ << ", score " << (probe_.score ? probe_.score() : 0) << std::fixed
-         << std::setprecision(1) << ", simulated " << engine_.clock().unscaledTime << " s, wall "
-         << wall << " s" << std::endl;
-    engine_.requestQuit();
+         << std::setprecision(1) << ", simulated " << unscaledTime() << " s, wall " << wall << " s"
+         << ending << std::endl;
 }
 
-}  // namespace rs::engine
+void RunAutopilot::finish() {
+    liftFinger();
+    finished_ = true;
+    printSummary("");
+    scenes::quit();
+}
+
+void RunAutopilot::stopAtTimeLimit() {
+    if (finished_) return;
+    finished_ = true;
+    printSummary(", stopped at the time limit");
+}
+
+}  // namespace rs

@@ -1,0 +1,60 @@
+// --autoplay through the game binary: the run's autopilot plays to game over and prints one
+// summary line, the same for the same seed; a run cut off by its time or frame limit says so
+// in that line and fails.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "support/TestEngine.h"
+
+namespace {
+
+struct Autoplay {
+    int status = -1;
+    std::string line;  // the summary line without its wall seconds
+};
+
+Autoplay autoplay(const std::string& args) {
+    rs::test::TempDir dir;
+    std::string cmd = std::string(RS_APP_BINARY) + " --headless --autoplay --prefs " +
+                      (dir.path() / "p.db").string() + " " + args + " 2>/dev/null";
+    Autoplay r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[1024];
+    int summaries = 0;
+    while (p && fgets(buf, sizeof buf, p)) {
+        std::string s = buf;
+        if (s.rfind("autoplay: ", 0) != 0) continue;
+        ++summaries;
+        r.line = std::regex_replace(s, std::regex(", wall [0-9.]+ s"), "");
+    }
+    r.status = p ? pclose(p) : -1;
+    EXPECT_EQ(summaries, 1) << cmd;
+    return r;
+}
+
+TEST(Autoplay, PlaysTheRunToGameOverAndTheSameSeedGivesTheSameLine) {
+    Autoplay a = autoplay("--seed 1");
+    Autoplay b = autoplay("--seed 1");
+    EXPECT_EQ(a.status, 0);
+    EXPECT_TRUE(std::regex_match(
+        a.line, std::regex("autoplay: levels [1-9][0-9]*, kills [1-9][0-9]*, score [1-9][0-9]*, "
+                           "simulated [0-9]+\\.[0-9] s\n")))
+        << a.line;
+    EXPECT_EQ(a.line, b.line);
+}
+
+TEST(Autoplay, ARunCutOffByItsLimitSaysSoAndFails) {
+    for (const char* limit : {"--seconds 3", "--frames 120"}) {
+        Autoplay r = autoplay(limit);
+        EXPECT_NE(r.status, 0) << limit;
+        EXPECT_TRUE(std::regex_match(
+            r.line, std::regex("autoplay: levels [0-9]+, kills [0-9]+, score [0-9]+, simulated "
+                               "[23]\\.0 s, stopped at the time limit\n")))
+            << limit << ": " << r.line;
+    }
+}
+
+}  // namespace
