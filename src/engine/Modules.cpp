@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/ads/AdService.h"
 #include "engine/animation/Animation.h"
+#include "engine/input/InputMap.h"
 #include "engine/media/Audio.h"
 #include "engine/media/Particles.h"
 #include "engine/navigation/Navigation.h"
@@ -22,6 +23,7 @@ void installModules(Engine& engine) {
     installAudio(engine);
     installParticles(engine);
     installRender(engine);
+    installInputMap(engine);  // before what reads the vocabulary
     installThumbControls(engine);
     // Before the UI: drawing reads the GUI pass's commands before the UI module drops them.
     if (engine.options().window) installPresentation(engine);

@@ -12,6 +12,7 @@
 
 #include "core/scene.h"
 #include "engine/ads/AdService.h"
+#include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/presentation/AudioDevice.h"
 #include "engine/presentation/PresentationControls.h"
@@ -142,7 +143,7 @@ bool PresentationModule::Impl::open(std::string& error) {
     textures = std::make_unique<RendererTextures>();
     renderer = std::make_unique<Renderer>(*textures);
     if (!renderer->error().empty()) engine.log().write(Log::Level::Error, renderer->error());
-    input.emplace(engine.input());
+    input.emplace(engine.input(), inputMapOf(engine));
 
     std::string audioError;
     audio = AudioDevice::open(engine.options().assetsDir / "sounds", audioError);

@@ -2,25 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <array>
-
+#include "engine/input/InputMap.h"
 #include "engine/world/SceneSwitcher.h"
 
 namespace rs::engine {
 
-namespace {
-constexpr std::array<std::string_view, 22> kThumbButtons = {
-    "Fire1",  "Recharge", "SitDown", "Run",  "Aiming", "1",    "2", "3",
-    "4",      "5",        "6",       "7",    "8",      "9",    "0", "Reboot",
-    "ZoomUp", "ZoomDown", "SpotOn",  "Jump", "Day",    "Night"};
-}
-
-bool isThumbButtonName(std::string_view name) {
-    return std::find(kThumbButtons.begin(), kThumbButtons.end(), name) != kThumbButtons.end();
-}
-
-std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, std::string& error) {
+std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const InputMap& vocabulary,
+                                           std::string& error) {
     if (!data.is_object()) {
         error = std::string(": expected an object, found ") + data.type_name();
         return std::nullopt;
@@ -31,7 +19,7 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, std::stri
             layout.stick = value.get<bool>();
         } else if (key == "buttons" && value.is_array()) {
             for (std::size_t i = 0; i < value.size(); ++i) {
-                if (!value[i].is_string() || !isThumbButtonName(value[i].get<std::string>())) {
+                if (!value[i].is_string() || !vocabulary.isButton(value[i].get<std::string>())) {
                     error = "/buttons/" + std::to_string(i) + ": not a virtual button name";
                     return std::nullopt;
                 }
@@ -50,13 +38,14 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, std::stri
 
 void installThumbControls(Engine& engine) {
     auto& m = engine.addModule(std::make_unique<ThumbControlsModule>());
+    const InputMap& vocabulary = inputMapOf(engine);
     engine.scenes().addSection({"touchControls",
-                                [](const nlohmann::json& j, std::string& error) {
-                                    return readThumbLayout(j, error).has_value();
+                                [&vocabulary](const nlohmann::json& j, std::string& error) {
+                                    return readThumbLayout(j, vocabulary, error).has_value();
                                 },
-                                [&m](int sceneId, const nlohmann::json& j) {
+                                [&m, &vocabulary](int sceneId, const nlohmann::json& j) {
                                     std::string error;
-                                    if (auto layout = readThumbLayout(j, error))
+                                    if (auto layout = readThumbLayout(j, vocabulary, error))
                                         m.apply(sceneId, std::move(*layout));
                                 }});
 }

@@ -21,10 +21,12 @@ struct ThumbLayout {
     std::vector<std::string> buttons;
 };
 
-// The virtual buttons a thumb control may hold.
-bool isThumbButtonName(std::string_view name);
-// The layout in a section, or nothing and the reason (a JSON pointer below the section).
-std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, std::string& error);
+struct InputMap;
+
+// The layout in a section, or nothing and the reason (a JSON pointer below the section). A
+// thumb button may hold any virtual button of the input map.
+std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const InputMap& vocabulary,
+                                           std::string& error);
 
 class ThumbControlsModule : public EngineModule {
 public:
@@ -43,6 +45,7 @@ private:
     int scene_ = 0;
 };
 
+// After the input map.
 void installThumbControls(Engine& engine);
 
 }  // namespace rs::engine

@@ -1,7 +1,8 @@
 #pragma once
 // Desktop devices as a phone's fingers and on-screen buttons: the left mouse button (or a
 // touch, which SDL reports as the mouse) is the primary pointer; the keyboard and a captured
-// mouse stand in for the thumb controls. See the README's controls table.
+// mouse stand in for the thumb controls, bound to virtual buttons and axes by the input map
+// (assets/input.json). See the README's controls table.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -13,10 +14,11 @@
 namespace rs::engine {
 
 class VirtualInput;
+struct InputMap;
 
 class PresentationInput {
 public:
-    explicit PresentationInput(VirtualInput& input) : input_(input) {}
+    PresentationInput(VirtualInput& input, const InputMap& map) : input_(input), map_(map) {}
 
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
     // is under the pointer, so a press there is not the game's.
@@ -28,17 +30,19 @@ public:
     bool captured() const { return captured_; }
 
 private:
-    void key(SDL_Keycode code, bool down);
+    void key(const std::string& name, bool down);
     void setCaptured(bool on);
     void button(const std::string& name, bool down);
+    void tap(const std::string& name);
 
     VirtualInput& input_;
+    const InputMap& map_;
     bool pointerDown_ = false;  // the game holds the primary pointer
     bool captured_ = false;
     Vec2 mouseMotion_;
-    std::set<SDL_Keycode> keysDown_;
+    std::set<std::string> keysDown_;  // by printed name
     std::map<std::string, bool> buttons_;
-    Vec2 axes_;
+    std::map<std::string, float> axes_;  // as last fed
 };
 
 }  // namespace rs::engine

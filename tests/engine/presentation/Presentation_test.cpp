@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/input/InputMap.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/render/RendererMeshes.h"
 
@@ -73,14 +74,16 @@ TEST(ThumbLayouts, sectionsAreReadOrRefusedWithThePlaceOfTheFault) {
         {R"({"pads": []})", "/pads: unknown key 'pads'"},
         {R"([])", ": expected an object, found array"},
     };
+    InputMap vocabulary;
+    vocabulary.buttons = {"Fire1", "Jump", "0"};
     for (const Case& c : cases) {
         std::string error;
-        auto layout = readThumbLayout(nlohmann::json::parse(c.json), error);
+        auto layout = readThumbLayout(nlohmann::json::parse(c.json), vocabulary, error);
         EXPECT_EQ(error, c.error) << c.json;
         EXPECT_EQ(layout.has_value(), std::string(c.error).empty()) << c.json;
     }
     std::string error;
-    auto layout = readThumbLayout(nlohmann::json::parse(cases[0].json), error);
+    auto layout = readThumbLayout(nlohmann::json::parse(cases[0].json), vocabulary, error);
     ASSERT_TRUE(layout);
     EXPECT_TRUE(layout->stick);
     EXPECT_EQ(layout->buttons, (std::vector<std::string>{"Fire1", "Jump", "0"}));
