@@ -88,7 +88,8 @@ void Engine::step() {
 //  7. late frame ticks;
 //  8. drawing and the GUI pass;
 //  9. end-of-frame waits;
-// 10. due destroys, requested scene loads and unloads, freeing what was destroyed.
+// 10. due destroys, requested scene loads and unloads, freeing what was destroyed;
+// 11. preference values held back by a lock are tried again.
 void Engine::step(double seconds) {
     clock_.beginFrame(seconds);
 
@@ -132,6 +133,8 @@ void Engine::step(double seconds) {
     world_.endOfFrame();
     scenes_->applyRequests();
     for (auto& [type, m] : modules_) m->endOfFrame();
+    // Values another program's lock held back are committed as soon as the lock goes.
+    if (prefs_) prefs_->retryPending();
 }
 
 void Engine::runFrames(long long frames) {

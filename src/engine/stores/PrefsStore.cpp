@@ -2,30 +2,24 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
+
+#include "engine/stores/PrefsRecovery.h"
 
 namespace rs::engine {
 
 namespace fs = std::filesystem;
+using namespace prefsfile;
 
 namespace {
-
-// How long a statement waits for another connection's lock before it gives up.
-constexpr int kBusyTimeoutMs = 2000;
-
-// The files SQLite may keep beside a database; they belong to it and move with it.
-constexpr const char* kSiblings[] = {"-wal", "-shm", "-journal"};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
@@ -33,41 +27,6 @@ constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
-
-// A key as it appears in a log line: quoted, with control characters escaped, so that any key
-// stays on one line.
-std::string quotedKey(std::string_view key) {
-    std::string out = "\"";
-    for (unsigned char c : key) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xf];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-    return out;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-std::string columnText(sqlite3_stmt* st, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
-}
 
 // Binds a key without copying it; the caller resets and clears the bindings before the key's
 // storage can go away. An empty string_view may have a null data(), which SQLite would bind as
@@ -87,151 +46,8 @@ struct ResetOnExit {
     }
 };
 
-// What to do with the file after an attempt to open it.
-enum class Verdict {
-    Ok,         // usable: the store is open on it
-    MoveAside,  // its content cannot be used: move it aside and start fresh
-    Failed,     // the environment failed (lock, I/O, permissions of the directory...): leave the
-                // file as it is and keep this run's values in memory
-};
-
-struct Outcome {
-    Verdict verdict = Verdict::Failed;
-    std::string reason;
-};
-
-Outcome fromCode(sqlite3* db, int rc, std::string_view what) {
-    int primary = rc & 0xff;
-    Verdict v = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) ? Verdict::MoveAside
-                                                                        : Verdict::Failed;
-    return {v, std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
-}
-
-// Runs `sql` to completion or until onRow returns false. Returns SQLITE_OK or the error code,
-// with the connection's error message still describing it.
-template <class OnRow>
-int eachRow(sqlite3* db, const char* sql, OnRow&& onRow) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (!onRow(st)) {
-            rc = SQLITE_DONE;
-            break;
-        }
-    }
-    if (rc == SQLITE_DONE) {
-        sqlite3_finalize(st);
-        return SQLITE_OK;
-    }
-    // Finalizing keeps the statement's error as the connection's error.
-    sqlite3_finalize(st);
-    return rc;
-}
-
-// Checks, reading only, that an open database is an intact prefs store (or an empty database).
-Outcome validate(sqlite3* db) {
-    std::string problem;
-    int rc = eachRow(db, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* st) {
-        problem = columnText(st, 0);
-        return false;
-    });
-    if (rc != SQLITE_OK) return fromCode(db, rc, "cannot read it");
-    if (problem != "ok") return {Verdict::MoveAside, "integrity check failed: " + problem};
-
-    // Nothing may be in the file but the prefs table, its primary key's index and SQLite's own
-    // objects (sqlite_stat1 after PRAGMA optimize, for one): no name but theirs starts so.
-    bool hasTable = false;
-    std::string foreign;
-    rc = eachRow(db, "SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* st) {
-        std::string type = columnText(st, 0), name = columnText(st, 1);
-        if (type == "table" && iequals(name, "prefs")) {
-            hasTable = true;
-        } else if (!iequals(name.substr(0, 7), "sqlite_")) {
-            foreign = type + " " + quotedKey(name);
-            return false;
-        }
-        return true;
-    });
-    if (rc != SQLITE_OK) return fromCode(db, rc, "cannot read its schema");
-    if (!foreign.empty()) return {Verdict::MoveAside, "it holds a foreign " + foreign};
-    if (!hasTable) return {Verdict::Ok, ""};  // an empty database: the table is made below
-
-    int columns = 0;
-    bool keyOk = false, valueOk = false;
-    rc = eachRow(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* st) {
-        ++columns;
-        std::string name = columnText(st, 1), type = columnText(st, 2);
-        bool notNull = sqlite3_column_int(st, 3) != 0;
-        int pk = sqlite3_column_int(st, 5);
-        if (iequals(name, "key") && iequals(type, "TEXT") && pk == 1) keyOk = true;
-        if (iequals(name, "value") && iequals(type, "INTEGER") && notNull && pk == 0) {
-            valueOk = true;
-        }
-        return true;
-    });
-    if (rc != SQLITE_OK) return fromCode(db, rc, "cannot read its schema");
-    if (columns != 2 || !keyOk || !valueOk) {
-        return {Verdict::MoveAside,
-                "its prefs table is not (key TEXT PRIMARY KEY, value INTEGER NOT NULL)"};
-    }
-
-    std::string bad;
-    rc = eachRow(
-        db,
-        "SELECT key, typeof(key), typeof(value), value FROM prefs WHERE typeof(key) <> 'text'"
-        " OR typeof(value) <> 'integer' OR value NOT BETWEEN -2147483648 AND 2147483647"
-        " LIMIT 1",
-        [&](sqlite3_stmt* st) {
-            std::string keyType = columnText(st, 1), valueType = columnText(st, 2);
-            if (keyType != "text") {
-                bad = "it holds a key of type " + keyType;
-            } else if (valueType != "integer") {
-                bad = "the value of key " + quotedKey(columnText(st, 0)) + " is " + valueType +
-                      ", not an integer";
-            } else {
-                bad = "the value of key " + quotedKey(columnText(st, 0)) + " (" +
-                      columnText(st, 3) + ") is out of 32-bit range";
-            }
-            return false;
-        });
-    if (rc != SQLITE_OK) return fromCode(db, rc, "cannot read its values");
-    if (!bad.empty()) return {Verdict::MoveAside, bad};
-    return {Verdict::Ok, ""};
-}
-
 int exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
-
-// Looks at the first bytes of an existing file before SQLite touches it or its siblings (SQLite
-// would rebuild a -shm beside even a non-database): a file this process cannot read, or whose
-// header is not SQLite's, is moved aside as it is. A missing or empty file is a new store.
-Outcome sniff(const std::string& name) {
-    static constexpr char kMagic[] = "SQLite format 3";  // and its terminating NUL: 16 bytes
-    int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES || errno == EPERM) {
-            return {Verdict::MoveAside, std::string("cannot read it: ") + std::strerror(errno)};
-        }
-        return {Verdict::Ok, ""};  // missing, or something SQLite will report on
-    }
-    char head[sizeof kMagic] = {};
-    ssize_t n;
-    do {
-        n = ::read(fd, head, sizeof head);
-    } while (n < 0 && errno == EINTR);
-    int readErrno = errno;
-    ::close(fd);
-    if (n < 0) {
-        if (readErrno == EISDIR) return {Verdict::Ok, ""};  // SQLite reports it, we leave it
-        return {Verdict::Failed, std::string("cannot read it: ") + std::strerror(readErrno)};
-    }
-    if (n == 0) return {Verdict::Ok, ""};
-    if (n < static_cast<ssize_t>(sizeof head) || std::memcmp(head, kMagic, sizeof head) != 0) {
-        return {Verdict::MoveAside, "it is not an SQLite database"};
-    }
-    return {Verdict::Ok, ""};
 }
 
 struct Opened {
@@ -239,6 +55,7 @@ struct Opened {
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    bool readOnly = false;  // the file could not be written: `db` is a copy of it in memory
 };
 
 void closeAll(Opened& o) {
@@ -249,15 +66,90 @@ void closeAll(Opened& o) {
     o.db = nullptr;
 }
 
+// The outcome of an error once the content has checked out: never a reason to move the file.
+Outcome keepFile(sqlite3* db, int rc, std::string_view what) {
+    Outcome out = fromCode(db, rc, what);
+    out.verdict = Verdict::Failed;
+    return out;
+}
+
+// Replaces the read-only file connection by an in-memory copy of its content, so this run's
+// sets work and the file is never written.
+int copyToMemory(Opened& o) {
+    sqlite3* mem = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(mem, "main", o.db, "main");
+        rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(mem);
+        int finish = b ? sqlite3_backup_finish(b) : SQLITE_OK;
+        if (rc == SQLITE_DONE) rc = finish;
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(mem);
+        return rc;
+    }
+    sqlite3_close_v2(o.db);
+    o.db = mem;
+    return SQLITE_OK;
+}
+
+// A file this process may not write is read as immutable: SQLite then makes no -shm or -wal
+// beside it. One it made would carry the file's read-only mode and keep every later run from
+// writing, once the file is writable again.
+int reopenImmutable(Opened& o, const std::string& name) {
+    std::error_code ec;
+    std::string uri = "file://";
+    for (char c : fs::absolute(name, ec).string()) {
+        if (c == '%' || c == '?' || c == '#' || static_cast<unsigned char>(c) < 0x21) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?mode=ro&immutable=1";
+    sqlite3_close_v2(o.db);
+    o.db = nullptr;
+    o.readOnly = true;
+    return sqlite3_open_v2(uri.c_str(), &o.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+}
+
+// Changes in a -wal beside a read-only file only reach it through a writable open.
+bool hasWalContent(const std::string& name) {
+    std::error_code ec;
+    auto size = fs::file_size(name + "-wal", ec);
+    return !ec && size > 0;
+}
+
+// WAL with synchronous=NORMAL: a commit is a write() to the -wal file, which the kernel keeps
+// when the process is killed (SIGKILL included), so a committed set survives a crash of the
+// game. Only a power loss or OS crash can drop the last few commits (never corrupting the file).
+// FULL would add an fsync to every set, which on phone storage can stall a frame for tens of
+// milliseconds. Readers are never blocked by a writer under WAL.
+int useWal(Opened& o, const std::string& name, const PrefsStore::Log& log) {
+    std::string mode;
+    int rc = eachRow(o.db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
+        mode = columnText(st, 0);
+        return false;
+    });
+    if (rc == SQLITE_OK && !iequals(mode, "wal")) {
+        log("prefs: " + name + " could not use WAL, runs in journal mode " + mode);
+    }
+    return rc;
+}
+
 // Opens `name` (a path, or ":memory:"), checks it and makes it ready. On any verdict but Ok
 // nothing is left open; on MoveAside nothing was written to the file (SQLite may have made or
 // rebuilt a -wal/-shm beside it, which moves along).
-Opened attempt(const std::string& name, bool onDisk, const PrefsStore::Log& log) {
+Opened attempt(const std::string& name, bool onDisk, const PrefsStore::Log& log, int waitMs) {
     Opened o;
     if (onDisk) {
         o.outcome = sniff(name);
         if (o.outcome.verdict != Verdict::Ok) return o;
     }
+    // SQLite opens a file it may not write read-only; sqlite3_db_readonly tells which it got.
     int rc =
         sqlite3_open_v2(name.c_str(), &o.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -265,43 +157,32 @@ Opened attempt(const std::string& name, bool onDisk, const PrefsStore::Log& log)
         closeAll(o);
         return o;
     }
-    sqlite3_busy_timeout(o.db, kBusyTimeoutMs);
+    if (onDisk && sqlite3_db_readonly(o.db, "main") == 1) {
+        rc = reopenImmutable(o, name);
+        if (rc != SQLITE_OK) {
+            o.outcome = fromCode(o.db, rc, "cannot open it read-only");
+            o.outcome.verdict = Verdict::Failed;
+            closeAll(o);
+            return o;
+        }
+    }
+    sqlite3_busy_timeout(o.db, waitMs);
     // Until the file is known good, closing must not checkpoint a WAL into it: a file that is
     // moved aside keeps the bytes it had.
     sqlite3_db_config(o.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
-    if (onDisk && sqlite3_db_readonly(o.db, "main") == 1) {
-        o.outcome = {Verdict::MoveAside, "it is read-only"};
-        closeAll(o);
-        return o;
-    }
     o.outcome = validate(o.db);
     if (o.outcome.verdict != Verdict::Ok) {
         closeAll(o);
         return o;
     }
-
-    if (onDisk) {
-        // WAL with synchronous=NORMAL: a commit is a write() to the -wal file, which the kernel
-        // keeps when the process is killed (SIGKILL included), so a committed set survives a
-        // crash of the game. Only a power loss or OS crash can drop the last few commits (never
-        // corrupting the file). FULL would add an fsync to every set, which on phone storage
-        // can stall a frame for tens of milliseconds.
-        std::string mode;
-        rc = eachRow(o.db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) {
-            mode = columnText(st, 0);
-            return false;
-        });
-        if (rc != SQLITE_OK) {
-            o.outcome = fromCode(o.db, rc, "cannot set its journal mode");
-            o.outcome.verdict = Verdict::Failed;  // the content checked out: keep it
-            closeAll(o);
-            return o;
-        }
-        if (!iequals(mode, "wal")) {
-            log("prefs: " + name + " could not use WAL, runs in journal mode " + mode);
-        }
+    if (o.readOnly) {
+        rc = copyToMemory(o);
+        if (rc != SQLITE_OK) o.outcome = keepFile(o.db, rc, "cannot read it");
+    } else if (onDisk) {
+        rc = useWal(o, name, log);
+        if (rc != SQLITE_OK) o.outcome = keepFile(o.db, rc, "cannot set its journal mode");
     }
-    rc = exec(o.db, "PRAGMA synchronous=NORMAL");
+    if (rc == SQLITE_OK) rc = exec(o.db, "PRAGMA synchronous=NORMAL");
     if (rc == SQLITE_OK) rc = exec(o.db, kCreateTable);
     if (rc == SQLITE_OK) {
         rc = sqlite3_prepare_v3(o.db, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &o.select, nullptr);
@@ -310,8 +191,7 @@ Opened attempt(const std::string& name, bool onDisk, const PrefsStore::Log& log)
         rc = sqlite3_prepare_v3(o.db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &o.upsert, nullptr);
     }
     if (rc != SQLITE_OK) {
-        o.outcome = fromCode(o.db, rc, "cannot prepare it");
-        o.outcome.verdict = Verdict::Failed;
+        if (o.outcome.verdict == Verdict::Ok) o.outcome = keepFile(o.db, rc, "cannot prepare it");
         closeAll(o);
         return o;
     }
@@ -319,86 +199,48 @@ Opened attempt(const std::string& name, bool onDisk, const PrefsStore::Log& log)
     return o;
 }
 
-bool taken(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
-
-// rename() that fails with EEXIST instead of replacing an existing target.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return -1;
-#endif
-    if (taken(to)) {
-        errno = EEXIST;
-        return -1;
+// attempt(), tried again while another program holds the file's lock, up to `limitMs`.
+Opened attemptWhileLocked(const std::string& name, const PrefsStore::Log& log,
+                          const PrefsStore::Waits& waits) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(waits.openLimit);
+    Opened o = attempt(name, true, log, waits.read);
+    if (!o.outcome.busy) return o;
+    log("prefs: " + name + " is locked by another program (" + o.outcome.reason +
+        "); waiting for it");
+    while (o.outcome.busy && Clock::now() < deadline) {
+        // A lock can be refused without the busy timeout being waited (a deadlock of two
+        // readers upgrading): never spin.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        o = attempt(name, true, log, waits.read);
     }
-    return ::rename(from.c_str(), to.c_str());
-}
-
-fs::path withSuffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
-}
-
-struct Moved {
-    bool ok = false;
-    fs::path target;
-    std::string detail;  // which siblings went along, or what failed
-};
-
-// Renames `file` to the first free <file>.corrupt-<N>, and its siblings to <that>-wal etc. (where
-// SQLite looks for them when the moved file is opened to be examined).
-Moved moveAside(const fs::path& file) {
-    Moved m;
-    for (int n = 1; n < 1000000; ++n) {
-        fs::path target = withSuffix(file, ".corrupt-" + std::to_string(n));
-        bool isFree = !taken(target);
-        for (const char* s : kSiblings) isFree = isFree && !taken(withSuffix(target, s));
-        if (!isFree) continue;
-        if (renameNoReplace(file, target) != 0) {
-            if (errno == EEXIST) continue;  // taken since we looked
-            m.detail = std::strerror(errno);
-            return m;
-        }
-        m.ok = true;
-        m.target = target;
-        for (const char* s : kSiblings) {
-            fs::path from = withSuffix(file, s);
-            if (!taken(from)) continue;
-            if (renameNoReplace(from, withSuffix(target, s)) == 0) {
-                m.detail += std::string(m.detail.empty() ? " (with its " : ", ") + s;
-            } else {
-                // A stale -wal beside a fresh database would be deleted or misapplied by SQLite:
-                // do not make the fresh store here.
-                m.ok = false;
-                m.detail =
-                    std::string("; could not move its ") + s + " file: " + std::strerror(errno);
-                return m;
-            }
-        }
-        if (!m.detail.empty()) m.detail += " files)";
-        return m;
+    if (!o.outcome.busy) {
+        char waited[32];
+        std::snprintf(waited, sizeof waited, "%.1f",
+                      std::chrono::duration<double>(Clock::now() - start).count());
+        log("prefs: " + name + " could be read after " + waited + " s");
     }
-    m.detail = "no free .corrupt-<N> name";
-    return m;
+    return o;
 }
 
 }  // namespace
 
 std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log log) {
+    return open(file, std::move(log), Waits{});
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log log, Waits waits) {
     if (!log) log = [](std::string_view) {};
     const std::string name = file.string();
     auto make = [&](Opened& o, bool persistent) {
         return std::unique_ptr<PrefsStore>(
-            new PrefsStore(o.db, o.select, o.upsert, persistent, std::move(log)));
+            new PrefsStore(o.db, o.select, o.upsert, persistent, std::move(log), waits));
     };
     auto inMemory = [&](const std::string& why) {
         log("prefs: " + why +
             "; using an in-memory store, values set in this run will not persist");
-        Opened o = attempt(":memory:", false, log);
+        Opened o = attempt(":memory:", false, log, waits.read);
         if (o.outcome.verdict != Verdict::Ok) {
             log("prefs: not even an in-memory store could be made (" + o.outcome.reason +
                 "); every get returns its fallback");
@@ -413,7 +255,13 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log log) {
         if (ec) return inMemory("cannot create directory " + dir.string() + ": " + ec.message());
     }
 
-    Opened o = attempt(name, true, log);
+    Opened o = attemptWhileLocked(name, log, waits);
+    if (o.outcome.verdict == Verdict::Ok && o.readOnly) {
+        log("prefs: " + name +
+            " is read-only: its values are read, but changes made in this run will not be kept" +
+            (hasWalContent(name) ? " (the changes in its -wal file are not read)" : ""));
+        return make(o, false);
+    }
     if (o.outcome.verdict == Verdict::Ok) return make(o, true);
     if (o.outcome.verdict == Verdict::Failed) {
         return inMemory("cannot use " + name + " (" + o.outcome.reason + "), left it untouched");
@@ -431,8 +279,9 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log log) {
     log("prefs: " + name + " cannot be used (" + o.outcome.reason + "); moved it to " +
         m.target.string() + m.detail + " and started a fresh store");
 
-    o = attempt(name, true, log);
-    if (o.outcome.verdict == Verdict::Ok) return make(o, true);
+    o = attempt(name, true, log, waits.read);
+    if (o.outcome.verdict == Verdict::Ok && !o.readOnly) return make(o, true);
+    if (o.outcome.verdict == Verdict::Ok) closeAll(o);
     return inMemory("cannot make a fresh " + name + " (" + o.outcome.reason + ")");
 }
 
@@ -446,16 +295,29 @@ fs::path PrefsStore::defaultPath(std::string_view game) {
 }
 
 PrefsStore::PrefsStore(sqlite3* db, sqlite3_stmt* select, sqlite3_stmt* upsert, bool persistent,
-                       Log log)
-    : db_(db), select_(select), upsert_(upsert), persistent_(persistent), log_(std::move(log)) {}
+                       Log log, Waits waits)
+    : db_(db),
+      select_(select),
+      upsert_(upsert),
+      persistent_(persistent),
+      log_(std::move(log)),
+      waits_(waits) {}
 
 PrefsStore::~PrefsStore() {
+    if (!pending_.empty() && !commitPending(waits_.quit)) {
+        std::string lost;
+        for (const auto& [key, value] : pending_) {
+            lost += (lost.empty() ? "" : ", ") + quotedKey(key) + " = " + std::to_string(value);
+        }
+        log_("prefs: could not save before closing (" + lastError_ + "); lost " + lost);
+    }
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
 }
 
 bool PrefsStore::has(std::string_view key) {
+    if (pending_.find(key) != pending_.end()) return true;
     if (!db_) return false;
     ResetOnExit reset{select_};
     int rc = bindKey(select_, key);
@@ -468,6 +330,7 @@ bool PrefsStore::has(std::string_view key) {
 }
 
 int PrefsStore::get(std::string_view key, int fallback) {
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
     if (!db_) return fallback;
     ResetOnExit reset{select_};
     int rc = bindKey(select_, key);
@@ -489,14 +352,48 @@ int PrefsStore::get(std::string_view key, int fallback) {
 
 void PrefsStore::set(std::string_view key, int value) {
     if (!db_) return;
-    ResetOnExit reset{upsert_};
-    int rc = bindKey(upsert_, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, value);
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) {
-        log_("prefs: could not save " + quotedKey(key) + " = " + std::to_string(value) + ": " +
-             sqlite3_errmsg(db_));
+    if (key.size() > static_cast<size_t>(INT_MAX)) {
+        log_("prefs: a key of " + std::to_string(key.size()) + " bytes cannot be stored");
+        return;
     }
+    pending_.insert_or_assign(std::string(key), value);
+    if (!commitPending(waits_.write) && !heldBackLogged_) {
+        heldBackLogged_ = true;
+        log_("prefs: could not save " + quotedKey(key) + " = " + std::to_string(value) + " now (" +
+             lastError_ + "); holding it back and retrying every frame");
+    }
+}
+
+void PrefsStore::retryPending() {
+    commitPending(waits_.write);
+}
+
+// All held-back values in one transaction, so a retry never commits half of them.
+bool PrefsStore::commitPending(int waitMs) {
+    if (pending_.empty()) return true;
+    sqlite3_busy_timeout(db_, waitMs);
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+        ResetOnExit reset{upsert_};
+        rc = bindKey(upsert_, it->first);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, it->second);
+        if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) {
+        lastError_ = sqlite3_errmsg(db_);  // before ROLLBACK replaces it
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    }
+    sqlite3_busy_timeout(db_, waits_.read);
+    if (rc != SQLITE_OK) return false;
+    if (heldBackLogged_) {
+        log_("prefs: saved " + std::to_string(pending_.size()) + " held-back value" +
+             (pending_.size() == 1 ? "" : "s"));
+        heldBackLogged_ = false;
+    }
+    pending_.clear();
+    return true;
 }
 
 }  // namespace rs::engine

@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "core/prefs.h"
+#include "support/TestEngine.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -293,17 +296,115 @@ TEST_F(PrefsStoreTest, SiblingsMoveWithTheirFile) {
     EXPECT_EQ(store->get("k"), 3);
 }
 
-TEST_F(PrefsStoreTest, UnreadableFileIsMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+// Runs `body` in a child process that may not write files it does not own: as root (where
+// permission bits stop nothing) the child drops to the unprivileged user first. Returns what the
+// body returned, or nothing when the child could not drop its privileges.
+std::optional<std::string> asUnprivileged(const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 &&
+            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) {
+            ::_exit(3);
+        }
+        const std::string out = body();
+        ssize_t n = ::write(fds[1], out.data(), out.size());
+        ::_exit(n == static_cast<ssize_t>(out.size()) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return out;
+}
+
+// Opens the store in an unprivileged child and reports, one item a line: persistent or not, the
+// stored Tommy, Tommy after a set of 590 in the same run, then the log lines.
+std::optional<std::string> openAsUnprivileged(const fs::path& file) {
+    return asUnprivileged([&file] {
+        std::string out;
+        auto store = PrefsStore::open(file, [&out](std::string_view l) {
+            out += "log: ";
+            out += l;
+            out += "\n";
+        });
+        std::string head = std::string(store->persistent() ? "persistent" : "not persistent") +
+                           "\nTommy " + std::to_string(store->get("Tommy", -1));
+        store->set("Tommy", 590);
+        head += "\nafter a set " + std::to_string(store->get("Tommy", -1)) + "\n";
+        return head + out;
+    });
+}
+
+TEST_F(PrefsStoreTest, AReadOnlyFileIsReadAndLeftWhereItIsWhileThisRunsChangesStayInMemory) {
+    for (mode_t folder : {0777, 0555}) {
+        SCOPED_TRACE(folder == 0777 ? "in a writable folder" : "in a read-only folder");
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        open()->set("Tommy", 500);
+        ASSERT_FALSE(fs::exists(dir / "prefs.db-wal")) << "a clean close leaves the file alone";
+        const std::string original = readBytes(file);
+        ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), folder), 0);
+
+        auto report = openAsUnprivileged(file);
+        if (!report) GTEST_SKIP() << "cannot run a child without the right to write the file";
+        EXPECT_EQ(report->substr(0, report->find("log: ")),
+                  "not persistent\nTommy 500\nafter a set 590\n");
+        EXPECT_NE(report->find("log: prefs: " + file.string() + " is read-only"), std::string::npos)
+            << *report;
+        EXPECT_NE(report->find("will not be kept"), std::string::npos) << *report;
+        EXPECT_EQ(report->find("log: ", report->find("log: ") + 1), std::string::npos)
+            << "one line only:\n"
+            << *report;
+        EXPECT_TRUE(hasBytes(file, original));
+        // A -shm made now would keep the file's mode and block the writes of later runs.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        logs.clear();
+        auto store = open();
+        EXPECT_EQ(store->get("Tommy"), 500);
+        store->set("Tommy", 600);
+        EXPECT_EQ(store->pendingCount(), 0u);
+        EXPECT_TRUE(logs.empty()) << logs.front();
+    }
+}
+
+TEST_F(PrefsStoreTest, AReadOnlyFileThatFailsTheChecksIsStillMovedAside) {
+    rawExec(file, "CREATE TABLE scores(who TEXT, points INTEGER)");
+    const std::string original = readBytes(file);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    auto report = openAsUnprivileged(file);
+    if (!report) GTEST_SKIP() << "cannot run a child without the right to write the file";
+    EXPECT_NE(report->find("foreign"), std::string::npos) << *report;
+    EXPECT_TRUE(report->rfind("persistent\n", 0) == 0) << *report;
+    EXPECT_TRUE(hasBytes(corrupt(file, 1), original));
+}
+
+TEST_F(PrefsStoreTest, AFileThatCannotBeReadIsLeftWhereItIs) {
     writeBytes(file, "secret");
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-    auto store = open();
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find(corrupt(file, 1).string()), std::string::npos) << logs[0];
-    EXPECT_TRUE(fs::exists(corrupt(file, 1)));
-    EXPECT_TRUE(store->persistent());
-    store->set("k", 1);
-    EXPECT_EQ(store->get("k"), 1);
+    auto report = openAsUnprivileged(file);
+    if (!report) GTEST_SKIP() << "cannot run a child without the right to read the file";
+    EXPECT_TRUE(report->rfind("not persistent\nTommy -1\nafter a set 590\n", 0) == 0) << *report;
+    EXPECT_NE(report->find("left it untouched"), std::string::npos) << *report;
+    EXPECT_TRUE(hasBytes(file, "secret"));
+    EXPECT_FALSE(fs::exists(corrupt(file, 1)));
 }
 
 TEST_F(PrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
@@ -318,24 +419,177 @@ TEST_F(PrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     EXPECT_EQ(store->get("k"), 5);
 }
 
-TEST_F(PrefsStoreTest, ASetBlockedByAnotherWriterIsLoggedNotFatal) {
-    auto store = open();
-    store->set("k", 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+// Another program holding the file's lock: a child process opens the file with plain SQLite,
+// runs `sql` (which takes the lock), tells the parent, and ends its transaction after `holdMs`.
+class LockHolder {
+public:
+    LockHolder(const fs::path& file, const char* sql, int holdMs) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) ::_exit(2);
+            if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(3);
+            if (::write(fds[1], "L", 1) != 1) ::_exit(4);
+            ::usleep(static_cast<useconds_t>(holdMs) * 1000);
+            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(5);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        char c = 0;
+        locked_ = pid_ > 0 && ::read(fds[0], &c, 1) == 1;
+        ::close(fds[0]);
+    }
+    ~LockHolder() { release(); }
+    bool locked() const { return locked_; }
+    bool done() {
+        if (pid_ <= 0) return true;
+        if (::waitpid(pid_, &status_, WNOHANG) != pid_) return false;
+        pid_ = 0;
+        return true;
+    }
+    // Waits for the child; true when it held and released the lock as asked.
+    bool release() {
+        if (pid_ > 0 && ::waitpid(pid_, &status_, 0) == pid_) pid_ = 0;
+        return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+    }
 
-    store->set("blocked key", 2);  // waits out the busy timeout
-    ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("\"blocked key\""), std::string::npos) << logs[0];
+private:
+    pid_t pid_ = -1;
+    int status_ = -1;
+    bool locked_ = false;
+};
+
+int rawGet(const fs::path& p, const char* key) {
+    sqlite3* db = nullptr;
+    int value = INT_MIN;
+    if (sqlite3_open(p.c_str(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Short waits, so that a lock of a second outlasts each of them.
+constexpr PrefsStore::Waits kShortWaits{200, 10000, 10, 3000};
+
+TEST_F(PrefsStoreTest, OpenWaitsForALockHeldLongerThanTheBusyTimeoutAndReadsTheFile) {
+    // Made by another program, so not in WAL mode: its exclusive lock stops readers too.
+    rawExec(file,
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "INSERT INTO prefs VALUES('Tommy', 500)");
+    LockHolder other(file, "BEGIN EXCLUSIVE; UPDATE prefs SET value = value", 1000);
+    ASSERT_TRUE(other.locked());
+
+    auto store = PrefsStore::open(
+        file, [this](std::string_view line) { logs.emplace_back(line); }, kShortWaits);
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->get("Tommy"), 500);
+    EXPECT_TRUE(other.release());
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[0].find("locked"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[1].find("could be read"), std::string::npos) << logs[1];
+    store->set("Tommy", 590);
+    EXPECT_EQ(rawGet(file, "Tommy"), 590);
+    EXPECT_FALSE(fs::exists(corrupt(file, 1)));
+}
+
+TEST_F(PrefsStoreTest, ASetBlockedByAnotherProgramIsHeldBackAndCommittedOnceTheLockGoes) {
+    auto store = PrefsStore::open(
+        file, [this](std::string_view line) { logs.emplace_back(line); }, kShortWaits);
+    store->set("Tommy", 500);
+    LockHolder other(file, "BEGIN IMMEDIATE", 1000);
+    ASSERT_TRUE(other.locked());
+
+    store->set("Tommy", 590);  // the reward of an advertisement
+    store->set("Grenade", 3);
+    EXPECT_EQ(store->pendingCount(), 2u);
+    EXPECT_EQ(store->get("Tommy"), 590) << "reads see what is held back";
+    EXPECT_TRUE(store->has("Grenade"));
+    ASSERT_EQ(logs.size(), 1u) << "one line for the spell, not one per set";
+    EXPECT_NE(logs[0].find("\"Tommy\" = 590"), std::string::npos) << logs[0];
     EXPECT_NE(logs[0].find("database is locked"), std::string::npos) << logs[0];
-    EXPECT_EQ(store->get("k"), 1);  // readers are not blocked under WAL
 
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    store->set("blocked key", 3);
-    EXPECT_EQ(store->get("blocked key"), 3);
-    EXPECT_EQ(logs.size(), 1u);
+    int frames = 0;
+    while (!other.done()) {
+        store->retryPending();  // what the engine does every frame
+        ++frames;
+        ::usleep(16000);
+    }
+    EXPECT_GT(frames, 10);
+    store->retryPending();
+    EXPECT_EQ(store->pendingCount(), 0u);
+    EXPECT_EQ(rawGet(file, "Tommy"), 590);
+    EXPECT_EQ(rawGet(file, "Grenade"), 3);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[1].find("saved 2 held-back values"), std::string::npos) << logs[1];
+}
+
+TEST_F(PrefsStoreTest, ValuesHeldBackAtQuitAreCommittedWhenTheStoreCloses) {
+    auto store = PrefsStore::open(
+        file, [this](std::string_view line) { logs.emplace_back(line); }, kShortWaits);
+    store->set("Tommy", 500);
+    LockHolder other(file, "BEGIN IMMEDIATE", 800);
+    ASSERT_TRUE(other.locked());
+    store->set("Tommy", 590);
+    ASSERT_EQ(store->pendingCount(), 1u);
+    store.reset();  // waits out the lock, up to the quit wait
+    EXPECT_TRUE(other.release());
+    EXPECT_EQ(rawGet(file, "Tommy"), 590);
+    EXPECT_EQ(logs.back().find("lost"), std::string::npos) << logs.back();
+}
+
+TEST_F(PrefsStoreTest, ValuesStillHeldBackAfterTheQuitWaitAreNamedInTheLog) {
+    PrefsStore::Waits waits = kShortWaits;
+    waits.quit = 100;
+    auto store = PrefsStore::open(
+        file, [this](std::string_view line) { logs.emplace_back(line); }, waits);
+    store->set("Tommy", 500);
+    LockHolder other(file, "BEGIN IMMEDIATE", 1000);
+    ASSERT_TRUE(other.locked());
+    store->set("Tommy", 590);
+    store.reset();
+    EXPECT_TRUE(other.release());
+    EXPECT_EQ(rawGet(file, "Tommy"), 500);
+    EXPECT_NE(logs.back().find("lost \"Tommy\" = 590"), std::string::npos) << logs.back();
+}
+
+TEST(PrefsStoreInTheEngine, EveryFrameRetriesWhatALockHeldBackAndQuitFlushesTheRest) {
+    rs::test::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    {
+        rs::test::TestEngine t(1, file);
+        rs::prefs::set("Tommy", 500);
+        {
+            LockHolder other(file, "BEGIN IMMEDIATE", 500);
+            ASSERT_TRUE(other.locked());
+            rs::prefs::set("Tommy", 590);
+            EXPECT_EQ(rs::prefs::get("Tommy"), 590);
+            while (!other.done()) {
+                t.frames(1);
+                ::usleep(16000);
+            }
+            t.frames(1);
+            EXPECT_EQ(t.engine().prefs().pendingCount(), 0u);
+            EXPECT_EQ(rawGet(file, "Tommy"), 590);
+        }
+        LockHolder other(file, "BEGIN IMMEDIATE", 500);
+        ASSERT_TRUE(other.locked());
+        rs::prefs::set("Grenade", 4);
+        t.frames(1);
+        EXPECT_EQ(t.engine().prefs().pendingCount(), 1u);
+    }  // the engine goes, as at quit
+    EXPECT_EQ(rawGet(file, "Grenade"), 4);
 }
 
 TEST(PrefsStoreDefaultPath, FollowsXdgThenHomeThenWorkingDirectory) {
