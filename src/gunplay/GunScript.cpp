@@ -56,7 +56,8 @@ void GunScript::onStarted() {
         bulletsIHave = stock() ? stock()->CheckWeapon(m_nameWeapon) : 0;
 
     Button* slot = slotButton(slotWeapon);
-    if (bulletsIHave - amountOfBulletsPerLoad > 0) {
+    // Compared, not subtracted: the stock may be anything up to INT_MAX.
+    if (bulletsIHave > amountOfBulletsPerLoad) {
         bulletsIHave -= amountOfBulletsPerLoad;
         bulletsInTheGun = amountOfBulletsPerLoad;
         if (slot && !slot->interactable) slot->interactable = true;

@@ -1,5 +1,9 @@
 #include "store/Ads.h"
 
+#include <algorithm>
+#include <climits>
+#include <string>
+
 #include "core/log.h"
 #include "core/prefs.h"
 #include "core/scene.h"
@@ -40,7 +44,21 @@ void Ads::onStarted() {
 }
 
 int Ads::CheckWeapon(weapon w) const {
-    return prefs::get(weaponName(w), 0);
+    const int stored = prefs::get(weaponName(w), 0);
+    if (stored >= 0) return stored;
+    // Only an edited or damaged store holds one; counting from it would overflow.
+    const unsigned bit = 1u << static_cast<unsigned>(w);
+    if (!(negativeStockLogged & bit)) {
+        negativeStockLogged |= bit;
+        logWarning("stock of " + std::string(weaponName(w)) + " is " + std::to_string(stored) +
+                   " in the preference store; counted as 0");
+    }
+    return 0;
+}
+
+int Ads::addToStock(int stock, int amount) {
+    const long long sum = static_cast<long long>(stock) + amount;
+    return static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
 }
 
 void Ads::PreferenceSetup(std::string_view key) {
@@ -53,7 +71,7 @@ void Ads::PreferenceSetup(std::string_view key, int value) {
 
 void Ads::RequestBanner() {
     banner = ads::createBanner(ads::unitId(ads::AdUnit::Banner), ads::AdSize::Banner,
-                                   ads::AdPosition::Bottom);
+                               ads::AdPosition::Bottom);
     banner->load(ads::defaultRequest());
 }
 

@@ -42,12 +42,16 @@ public:
     std::shared_ptr<ads::Interstitial> interstitial;
     Ref<Image> m_background;  // the full-screen cover that fades in before the loading scene
     bool advertising = true;  // off: the start hook leaves advertising alone (stock only)
+    mutable unsigned negativeStockLogged = 0;  // one bit per weapon whose stock was negative
 
     void onCreated() override;
     void onStarted() override;
 
-    // The stored stock of w; a key that does not exist reads as 0.
+    // The stored stock of w; a key that does not exist reads as 0, and so does a negative
+    // value (logged once per weapon), which no purchase or reload makes.
     int CheckWeapon(weapon w) const;
+    // stock + amount kept within 0..INT_MAX, so a stock near the upper limit stays there.
+    static int addToStock(int stock, int amount);
     // Stores 0 under key unless it has a value already.
     void PreferenceSetup(std::string_view key);
     void PreferenceSetup(std::string_view key, int value);

@@ -33,7 +33,7 @@ void Weapon::OnClickBuy() {
             return;
         }
         if (!Ads::instance) return;
-        int count = Ads::instance->CheckWeapon(w) + price;
+        int count = Ads::addToStock(Ads::instance->CheckWeapon(w), price);
         Ads::instance->PreferenceSetup(weaponName(w), count);
         logPurchase(w, count);
         if (ShopController::instance) ShopController::instance->Setup();  // a later visit
@@ -41,7 +41,7 @@ void Weapon::OnClickBuy() {
 }
 
 void Weapon::buyComplete() {
-    Count += UnitPrice;
+    Count = Ads::addToStock(Count, UnitPrice);
     Ads::instance->PreferenceSetup(weaponName(m_nameWeapon), Count);
     logPurchase(m_nameWeapon, Count);
     ShopController::instance->Setup();

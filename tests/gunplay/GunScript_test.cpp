@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -78,7 +80,10 @@ TEST_F(GunScriptTest, StartTakesOneMagazineOutOfTheStockAndWritesTheRestBack) {
         int stock, inGun, reserve;
     } cases[] = {{"more than one magazine", 30, 5, 25},
                  {"exactly one magazine", 5, 5, 0},
-                 {"empty stock", 0, 0, 0}};
+                 {"empty stock", 0, 0, 0},
+                 {"the largest stock", INT_MAX, 5, INT_MAX - 5},
+                 {"a negative stock, counted as empty", INT_MIN, 0, 0},
+                 {"minus one", -1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load(c.stock);
@@ -86,6 +91,9 @@ TEST_F(GunScriptTest, StartTakesOneMagazineOutOfTheStockAndWritesTheRestBack) {
         EXPECT_EQ(tommy_->bulletsIHave, c.reserve);
         EXPECT_EQ(prefs::get("Tommy", -1), c.reserve) << "stored before any shot";
         EXPECT_FALSE(slotInteractable()) << "the held gun keeps its own slot locked";
+        EXPECT_EQ(lines("stock of Tommy is " + std::to_string(c.stock) +
+                        " in the preference store; counted as 0"),
+                  c.stock < 0 ? 1 : 0);
     }
 }
 

@@ -31,12 +31,13 @@ TEST(AdsStock, ALaterAdsKeepsStoredValuesAndTakesOverTheInstance) {
     ASSERT_TRUE(t.loadSceneText("Main", kScene));
     Ads* first = Ads::instance.get();
     first->PreferenceSetup("Tommy", 30);
-    first->PreferenceSetup("Grenade", -3);  // no validation: what is stored comes back
+    first->PreferenceSetup("Grenade", -3);  // stored as given; counted as no stock
     Object& second = createObject("Second");
     Ads& ads2 = second.addComponent<Ads>();
     EXPECT_EQ(Ads::instance.get(), &ads2);
     EXPECT_EQ(ads2.CheckWeapon(weapon::Tommy), 30);
-    EXPECT_EQ(ads2.CheckWeapon(weapon::Grenade), -3);
+    EXPECT_EQ(prefs::get("Grenade", 0), -3);
+    EXPECT_EQ(ads2.CheckWeapon(weapon::Grenade), 0);
     ads2.PreferenceSetup("Tommy");  // exists: unchanged
     EXPECT_EQ(ads2.CheckWeapon(weapon::Tommy), 30);
 }

@@ -2,6 +2,8 @@
 // arrives after the shop has been left.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/prefs.h"
 #include "core/scene.h"
 #include "store/Ads.h"
@@ -54,6 +56,33 @@ TEST(ShopItem, TwoPurchasesInARowAddThePriceTwiceAndTheGrenadeStockRises) {
     EXPECT_EQ(prefs::get("Grenade", -1), 10);
     EXPECT_EQ(labelText("Grenade/Count"), " 10");
     EXPECT_EQ(labelText("Tommy/Count"), " 0");
+}
+
+TEST(ShopItem, ANegativeStoredStockShowsAsZeroAndAStockAtTheLimitStaysThere) {
+    struct Case {
+        const char* name;
+        int stored;
+        const char* shown;
+        int afterPurchase;
+    } cases[] = {{"the lowest integer", INT_MIN, " 0", 50},
+                 {"minus one", -1, " 0", 50},
+                 {"the largest integer", INT_MAX, " 2147483647", INT_MAX},
+                 {"just below it", INT_MAX - 10, " 2147483637", INT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Menu m;
+        prefs::set("Tommy", c.stored);
+        ASSERT_TRUE(m.openShop());
+        EXPECT_EQ(labelText("Tommy/Count"), c.shown);
+        EXPECT_EQ(prefs::get("Tommy", -1), c.stored) << "the store returns what it holds";
+        buyAndWatch(m, "Tommy");
+        EXPECT_EQ(prefs::get("Tommy", -1), c.afterPurchase);
+        EXPECT_EQ(item("Tommy").Count, c.afterPurchase);
+        int warnings = 0;
+        for (auto& l : m.t.engine().log().lines())
+            warnings += l.text.find("stock of Tommy is") != std::string::npos;
+        EXPECT_EQ(warnings, c.stored < 0 ? 1 : 0);
+    }
 }
 
 TEST(ShopItem, NothingIsAddedWithoutALoadedAdvertisementOrWhenItIsClosedEarly) {
