@@ -1,5 +1,6 @@
 #include "app/GameComponents.h"
 
+#include "character/CharacterComponents.h"
 #include "core/components.h"
 #include "gunplay/GunplayComponents.h"
 #include "minimap/MinimapComponents.h"
@@ -15,6 +16,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerGunplayComponents(registry);
     registerStoreComponents(registry);
     registerMinimapComponents(registry);
+    registerCharacterComponents(registry);
 }
 
 }  // namespace rs

@@ -62,6 +62,9 @@ public:
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
     bool triggerSet(std::string_view name) const;
+    // What the controller defines, asked without a warning: for checking scene data up front.
+    bool hasTrigger(std::string_view name) const;
+    bool hasState(std::string_view state, int layer = 0) const;  // own name or layer path
 
     // Starts the state (own name or layer path) from its beginning at the next update, unless
     // it is already the current state, which then goes on. Either way a running transition

@@ -95,6 +95,18 @@ bool Animator::triggerSet(std::string_view name) const {
     return i >= 0 && parameter(i);
 }
 
+bool Animator::hasTrigger(std::string_view name) const {
+    if (!data_) return false;
+    for (const auto& p : data_->parameters)
+        if (p.name == name) return p.trigger;
+    return false;
+}
+
+bool Animator::hasState(std::string_view state, int layer) const {
+    return data_ && layer >= 0 && layer < layerCount() &&
+           data_->layers[layer].findState(state) >= 0;
+}
+
 void Animator::setBool(std::string_view name, bool value) {
     if (int i = parameterIndex(name, false); i >= 0) setParameter(i, value);
 }

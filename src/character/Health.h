@@ -1,0 +1,33 @@
+#pragma once
+// The free-roam player's health points, shown as "100%", and the blood overlay that thickens
+// as health falls. Health below 1 is death: the other player components stop on it. Health is
+// never clamped, and neither is the overlay's opacity (1.4 at -10).
+#include "core/fields.h"
+#include "core/object.h"
+#include "core/ui.h"
+
+namespace rs {
+
+class Health : public Component {
+public:
+    int health = 100;       // points; alive while >= 1; may fall below 0
+    Ref<Label> textHealth;  // "<health>%"
+    Ref<RawImage> Blood;    // white, opacity 0.2 at 20 rising by 0.04 per point below
+
+    static void fields(FieldList<Health>& f) {
+        RS_FIELD(f, health);
+        RS_FIELD(f, textHealth);
+        RS_FIELD(f, Blood);
+    }
+
+    void onStarted() override;
+    void physicsTick() override;
+
+    void SetDamage(int damage);
+    bool alive() const { return health >= 1; }
+
+private:
+    void showText();
+};
+
+}  // namespace rs
