@@ -29,6 +29,10 @@ void destroyNow(Component& component);
 void destroyAfter(Object& object, float seconds);
 void destroyAfter(Component& component, float seconds);
 
+// Runs the start hooks still pending in this object's tree now (live components only), not
+// at the next start pass: for an activation whose start must be seen in the same frame.
+void startNow(Object& object);
+
 // The root of this object's tree survives every later scene load.
 void keepAcrossLoads(Object& object);
 
@@ -75,7 +79,7 @@ void load(std::string_view name);
 void load(int buildIndex);
 // Adds the scene to the loaded ones; it joins one or more frames later.
 std::shared_ptr<const LoadProgress> loadInBackground(std::string_view name);
-// Takes effect at the end of the frame.
+// Unloads one loaded scene of that name (the oldest); takes effect at the end of the frame.
 void unload(std::string_view name);
 std::vector<SceneInfo> loaded();
 const std::vector<std::string>& buildList();

@@ -238,6 +238,10 @@ void destroyAfter(Component& component, float seconds) {
     Engine::current().world().destroyAfter(component, seconds);
 }
 
+void startNow(Object& object) {
+    Engine::current().world().startNow(object);
+}
+
 void keepAcrossLoads(Object& object) {
     Engine::current().world().keepAcrossLoads(object);
 }

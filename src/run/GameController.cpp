@@ -91,7 +91,12 @@ void GameController::CreateEnemy() {
 void GameController::SpawEnemy() {
     if (lstEnemy.empty()) return;
     auto it = lstEnemy.begin() + randomInt(0, static_cast<int>(lstEnemy.size()));
-    if (Object* enemy = it->get()) enemy->setActive(true);
+    if (Object* enemy = it->get()) {
+        // Started at its release, not at the next start pass: a grenade exploding later in
+        // this frame finds it whole, and its speed jitter is drawn before the next delay.
+        enemy->setActive(true);
+        startNow(*enemy);
+    }
     lstEnemy.erase(it);
     startRoutine(delaySpawEnemy());
 }

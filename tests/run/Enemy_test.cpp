@@ -7,6 +7,7 @@
 #include "core/animator.h"
 #include "core/navigation.h"
 #include "core/physics.h"
+#include "core/resources.h"
 #include "core/scene.h"
 #include "core/ui.h"
 #include "minimap/MiniMapComponent.h"
@@ -140,16 +141,58 @@ TEST_F(EnemyTest, ShotsLowerHealthUntilTheShotThatFindsItAtZeroKills) {
 }
 
 TEST_F(EnemyTest, ASecondKillOfTheSameEnemyCountsNothing) {
-    load(2);
-    enemy->Die();
-    int score = GameController::Score;
-    float speed = GameController::SpeedEnemy;
-    enemy->Die();
+    struct Case {
+        const char* name;
+        bool firstIsShot, secondIsShot;
+    } cases[] = {{"a grenade after a grenade", false, false},
+                 {"a grenade after a fatal shot", true, false},
+                 {"a shot after a grenade", false, true}};
     Hit hit;
-    enemy->Die(enemy->object().position(), hit, 10);
-    EXPECT_EQ(GameController::Score, score);
-    EXPECT_FLOAT_EQ(GameController::SpeedEnemy, speed) << "no second level taken";
-    EXPECT_FALSE(findObject("Blood (copy)")) << "a shot at the dead draws no blood";
+    hit.normal = {0, 0, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(2);  // Health 0: the first shot is fatal
+        auto kill = [&](bool shot) {
+            if (shot)
+                enemy->Die(enemy->object().position(), hit, 10);
+            else
+                enemy->Die();
+        };
+        kill(c.firstIsShot);
+        ASSERT_TRUE(enemy->die);
+        int score = GameController::Score;
+        int count = GameController::instance->CountEnemy;
+        float speed = GameController::SpeedEnemy;
+        int blood = static_cast<int>(findAllWithTag("Untagged").size());
+        kill(c.secondIsShot);
+        EXPECT_EQ(GameController::Score, score);
+        EXPECT_EQ(GameController::instance->CountEnemy, count);
+        EXPECT_FLOAT_EQ(GameController::SpeedEnemy, speed) << "no second level taken";
+        EXPECT_EQ(static_cast<int>(findAllWithTag("Untagged").size()), blood)
+            << "a shot at the dead draws no blood";
+    }
+}
+
+TEST_F(EnemyTest, AShotKillsAHealthZeroEnemyAtOnceAndAGrenadeKillsWhateverTheHealth) {
+    struct Case {
+        const char* name;
+        float health;
+        bool shot;
+    } cases[] = {{"a shot at health 0", 0, true},
+                 {"a grenade at health 100", 100, false},
+                 {"a grenade at health 0.5", 0.5f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(1, test::zombieTemplate(c.health));
+        Hit hit;
+        if (c.shot)
+            enemy->Die(enemy->object().position(), hit, 50);
+        else
+            enemy->Die();
+        EXPECT_TRUE(enemy->die);
+        EXPECT_FLOAT_EQ(enemy->enemyInformation.Health, c.health) << "a kill takes no health";
+        EXPECT_TRUE(GameController::endGame) << "the only level's only kill";
+    }
 }
 
 TEST_F(EnemyTest, TheScoreIsTheWholeDistanceShownForHalfASecond) {
@@ -172,6 +215,26 @@ TEST_F(EnemyTest, TheScoreIsTheWholeDistanceShownForHalfASecond) {
         engine->seconds(0.1);
         EXPECT_FALSE(popup->object().isActive());
     }
+}
+
+TEST_F(EnemyTest, SeveralScorePopupsShowAtOnceEachForHalfASecond) {
+    load(3);
+    // Two more of the template beside the released one; the third dies a quarter second later.
+    Template zombie = loadTemplate("Enemies/Zombie");
+    std::vector<Enemy*> enemies{enemy};
+    for (int i = 0; i < 2; ++i) enemies.push_back(spawn(zombie).component<Enemy>());
+    engine->frames(1);
+    enemies[0]->Die();
+    enemies[1]->Die();
+    engine->seconds(0.25);
+    enemies[2]->Die();
+    for (Enemy* e : enemies) EXPECT_TRUE(e->popupText->object().isActive());
+    engine->seconds(0.3);
+    EXPECT_FALSE(enemies[0]->popupText->object().isActive());
+    EXPECT_FALSE(enemies[1]->popupText->object().isActive());
+    EXPECT_TRUE(enemies[2]->popupText->object().isActive()) << "its own half second";
+    engine->seconds(0.25);
+    EXPECT_FALSE(enemies[2]->popupText->object().isActive());
 }
 
 TEST_F(EnemyTest, GameOverFreezesAReleasedEnemy) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
+#include "core/navigation.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "core/ui.h"
+#include "engine/Random.h"
 #include "run/Enemy.h"
 #include "run/PlayerController.h"
 #include "run/RunScene.h"
@@ -203,16 +206,155 @@ TEST_F(GameControllerTest, RestartWhilePausedLeadsToARunningNextRun) {
     EXPECT_NEAR(playerAt().x, 6, 1e-4f) << "the next run's move finishes";
 }
 
-TEST_F(GameControllerTest, AnAddedLoadingScreenIsUnloadedByTheRunStart) {
-    test::writeRunAssets(t);
-    ASSERT_TRUE(t.loadSceneText("LoadScene", R"({"objects": [{"name": "Spinner"}]})"));
-    t.writeAsset("scenes/GameFPS.json", test::RunScene{}.json());
-    scenes::loadInBackground("GameFPS");
-    t.frames(4);
-    ASSERT_TRUE(GameController::instance);
-    std::vector<std::string> names;
-    for (auto& sc : scenes::loaded()) names.push_back(sc.name);
-    EXPECT_EQ(names, std::vector<std::string>{"GameFPS"});
+TEST_F(GameControllerTest, EveryAddedLoadingScreenIsUnloadedByTheRunStart) {
+    for (int screens : {0, 1, 2}) {
+        SCOPED_TRACE(screens);
+        test::TestEngine fresh;
+        test::writeRunAssets(fresh);
+        ASSERT_TRUE(fresh.loadSceneText("Main", R"({"objects": [{"name": "Menu"}]})"));
+        fresh.writeAsset("scenes/LoadScene.json", R"({"objects": [{"name": "Spinner"}]})");
+        for (int i = 0; i < screens; ++i) scenes::loadInBackground("LoadScene");
+        fresh.frames(2);
+        fresh.writeAsset("scenes/GameFPS.json", test::RunScene{}.json());
+        scenes::loadInBackground("GameFPS");
+        fresh.frames(4);
+        ASSERT_TRUE(GameController::instance);
+        std::vector<std::string> names;
+        for (auto& sc : scenes::loaded()) names.push_back(sc.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"Main", "GameFPS"}));
+        EXPECT_FALSE(fresh.logged("cannot unload scene 'LoadScene': not loaded"));
+    }
+}
+
+TEST(GameControllerRelease, DrawsThePoolIndexThenTheSpeedJitterThenTheDelay) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        // The same draws by hand: the wave's template and spawn point per enemy, then per
+        // release the pool index, the released enemy's speed jitter and the next delay.
+        engine::Random r(seed);
+        for (int i = 0; i < 2; ++i) r.range(0, 1), r.range(0, 1);
+        r.range(0, 2);
+        float firstSpeed = 3 + 1.5f + r.range(-0.5f, 0.5f);
+        int gap = r.range(1, 3);
+        r.range(0, 1);
+        float secondSpeed = 3 + 1.5f + r.range(-0.5f, 0.5f);
+
+        test::TestEngine t(seed);
+        test::writeRunAssets(t);
+        test::RunScene s;
+        s.levels = test::levelObject("L1", 0, 2);
+        s.levelIds = R"("L1")";
+        ASSERT_TRUE(t.loadSceneText("GameFPS", s.json()));
+        std::vector<NavAgent*> released;
+        std::vector<double> at;
+        for (int f = 0; f < 5 * 60 && released.size() < 2; ++f) {
+            t.frames(1);
+            for (Object* e : findAllWithTag("Enemy")) {
+                NavAgent* agent = e->component<NavAgent>();
+                if (std::find(released.begin(), released.end(), agent) != released.end()) continue;
+                released.push_back(agent);
+                at.push_back(gameTime());
+            }
+        }
+        ASSERT_EQ(released.size(), 2u);
+        EXPECT_FLOAT_EQ(released[0]->speed, firstSpeed);
+        EXPECT_FLOAT_EQ(released[1]->speed, secondSpeed);
+        EXPECT_NEAR(at[1] - at[0], gap, 0.02);
+    }
+}
+
+TEST_F(GameControllerTest, AKillAfterGameOverStillScoresAndCanTakeTheNextLevel) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 5, 2) + test::levelObject("L2", 20, 1);
+    s.levelIds = R"("L1", "L2")";
+    load(s);
+    t.seconds(4.5);  // arrived, both released
+    ASSERT_EQ(activeEnemies(), 2);
+    gc->GameOver();
+    Object* first = findAllWithTag("Enemy")[0];
+    first->setPosition(playerAt() + Vec3{0, 0, 6.5f});
+    first->component<Enemy>()->Die();
+    EXPECT_EQ(GameController::Score, 6);
+    EXPECT_EQ(gc->CountEnemy, 1);
+    killFirstLive();
+    EXPECT_EQ(GameController::level->object().name, "L2") << "the end of the run is not looked at";
+    EXPECT_FLOAT_EQ(GameController::SpeedEnemy, 2.0f);
+}
+
+TEST_F(GameControllerTest, GameOverSwitchesOffThePendingAgentsAndTheReleasesGoOn) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 5, 3);
+    s.levelIds = R"("L1")";
+    load(s);
+    t.seconds(1.05);
+    ASSERT_EQ(activeEnemies(), 1);
+    NavAgent* released = findAllWithTag("Enemy")[0]->component<NavAgent>();
+    gc->GameOver();
+    EXPECT_TRUE(released->enabled()) << "a released enemy stops through endGame instead";
+    std::vector<NavAgent*> pending;
+    for (Enemy* e : findComponents<Enemy>(true))
+        if (e->component<NavAgent>() != released) pending.push_back(e->component<NavAgent>());
+    ASSERT_EQ(pending.size(), 2u);
+    for (NavAgent* a : pending) EXPECT_FALSE(a->enabled());
+    t.seconds(4.1);
+    EXPECT_EQ(activeEnemies(), 3) << "the chain releases them all the same";
+    EXPECT_TRUE(gc->lstEnemy.empty());
+    for (NavAgent* a : pending) EXPECT_FALSE(a->enabled()) << "released, they stand still";
+}
+
+// The wait that the last release of a wave leaves behind is not cancelled. Started here by
+// hand half a second into the move to the next level, it ends half a second off the beat of
+// the new wave's own chain, which releases on whole seconds from the wave's creation.
+TEST_F(GameControllerTest, AWaitLeftFromThePreviousWaveStartsASecondReleaseChain) {
+    test::RunScene s;
+    s.levels = test::levelObject("L1", 5, 1) + test::levelObject("L2", 9, 4);
+    s.levelIds = R"("L1", "L2")";
+    load(s);
+    t.seconds(3.5);  // the one enemy released, its chain's wait run out on the empty pool
+    killFirstLive();
+    t.seconds(0.5);
+    gc->startRoutine(gc->delaySpawEnemy());
+    std::set<Object*> seen;
+    std::vector<double> releases;
+    double created = -1;
+    for (int f = 0; f < 8 * 60 && seen.size() < 4; ++f) {
+        t.frames(1);
+        if (created < 0 && gc->CountEnemy == 4) created = gameTime();
+        for (Object* e : findAllWithTag("Enemy"))
+            if (seen.insert(e).second) releases.push_back(gameTime() - created);
+    }
+    ASSERT_EQ(releases.size(), 4u);
+    int offBeat = 0;
+    for (double r : releases) offBeat += std::abs(std::abs(r - std::round(r)) - 0.5) < 0.05;
+    EXPECT_GE(offBeat, 1) << "a release of the second chain";
+    t.seconds(3);
+    EXPECT_EQ(activeEnemies(), 4) << "the chains share the pool and stop when it is empty";
+    EXPECT_TRUE(gc->lstEnemy.empty());
+}
+
+TEST_F(GameControllerTest, AWaveChoosesAmongSeveralEnemyTemplates) {
+    t.writeAsset("resources/Enemies/Runner.json",
+                 R"({"name": "Runner", "components": [{"type": "Enemy",
+                     "enemyInformation": {"Speed": 7}, "popupText": "p"},
+                     {"type": "NavAgent"}, {"type": "Animator", "controller": "Enemies/Zombie"},
+                     {"type": "MiniMapComponent"}],
+                     "children": [{"id": "p", "name": "P", "components": [{"type": "Label"}]}]})");
+    test::RunScene s;
+    s.templates = R"(["Enemies/Zombie", "Enemies/Runner"])";
+    s.levels = test::levelObject("L1", 5, 12);
+    s.levelIds = R"("L1")";
+    load(s);
+    t.seconds(1.05);
+    std::map<std::string, int> made;
+    for (Enemy* e : findComponents<Enemy>(true)) {
+        ++made[e->object().name];
+        EXPECT_EQ(e->object().tag, "Enemy");
+        float expected = e->object().name == "Runner (copy)" ? 7 : 3;
+        EXPECT_FLOAT_EQ(e->enemyInformation.Speed, expected) << "each keeps its template's stats";
+    }
+    EXPECT_EQ(made["Zombie (copy)"] + made["Runner (copy)"], 12);
+    EXPECT_GT(made["Zombie (copy)"], 0);
+    EXPECT_GT(made["Runner (copy)"], 0);
 }
 
 class WeaponChoice : public GameControllerTest {

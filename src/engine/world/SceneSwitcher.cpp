@@ -157,18 +157,20 @@ void SceneSwitcher::applyRequests() {
     World& world = engine_.world();
     auto unloads = std::move(pendingUnloads_);
     pendingUnloads_.clear();
+    // One request unloads one scene of that name, the oldest: a caller that asks once per
+    // loaded copy removes them all, and no request finds its scene already gone.
     for (auto& name : unloads) {
         auto records = world.scenes();
-        bool found = false;
-        for (auto& s : records)
-            if (s.name == name) {
-                found = true;
-                world.removeScene(s.id);
-                engine_.forEachModule([&](EngineModule& m) { m.sceneRemoved(s.id); });
-            }
-        if (!found)
+        auto it = std::find_if(records.begin(), records.end(),
+                               [&](const SceneRecord& s) { return s.name == name; });
+        if (it == records.end()) {
             engine_.log().write(Log::Level::Warning,
                                 "cannot unload scene '" + name + "': not loaded");
+            continue;
+        }
+        int id = it->id;
+        world.removeScene(id);
+        engine_.forEachModule([&](EngineModule& m) { m.sceneRemoved(id); });
     }
     if (loadRequested_) {
         loadRequested_ = false;

@@ -38,6 +38,7 @@ public:
     void requestLoad(std::string_view name);
     void requestLoad(int buildIndex);
     std::shared_ptr<const scenes::LoadProgress> requestBackgroundLoad(std::string_view name);
+    // Unloads one loaded scene of this name (the oldest) at the end of the frame.
     void requestUnload(std::string_view name);
 
     // Loop phases: the start of the frame, and its end.

@@ -263,6 +263,20 @@ void World::startPass() {
     }
 }
 
+void World::startNow(Object& root) {
+    std::vector<Object*> tree;
+    collectTree(root, tree);
+    // Indexed: a start hook may add components; the queue entries left behind are skipped by
+    // the next start pass because the component has started.
+    for (Object* o : tree)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->destroyed_ || c->started_ || !c->live_) continue;
+            c->started_ = true;
+            c->onStarted();
+        }
+}
+
 template <class Hook>
 void World::tick(std::vector<Component*>& list, Hook hook) {
     // Components added by a hook wait for the next pass; destroyed ones are no longer live.

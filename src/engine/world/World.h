@@ -73,6 +73,9 @@ public:
 
     // Loop phases.
     void startPass();
+    // The start hooks still pending in this object's tree, at once instead of at the next
+    // start pass.
+    void startNow(Object& root);
     void frameTicks();
     void lateFrameTicks();
     void physicsTicks();

@@ -86,6 +86,24 @@ TEST_F(SceneSwitcher, UnloadingRemovesOnlyThatScene) {
     EXPECT_EQ(findObject("Menu"), nullptr);
 }
 
+TEST_F(SceneSwitcher, EachUnloadRequestRemovesOneSceneOfThatName) {
+    scenes::loadInBackground("LoadScene");
+    scenes::loadInBackground("LoadScene");
+    t.frames(2);
+    ASSERT_EQ(loadedNames(), (std::vector<std::string>{"Main", "LoadScene", "LoadScene"}));
+    scenes::unload("LoadScene");
+    t.frames(1);
+    EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Main", "LoadScene"}));
+    scenes::unload("LoadScene");
+    scenes::unload("LoadScene");
+    t.frames(1);
+    EXPECT_EQ(loadedNames(), (std::vector<std::string>{"Main"}));
+    int refused = 0;
+    for (auto& l : t.engine().log().lines())
+        refused += l.text == "cannot unload scene 'LoadScene': not loaded";
+    EXPECT_EQ(refused, 1) << "only the request that finds none left is refused";
+}
+
 TEST_F(SceneSwitcher, AKeptObjectSurvivesLaterLoads) {
     Object& ads = createObject("Ads");
     createObject("Cover", &ads);

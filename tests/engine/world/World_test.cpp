@@ -56,6 +56,38 @@ TEST_F(World, ObjectCreatedInactiveStartsWhenFirstActivated) {
     EXPECT_EQ(spyJournal().count("a disabled"), 1);
 }
 
+TEST_F(World, StartNowRunsThePendingStartHooksOfTheTreeOnceAndOnlyTheLiveOnes) {
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+        {"name": "A", "active": false, "components": [{"type": "Spy", "label": "a"},
+                                                      {"type": "Spy", "label": "off", "enabled": false}],
+         "children": [{"name": "Kid", "components": [{"type": "Spy", "label": "kid"}]},
+                      {"name": "Hidden", "active": false,
+                       "components": [{"type": "Spy", "label": "hidden"}]}]},
+        {"name": "Other", "active": false, "components": [{"type": "Spy", "label": "other"}]}]})"));
+    t.frames(1);
+    Object* a = nullptr;
+    Object* other = nullptr;
+    for (Object* o : sceneObjects()) {
+        if (o->name == "A") a = o;
+        if (o->name == "Other") other = o;
+    }
+    ASSERT_TRUE(a && other);
+    startNow(*a);
+    EXPECT_EQ(spyJournal().count("a started"), 0) << "an inactive tree has nothing to start";
+    a->setActive(true);
+    other->setActive(true);
+    startNow(*a);
+    EXPECT_EQ(spyJournal().count("a started"), 1);
+    EXPECT_EQ(spyJournal().count("kid started"), 1) << "the live descendants start too";
+    EXPECT_EQ(spyJournal().count("off started"), 0) << "a disabled component waits";
+    EXPECT_EQ(spyJournal().count("hidden started"), 0);
+    EXPECT_EQ(spyJournal().count("other started"), 0) << "only the tree asked for";
+    t.frames(1);
+    EXPECT_EQ(spyJournal().count("a started"), 1) << "the start pass does not start it again";
+    EXPECT_EQ(spyJournal().count("other started"), 1);
+    EXPECT_EQ(a->component<Spy>()->frameTicks, 1);
+}
+
 TEST_F(World, InactiveObjectsAndDisabledComponentsGetNoTicks) {
     ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
         {"name": "Parent", "components": [{"type": "Spy", "label": "p"}],
