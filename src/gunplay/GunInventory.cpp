@@ -45,6 +45,7 @@ Routine GunInventory::UpdateIconsFromResources() {
 }
 
 Routine GunInventory::Spawn(int index) {
+    if (!hasEntry(index)) co_return;
     if (weaponChanging)
         weaponChanging->play();
     else
@@ -64,10 +65,6 @@ Routine GunInventory::Spawn(int index) {
             replace = false;  // neither a gun nor a sword: it stays in the hands
         }
     }
-    if (replace && (index < 0 || index >= static_cast<int>(gunsIHave.size()))) {
-        logLine("No gun at inventory index " + std::to_string(index));
-        co_return;
-    }
     if (replace) {
         if (currentGun) destroy(*currentGun);
         currentGun = nullptr;
@@ -78,6 +75,12 @@ Routine GunInventory::Spawn(int index) {
         }
     }
     poseCurrentGun();
+}
+
+bool GunInventory::hasEntry(int index) const {
+    if (index >= 0 && index < static_cast<int>(gunsIHave.size())) return true;
+    logLine("No gun at inventory index " + std::to_string(index));
+    return false;
 }
 
 void GunInventory::poseCurrentGun() {
@@ -109,6 +112,8 @@ void GunInventory::Create_Weapon() {
     if (count == 0) return;
     float wheel = input::axis("Mouse ScrollWheel");
     auto select = [this](int index) {
+        // A key for a gun the list lacks changes nothing: no counter, no sound, no hiding.
+        if (!hasEntry(index)) return;
         switchWeaponCooldown = 0;
         currentGunCounter = index;
         startRoutine(Spawn(index));

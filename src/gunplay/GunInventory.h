@@ -63,6 +63,7 @@ public:
     }
 
 private:
+    bool hasEntry(int index) const;  // logs the index the list lacks
     void poseCurrentGun();
 };
 

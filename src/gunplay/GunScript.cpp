@@ -86,10 +86,19 @@ void GunScript::physicsTick() {
 
 void GunScript::guiPass() {
     if (HUD_bullets) return;
-    if (Object* hud = findObject("HUD_bullets")) HUD_bullets = hud->component<Label>();
-    if (!HUD_bullets)
+    Object* hud = findObject("HUD_bullets");
+    if (!hud) {
         logLine("Couldnt find the HUD_Bullets -> GunScript::guiPass on '" + object().name +
-                "': no active object 'HUD_bullets' with a Label");
+                "': no active object 'HUD_bullets'");
+        return;
+    }
+    HUD_bullets = hud->component<Label>();
+    // The look-up goes on every pass, in case a label is added; the fault is told once.
+    if (!HUD_bullets && !hudWithoutLabelLogged_) {
+        hudWithoutLabelLogged_ = true;
+        logLine("GunScript on '" + object().name +
+                "': the object 'HUD_bullets' has no Label to show the bullets on");
+    }
 }
 
 void GunScript::Shooting() {

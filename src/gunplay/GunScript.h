@@ -73,6 +73,8 @@ public:
 private:
     void spawnMuzzleFlash(int r);
     void reloadCompleted();
+
+    bool hudWithoutLabelLogged_ = false;
 };
 
 }  // namespace rs

@@ -19,7 +19,7 @@ public:
     Ref<Animator> m_anim;    // the hands animator; has a state "Throw"
     Template grenade;        // carries a Grenade
     Ref<Object> posGrenade;  // the hand point where a grenade appears
-    weapon m_weapon = weapon::Grenade;
+    weapon m_weapon = weapon::NewGun_semi;  // which stock; the scene data names Grenade
 
     void onStarted() override;
     void frameTick() override;

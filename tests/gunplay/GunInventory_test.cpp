@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/animator.h"
+#include "core/audio.h"
 #include "core/scene.h"
 #include "engine/input/VirtualInput.h"
 #include "run/GameController.h"
@@ -14,13 +16,19 @@ namespace {
 
 class GunInventoryTest : public ::testing::Test {
 protected:
-    void load(const std::string& guns) {
+    void load(const std::string& guns, bool withSwitchSound = false) {
         test::writeRunAssets(t);
         for (const char* g : {"PistolGun", "RifleGun", "Knife"})
             t.writeAsset(std::string("resources/") + g + ".json",
                          std::string(R"({"name": ")") + g + R"(", "layer": 3})");
+        // A gun with hands whose "changingWeapon" a switch sets; its controller never acts.
+        t.writeAsset("resources/HandsGun.json",
+                     test::gunObject("HandsGun", "NewGun_semi", R"(, "enabled": false)"));
         test::RunScene s;
-        s.playerExtra = R"(, {"type": "GunInventory", "gunsIHave": )" + guns + "}";
+        s.playerExtra = std::string(withSwitchSound ? R"(, {"type": "SoundSource",
+          "clipLength": 5}, {"type": "GunInventory", "weaponChanging": "player", )"
+                                                    : R"(, {"type": "GunInventory", )") +
+                        R"("gunsIHave": )" + guns + "}";
         ASSERT_TRUE(t.loadSceneText("GameFPS", s.json()));
         inventory = findObject("Player")->component<GunInventory>();
     }
@@ -72,6 +80,28 @@ TEST_F(GunInventoryTest, UpCyclesThroughTheListAndAGunNamedNeitherWayIsNeverRepl
     EXPECT_EQ(seen, (std::vector<std::string>{"RifleGun (copy)", "Knife (copy)", "Knife (copy)"}))
         << "the knife stays in hand, only re-posed";
     EXPECT_EQ(inventory->currentGunCounter, 0);
+}
+
+TEST_F(GunInventoryTest, ASwitchToAnIndexTheListLacksChangesNothing) {
+    load(R"(["HandsGun"])", true);
+    t.seconds(2);  // the gun in hand, the cooldown run out
+    ASSERT_EQ(held(), "HandsGun (copy)");
+    Animator* hands = inventory->currentGun->component<Animator>();
+    ASSERT_EQ(inventory->currentHAndsAnimator.get(), hands);
+    SoundSource* sound = findObject("Player")->component<SoundSource>();
+    sound->stop();
+    float cooldown = inventory->switchWeaponCooldown;
+    t.engine().input().setKey("2", true);
+    t.frames(1);
+    EXPECT_TRUE(t.logged("No gun at inventory index 1"));
+    EXPECT_EQ(inventory->currentGunCounter, 0);
+    EXPECT_FALSE(sound->isPlaying()) << "no switch sound";
+    EXPECT_FALSE(hands->getBool("changingWeapon"));
+    EXPECT_GT(inventory->switchWeaponCooldown, cooldown) << "the cooldown is not reset";
+    t.engine().input().setKey("2", false);
+    t.seconds(1);
+    EXPECT_EQ(held(), "HandsGun (copy)");
+    EXPECT_FALSE(hands->getBool("changingWeapon"));
 }
 
 }  // namespace

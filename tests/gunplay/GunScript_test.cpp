@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <set>
 
+#include "core/animator.h"
 #include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -27,7 +29,8 @@ class GunScriptTest : public ::testing::Test {
 protected:
     // One level whose one enemy stands 10 units ahead, under the screen centre; `tommy` adds
     // fields to the submachine gun. The stock is stored before the gun is picked.
-    void load(int stock, const std::string& tommy = kTommy, float enemyHealth = 1000) {
+    void load(int stock, const std::string& tommy = kTommy, float enemyHealth = 1000, int wave = 1,
+              const std::string& more = "") {
         t.reset();
         t = std::make_unique<test::TestEngine>();
         test::writeRunAssets(*t, test::zombieTemplate(enemyHealth));
@@ -36,7 +39,7 @@ protected:
         for (std::string f : {"FlashA", "FlashB", "FlashC"})
             t->writeAsset("resources/" + f + ".json", R"({"name": ")" + f + R"("})");
         test::RunScene s;
-        s.levels = test::levelObject("L1", 0, 1);
+        s.levels = test::levelObject("L1", 0, wave);
         s.levelIds = R"("L1")";
         s.playerExtra = R"(, {"type": "SoundSource"},
               {"type": "MovementKit", "reloadSuccessSound": "player"})";
@@ -47,7 +50,8 @@ protected:
         s.extra = R"({"name": "Stock", "components": [{"type": "StockFallback"}]},
           {"name": "BulletSpawn", "tag": "BulletSpawn", "position": [0, 0, 1]},
           {"id": "slotTommy", "name": "SlotTommy", "components": [{"type": "UiRect"},
-            {"type": "Button"}, {"type": "Slotweapon", "m_weapon": "Tommy"}]},)";
+            {"type": "Button"}, {"type": "Slotweapon", "m_weapon": "Tommy"}]},)" +
+                  more;
         prefs::set("Tommy", stock);
         prefs::set("NewGun_semi", 7);
         ASSERT_TRUE(t->loadSceneText("GameFPS", s.json()));
@@ -66,6 +70,18 @@ protected:
         int n = 0;
         for (auto& l : t->engine().log().lines()) n += l.text == text;
         return n;
+    }
+    int linesStartingWith(std::string_view text) {
+        int n = 0;
+        for (auto& l : t->engine().log().lines()) n += l.text.starts_with(text);
+        return n;
+    }
+    // Fires until the magazine is empty and the next attempted shot has started a reload.
+    void emptyTheMagazineAndStartAReload() {
+        for (int f = 0; f < 10 * 60 && tommy_->bulletsInTheGun > 0; ++f) t->frames(1);
+        ASSERT_EQ(tommy_->bulletsInTheGun, 0);
+        for (int f = 0; f < 60 && !tommy_->handsAnimator->getBool("reloading"); ++f) t->frames(1);
+        ASSERT_TRUE(tommy_->handsAnimator->getBool("reloading"));
     }
     bool slotInteractable() { return findObject("SlotTommy")->component<Button>()->interactable; }
 
@@ -171,14 +187,116 @@ TEST_F(GunScriptTest, AnEmptyStockHandsOverAtTheFirstEnemyUnderTheCentre) {
     EXPECT_TRUE(pistol->object().isActive());
 }
 
-TEST_F(GunScriptTest, AMuzzleFlashListOfThreeIsReadWithinItsLength) {
-    load(100, R"(, "roundsPerSecond": 50, "amountOfBulletsPerLoad": 60,
-      "muzzelFlash": ["FlashA", "FlashB", "FlashC"])");
-    t->seconds(2.0);
-    EXPECT_GT(60 - tommy_->bulletsInTheGun, 20);
-    ASSERT_TRUE(tommy_->holdFlash);
-    EXPECT_EQ(tommy_->holdFlash->parent(), &tommy_->object());
-    EXPECT_EQ(lines("holdFlash"), 0);
+TEST_F(GunScriptTest, AMuzzleFlashOfAListOfTwoOrMoreIsTurnedAQuarterAboutTheMuzzleAxis) {
+    struct Case {
+        const char* list;
+        int flashes;  // different templates seen
+        bool turned;
+    } cases[] = {{R"(["FlashA"])", 1, false},
+                 {R"(["FlashA", "FlashB"])", 2, true},
+                 {R"(["FlashA", "FlashB", "FlashC"])", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        load(100, std::string(R"(, "roundsPerSecond": 50, "amountOfBulletsPerLoad": 60,
+          "muzzelFlash": )") +
+                      c.list);
+        Object& muzzle = tommy_->object();
+        muzzle.setRotation(Quat::euler(0, 30, 0));
+        Quat expected = c.turned ? muzzle.rotation() * Quat::euler(0, 0, 90) : muzzle.rotation();
+        std::set<std::string> seen;
+        for (int f = 0; f < 2 * 60; ++f) {
+            t->frames(1);
+            if (!tommy_->holdFlash) continue;
+            Object& flash = *tommy_->holdFlash;
+            seen.insert(flash.name);
+            EXPECT_EQ(flash.parent(), &muzzle);
+            EXPECT_NEAR(distance(flash.position(), muzzle.position()), 0, 1e-4f);
+            EXPECT_NEAR(distance(flash.up(), expected * Vec3::up()), 0, 1e-4f);
+            EXPECT_NEAR(distance(flash.forward(), expected * Vec3::forward()), 0, 1e-4f);
+        }
+        EXPECT_GT(60 - tommy_->bulletsInTheGun, 20);
+        EXPECT_EQ(static_cast<int>(seen.size()), c.flashes) << "r is read within the list";
+        EXPECT_EQ(lines("holdFlash") > 0, !c.turned);
+    }
+}
+
+TEST_F(GunScriptTest, OfTwoEnemiesOnTheCentreLineEachShotHitsOne) {
+    load(100, R"(, "roundsPerSecond": 2, "damage": 50, "amountOfBulletsPerLoad": 50,
+      "muzzelFlash": ["FlashA"])",
+         1000, 2);
+    t->seconds(3.2);  // both released
+    std::vector<Enemy*> line = findComponents<Enemy>();
+    ASSERT_EQ(line.size(), 2u);
+    line[0]->object().setPosition({0, 0, 10});
+    line[1]->object().setPosition({0, 0, 14});
+    float before = line[0]->enemyInformation.Health + line[1]->enemyInformation.Health;
+    for (int shot = 1; shot <= 3; ++shot) {
+        int bullets = tommy_->bulletsInTheGun;
+        for (int f = 0; f < 120 && tommy_->bulletsInTheGun == bullets; ++f) t->frames(1);
+        ASSERT_EQ(tommy_->bulletsInTheGun, bullets - 1);
+        float now = line[0]->enemyInformation.Health + line[1]->enemyInformation.Health;
+        EXPECT_FLOAT_EQ(before - now, 50.0f * shot) << "one enemy per shot";
+    }
+}
+
+TEST_F(GunScriptTest, AReloadCutShortByMeleeOrByASwitchMovesNoBulletsAndWritesNothing) {
+    struct Case {
+        const char* name;
+        bool melee;
+    } cases[] = {{"melee", true}, {"a weapon switch", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(8);  // 5 in the magazine, 3 in reserve
+        ASSERT_NO_FATAL_FAILURE(emptyTheMagazineAndStartAReload());
+        if (c.melee)
+            tommy_->handsAnimator->play("Character_Malee");
+        else
+            GameController::instance->OnClickSelectedWeapon(weapon::NewGun_semi, true);
+        t->seconds(1.5);
+        EXPECT_EQ(tommy_->bulletsInTheGun, 0);
+        EXPECT_EQ(tommy_->bulletsIHave, 3);
+        EXPECT_EQ(prefs::get("Tommy", -1), 3);
+        EXPECT_EQ(lines("bulletsIHave") + lines("bulletsIHaven't"), 0);
+        if (c.melee) {
+            EXPECT_GE(lines("Reload interrupted via meele attack"), 1);
+            EXPECT_FALSE(tommy_->reloadSound_source->isPlaying());
+        } else {
+            EXPECT_EQ(lines("Reload interrupted via meele attack"), 0);
+            EXPECT_TRUE(tommy_->handsAnimator->getBool("reloading"))
+                << "the hands keep the values the stopped reload left";
+        }
+    }
+}
+
+TEST_F(GunScriptTest, TheBulletLabelLookUpTellsAMissingObjectEveryPassAndAMissingLabelOnce) {
+    struct Case {
+        const char* name;
+        const char* hud;
+        bool everyPass, once, found;
+    } cases[] = {
+        {"no HUD_bullets object", "", true, false, false},
+        {"an object without a label", R"({"name": "HUD_bullets"},)", false, true, false},
+        {"an object with a label", R"({"name": "HUD_bullets", "components": [{"type": "Label"}]},)",
+         false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(30, kTommy, 1000, 1, c.hud);
+        t->frames(10);
+        int missing = 0;
+        for (auto& l : t->engine().log().lines())
+            missing += l.text ==
+                       "Couldnt find the HUD_Bullets -> GunScript::guiPass on 'tommy': "
+                       "no active object 'HUD_bullets'";
+        EXPECT_EQ(missing >= 10, c.everyPass) << missing;
+        EXPECT_EQ(lines("GunScript on 'tommy': the object 'HUD_bullets' has no Label to show the "
+                        "bullets on"),
+                  c.once ? 1 : 0);
+        EXPECT_EQ(static_cast<bool>(tommy_->HUD_bullets), c.found);
+        if (!c.everyPass) {
+            EXPECT_EQ(linesStartingWith("Couldnt find the HUD_Bullets ->"), 0);
+        }
+    }
 }
 
 TEST(GunScriptData, AGunWithoutItsHitMarkerChildIsReportedByNameAndStillFires) {

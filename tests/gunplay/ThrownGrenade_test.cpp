@@ -35,7 +35,8 @@ protected:
           {"type": "Animator", "controller": "Weapons/Hands"}, {"type": "SoundSource"},
           {"type": "GunScript", "handsAnimator": "gren", "reloadSound_source": "gren",
            "muzzelSpawn": "gren"},
-          {"type": "ThrownGrenade", "m_anim": "gren", "grenade": "Grenade", "posGrenade": "hand"}],
+          {"type": "ThrownGrenade", "m_anim": "gren", "grenade": "Grenade", "posGrenade": "hand",
+           "m_weapon": "Grenade"}],
           "children": [{"name": "hitMarkerSound", "components": [{"type": "SoundSource"}]},
                        {"id": "hand", "name": "Hand", "position": [0.3, 0, 0.5]}]},
           {"id": "pistol", "name": "pistol"}, {"id": "tommy", "name": "tommy"},
@@ -115,6 +116,31 @@ TEST_F(ThrownGrenadeTest, ARaySeeingNothingOrAimingOffTheMapDoesNotMoveTheMarker
     release();
     t.seconds(1);
     EXPECT_EQ(thrower->CountGrenade, 2) << "no throw without a hit";
+}
+
+TEST_F(ThrownGrenadeTest, GrenadesInFlightTogetherEachExplodeAtTheirOwnMarkerPlace) {
+    load(2);
+    ASSERT_TRUE(thrower);
+    Vec3 first = marker()->position();
+    thrower->Grenade();  // the throw's animation event
+    t.frames(12);
+    Vec3 second{2, 0, 12};
+    marker()->setPosition(second);
+    thrower->Grenade();
+    std::vector<Object*> flying;
+    for (Object* o : sceneObjects())
+        if (o->name == "Grenade (copy)") flying.push_back(o);
+    ASSERT_EQ(flying.size(), 2u);
+    t.seconds(0.5);
+    EXPECT_FALSE(t.logged("Explosion: 1")) << "both still in flight";
+    EXPECT_TRUE(findObject("pistol")) << "the used-up thrower handed over meanwhile";
+    t.seconds(0.7);
+    int explosions = 0;
+    for (auto& l : t.engine().log().lines()) explosions += l.text.starts_with("Explosion: ");
+    EXPECT_EQ(explosions, 2);
+    EXPECT_NEAR(distance(flying[0]->position(), first), 0, 1e-3f);
+    EXPECT_NEAR(distance(flying[1]->position(), second), 0, 1e-3f);
+    for (Object* g : flying) EXPECT_FALSE(g->component<ShapeRenderer>()->enabled());
 }
 
 }  // namespace
