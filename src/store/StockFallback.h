@@ -1,8 +1,9 @@
 #pragma once
-// Makes sure a run finds the weapon stock when it was started without the menu (a designer's
-// or a test's --scene GameFPS). Its creation hook adds a stock-only Ads to its own object when
-// no Ads exists; that one is not kept across loads and dies with the run. When the menu's Ads
-// exists, it does nothing, so there is never a second advertising manager.
+// Makes sure a run or the shop finds the weapon stock when started without the menu (a
+// designer's or a test's --scene GameFPS or --scene Shop). Its creation hook adds a stock-only
+// Ads to its own object when no Ads exists; that one is not kept across loads and dies with
+// its scene. When the menu's Ads exists, it does nothing, so there is never a second
+// advertising manager.
 #include "core/fields.h"
 #include "core/object.h"
 

@@ -8,10 +8,12 @@
 
 #include "core/prefs.h"
 #include "core/scene.h"
+#include "core/ui.h"
 #include "core/weapon.h"
 #include "engine/ads/AdService.h"
 #include "engine/world/SceneSwitcher.h"
 #include "gunplay/GunScript.h"
+#include "gunplay/ThrownGrenade.h"
 #include "run/GameController.h"
 #include "store/Ads.h"
 #include "support/TestEngine.h"
@@ -78,35 +80,65 @@ TEST(MenuScenario, StartGoesThroughTheInterstitialAndTheLoadingScreenIntoTheRun)
     EXPECT_EQ(g.service.bannerStrips().size(), 1u);
 }
 
-TEST(MenuScenario, ATommyBoughtInTheShopIsTheStockTheRunsTommyGunLoadsFrom) {
+TEST(MenuScenario, StockBoughtInTheShopIsWhatTheNextRunsWeaponLoadsFrom) {
+    struct Case {
+        const char* button;
+        weapon w;
+    } cases[] = {{"BuyTommy", weapon::Tommy}, {"BuyGrenade", weapon::Grenade}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Game g;
+        g.startFirstScene();
+        g.t.seconds(1);
+        g.click("ShopButton");
+        g.t.frames(2);
+        ASSERT_EQ(loadedNames(), std::vector<std::string>{"Shop"});
+        g.click(c.button);
+        g.t.seconds(4.2);
+        int bought = prefs::get(weaponName(c.w), -1);
+        EXPECT_GT(bought, 0);
+        g.click("ShopCloseButton");
+        g.t.frames(2);
+        ASSERT_EQ(loadedNames(), std::vector<std::string>{"Main"});
+        g.t.seconds(1);  // the new menu's manager loads its own interstitial
+        g.startRun();
+        ASSERT_EQ(loadedNames(), std::vector<std::string>{"GameFPS"});
+        ASSERT_TRUE(GameController::instance);
+        GameController::instance->OnClickSelectedWeapon(c.w, true);
+        g.t.frames(2);
+        if (c.w == weapon::Grenade) {
+            ThrownGrenade* thrower = findComponent<ThrownGrenade>();
+            ASSERT_TRUE(thrower);
+            EXPECT_EQ(thrower->CountGrenade, bought);
+            EXPECT_EQ(prefs::get("Grenade", -1), bought) << "holding grenades spends none";
+            continue;
+        }
+        GunScript* tommy = nullptr;
+        for (GunScript* gun : findComponents<GunScript>())
+            if (gun->m_nameWeapon == weapon::Tommy) tommy = gun;
+        ASSERT_TRUE(tommy);
+        int magazine = tommy->amountOfBulletsPerLoad;
+        ASSERT_GT(bought, magazine);
+        EXPECT_EQ(tommy->bulletsInTheGun, magazine);
+        EXPECT_EQ(tommy->bulletsIHave, bought - magazine);
+        EXPECT_EQ(prefs::get("Tommy", -1), bought - magazine);
+    }
+}
+
+TEST(MenuScenario, TheShopStartedDirectlyShowsTheStoredStockThroughItsOwnStockHolder) {
     Game g;
-    g.startFirstScene();
-    g.t.seconds(1);
-    g.click("ShopButton");
-    g.t.frames(2);
-    ASSERT_EQ(loadedNames(), std::vector<std::string>{"Shop"});
+    prefs::set("Tommy", 12);
+    std::string error;
+    ASSERT_TRUE(g.t.engine().scenes().loadNow("Shop", error)) << error;
+    g.t.frames(1);
+    ASSERT_TRUE(Ads::instance);
+    EXPECT_FALSE(Ads::instance->advertising) << "stock only: no advertisements of its own";
+    Label* count = findObject("Shop")->find("Items/Tommy/Count")->component<Label>();
+    EXPECT_EQ(count->text, " 12");
     g.click("BuyTommy");
-    g.t.seconds(4.2);
-    int bought = prefs::get("Tommy", -1);
-    EXPECT_GT(bought, 0);
-    g.click("ShopCloseButton");
-    g.t.frames(2);
-    ASSERT_EQ(loadedNames(), std::vector<std::string>{"Main"});
-    g.t.seconds(1);  // the new menu's manager loads its own interstitial
-    g.startRun();
-    ASSERT_EQ(loadedNames(), std::vector<std::string>{"GameFPS"});
-    ASSERT_TRUE(GameController::instance);
-    GameController::instance->OnClickSelectedWeapon(weapon::Tommy, true);
-    g.t.frames(2);
-    GunScript* tommy = nullptr;
-    for (GunScript* gun : findComponents<GunScript>())
-        if (gun->m_nameWeapon == weapon::Tommy) tommy = gun;
-    ASSERT_TRUE(tommy);
-    int magazine = tommy->amountOfBulletsPerLoad;
-    ASSERT_GT(bought, magazine);
-    EXPECT_EQ(tommy->bulletsInTheGun, magazine);
-    EXPECT_EQ(tommy->bulletsIHave, bought - magazine);
-    EXPECT_EQ(prefs::get("Tommy", -1), bought - magazine);
+    g.t.seconds(5);
+    EXPECT_EQ(count->text, " 12") << "no rewarded advertisement, no purchase";
+    EXPECT_EQ(prefs::get("Tommy", -1), 12);
 }
 
 }  // namespace
