@@ -10,7 +10,8 @@
 // Events go, after the physics world's step, to every live component of the objects
 // involved and of their attached bodies' objects: a trigger volume entered and left (left
 // also when the other collider is disabled or destroyed inside it), a collision begun. A pair
-// raises events only when one side has a rigid body; a collision needs a dynamic one.
+// raises events only when one side has a rigid body; a collision needs a dynamic one. A body
+// never collides with a body on one of its object's ancestors or descendants.
 //
 // Layers are the names in assets/project.json ("Default" is 0). Queries take a layer mask and
 // whether trigger volumes count; the default mask is every layer but "Ignore Ray".

@@ -18,4 +18,8 @@ void MainController::OnClickShop() {
     scenes::load("Shop");
 }
 
+void MainController::OnClickFreeRoam() {
+    scenes::load("FreeRoam");
+}
+
 }  // namespace rs

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's buttons. Start and close both go through the advertising manager's
 // interstitial, which decides what follows (the loading scene, or quitting); the shop
-// replaces the menu.
+// replaces the menu, and so does the free-roam map.
 #include "core/fields.h"
 #include "core/object.h"
 
@@ -12,11 +12,13 @@ public:
     void OnClickStart();
     void OnCLickClose();
     void OnClickShop();
+    void OnClickFreeRoam();
 
     static void fields(FieldList<MainController>& f) {
         RS_OPERATION(f, OnClickStart);
         RS_OPERATION(f, OnCLickClose);
         RS_OPERATION(f, OnClickShop);
+        RS_OPERATION(f, OnClickFreeRoam);
     }
 };
 

@@ -31,6 +31,18 @@ bool dynamicBody(const BodySlot* b) {
     return b && !b->kinematic;
 }
 
+bool descends(const Object& o, const Object& ancestor) {
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+bool nested(const BodySlot& a, const BodySlot& b) {
+    const Object& x = a.body->object();
+    const Object& y = b.body->object();
+    return descends(x, y) || descends(y, x);
+}
+
 btVector3 angularFactor(const RigidBody& r) {
     return {r.lockRotationX ? 0.0f : 1.0f, r.lockRotationY ? 0.0f : 1.0f,
             r.lockRotationZ ? 0.0f : 1.0f};
@@ -49,6 +61,9 @@ struct PairFilter : btOverlapFilterCallback {
                    (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
         if (a.body && a.body == b.body) return false;
         if (a.trigger || b.trigger) return a.body || b.body;
+        // A body carried by another (a camera body under the player's capsule) never pushes
+        // it: the two would otherwise fight from inside each other.
+        if (a.body && b.body && nested(*a.body, *b.body)) return false;
         return dynamicBody(a.body) || dynamicBody(b.body);
     }
 };
