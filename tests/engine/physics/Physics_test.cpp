@@ -314,3 +314,30 @@ TEST_F(PhysicsTest, MeshColliderTrianglesAreHitAndCountOnce) {
 
 }  // namespace
 }  // namespace rs
+
+namespace rs {
+namespace {
+
+TEST_F(PhysicsTest, ABodyUnderAnotherInTheTreeFallsThroughItButStillLandsOnTheFloor) {
+    load(R"({"objects": [
+      {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [100, 1, 100]}]},
+      {"name": "Rider", "position": [0, 1, 0], "components": [
+        {"type": "RigidBody", "mass": 10, "lockRotationX": true, "lockRotationY": true, "lockRotationZ": true},
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 2}],
+       "children": [{"name": "Head", "position": [0, 0.6, 0], "components": [
+         {"type": "RigidBody", "mass": 1}, {"type": "SphereCollider", "radius": 0.15}]}]},
+      {"name": "Stranger", "position": [5, 1, 0], "components": [
+        {"type": "RigidBody", "mass": 10, "lockRotationX": true, "lockRotationY": true, "lockRotationZ": true},
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 2}]},
+      {"name": "Ball", "position": [5, 2.5, 0], "components": [
+        {"type": "RigidBody", "mass": 1}, {"type": "SphereCollider", "radius": 0.15}]}
+    ]})");
+    t.seconds(2);
+    EXPECT_NEAR(named("Head").position().y, 0.15f, 0.05f)
+        << "through its own rider, onto the floor";
+    EXPECT_NEAR(named("Rider").position().x, 0.0f, 0.01f) << "the rider was not shoved";
+    EXPECT_GT(named("Ball").position().y, 2.0f) << "an unrelated body still stops it";
+}
+
+}  // namespace
+}  // namespace rs
