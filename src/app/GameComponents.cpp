@@ -4,6 +4,7 @@
 #include "core/components.h"
 #include "gunplay/GunplayComponents.h"
 #include "minimap/MinimapComponents.h"
+#include "props/PropsComponents.h"
 #include "run/MenuComponents.h"
 #include "run/RunComponents.h"
 #include "store/StoreComponents.h"
@@ -17,6 +18,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerStoreComponents(registry);
     registerMinimapComponents(registry);
     registerCharacterComponents(registry);
+    registerPropsComponents(registry);
 }
 
 }  // namespace rs

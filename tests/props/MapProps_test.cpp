@@ -1,0 +1,213 @@
+// The spear trap and its creature, the door, the day and night switch, the building-block push
+// and the plain mover, on a real engine with real physics.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/animator.h"
+#include "core/physics.h"
+#include "core/render.h"
+#include "core/scene.h"
+#include "engine/input/VirtualInput.h"
+#include "props/ChangeOfDayAndNight.h"
+#include "props/OpenDoor.h"
+#include "props/Player.h"
+#include "props/PlayerCollisionDetection.h"
+#include "props/RaiseSpears.h"
+#include "props/ShowParazite.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+struct MapPropsTest : ::testing::Test {
+    test::TestEngine t;
+    void SetUp() override { ASSERT_TRUE(t.loadSceneText("Props", R"({"objects": []})")); }
+
+    Collider& toucher(const std::string& tag) {
+        Object& o = createObject(tag);
+        o.tag = tag;
+        return o.addComponent<SphereCollider>();
+    }
+    Object& at(const std::string& name, Vec3 p) {
+        Object& o = createObject(name);
+        o.setPosition(p);
+        return o;
+    }
+};
+
+bool same(Quat a, Quat b) {
+    return distance(a * Vec3::forward(), b * Vec3::forward()) < 1e-4f &&
+           distance(a * Vec3::up(), b * Vec3::up()) < 1e-4f;
+}
+
+struct Trap {
+    RaiseSpears* spears;
+    ShowParazite* creature;
+};
+
+Trap makeTrap(MapPropsTest& m, float spearsY) {
+    Object& c = m.at("Creature", {});
+    auto& creature = c.addComponent<ShowParazite>();
+    creature.objParazite = Ref<Object>(&m.at("Model", {0, 0, 0}));
+    creature.EndPosition = Ref<Object>(&m.at("End", {0, 2, 0}));
+    c.setActive(false);
+    auto& trap = m.at("Trap", {}).addComponent<RaiseSpears>();
+    trap.positionY = 1;
+    trap.parazite = Ref<ShowParazite>(&creature);
+    trap.objSpears = Ref<Object>(&m.at("Spears", {3, spearsY, 4}));
+    return {&trap, &creature};
+}
+
+TEST_F(MapPropsTest, ASprungTrapRaisesSpearsAndCreatureToTheirHeightsAtMostATickPast) {
+    struct Case {
+        float spearsFrom, spearsTo;
+    } cases[] = {{0.9f, 1.0f}, {1.0f, 1.0f}, {1.7f, 1.7f}};
+    float tick = 0.1f / 50;  // the spears' rise in one physics tick
+    for (const Case& c : cases) {
+        Trap trap = makeTrap(*this, c.spearsFrom);
+        trap.spears->onTriggerEntered(toucher("Enemy"));
+        t.seconds(0.5);
+        EXPECT_FALSE(trap.creature->object().isActive()) << "only the player springs it";
+        trap.spears->onTriggerEntered(toucher("Player"));
+        t.seconds(2);
+        Vec3 spears = trap.spears->objSpears->position();
+        EXPECT_GE(spears.y, c.spearsTo - 1e-4f) << c.spearsFrom;
+        EXPECT_LE(spears.y, c.spearsTo + 2 * tick) << c.spearsFrom;
+        EXPECT_FLOAT_EQ(spears.x, 3);
+        EXPECT_FLOAT_EQ(spears.z, 4);
+        EXPECT_TRUE(trap.creature->object().isActive());
+        float creatureY = trap.creature->objParazite->position().y;
+        EXPECT_GE(creatureY, 2.0f - 1e-4f);
+        EXPECT_LE(creatureY, 2.0f + 3.0f / 25);
+        t.seconds(1);
+        EXPECT_FLOAT_EQ(trap.creature->objParazite->position().y, creatureY) << "stays up";
+    }
+}
+
+TEST_F(MapPropsTest, TheDoorOpensAndClosesForThePlayerOnly) {
+    t.writeAsset("animators/Door.json", R"({"parameters": [{"name": "Open", "type": "trigger"},
+        {"name": "Close", "type": "trigger"}], "layers": [{"name": "BaseLayer", "entry": "Closed",
+        "anyState": [{"to": "Opened", "toSelf": false, "conditions": [{"trigger": "Open"}]},
+                     {"to": "Closed", "toSelf": false, "conditions": [{"trigger": "Close"}]}],
+        "states": [{"name": "Closed", "length": 1.0, "loop": true},
+                   {"name": "Opened", "length": 1.0, "loop": true}]}]})");
+    ASSERT_TRUE(t.loadSceneText("Door", R"({"objects": [{"name": "Door", "components": [
+        {"type": "Animator", "controller": "Door"}, {"type": "OpenDoor", "animDoor": "Door"}]}]})"));
+    t.frames(1);
+    auto* door = findObject("Door")->component<OpenDoor>();
+    auto state = [&] { return door->animDoor->currentState().is("Opened"); };
+    struct Step {
+        std::string tag;
+        bool enter, opened;
+    } steps[] = {{"Enemy", true, false},
+                 {"Player", true, true},
+                 {"Enemy", false, true},
+                 {"Player", false, false},
+                 {"HitedEnemy", true, false}};
+    for (const Step& s : steps) {
+        Collider& c = toucher(s.tag);
+        if (s.enter)
+            door->onTriggerEntered(c);
+        else
+            door->onTriggerExited(c);
+        t.seconds(0.5);
+        EXPECT_EQ(state(), s.opened) << s.tag << (s.enter ? " in" : " out");
+    }
+}
+
+TEST_F(MapPropsTest, DayAndNightAreAppliedAgainEveryTickWhileHeldAndDayWins) {
+    Object& sun = at("Sun", {});
+    auto& light = sun.addComponent<Light>();
+    auto& sw = sun.addComponent<ChangeOfDayAndNight>();
+    sw.dirLight = Ref<Light>(&light);
+    light.setEnabled(false);
+    t.engine().input().setButton("Night", true);
+    t.frames(2);
+    for (int i = 0; i < 3; ++i) {  // someone else changes the lighting between ticks
+        render::environment().ambientIntensity = 0.5f;
+        render::environment().reflectionIntensity = 0.5f;
+        sun.setLocalRotation(Quat::euler(10, 20, 30));
+        t.frames(3);
+        EXPECT_FALSE(light.enabled());
+        EXPECT_TRUE(same(sun.localRotation(), Quat::euler(270, 0, 0)));
+        EXPECT_EQ(render::environment().ambientIntensity, 0);
+        EXPECT_EQ(render::environment().reflectionIntensity, 0);
+    }
+    t.engine().input().setButton("Day", true);
+    t.frames(3);
+    EXPECT_TRUE(light.enabled()) << "day wins with both held";
+    EXPECT_TRUE(same(sun.localRotation(), Quat::euler(154, 2.33f, 0)));
+    EXPECT_EQ(render::environment().ambientIntensity, 1);
+    EXPECT_EQ(render::environment().reflectionIntensity, 1);
+    t.engine().input().setButton("Day", false);
+    t.engine().input().setButton("Night", false);
+    t.frames(3);
+    light.setEnabled(false);
+    t.frames(3);
+    EXPECT_FALSE(light.enabled()) << "nothing is applied with no button held";
+}
+
+RigidBody& crate(MapPropsTest& m, Vec3 p, int colliders) {
+    Object& o = m.at("Crate", p);
+    auto& b = o.addComponent<RigidBody>();
+    b.useGravity = false;
+    for (int i = 0; i < colliders; ++i) o.addComponent<SphereCollider>().radius = 0.1f;
+    return b;
+}
+
+TEST_F(MapPropsTest, ABuildingBlockCollisionPushesEachBodyInReachOnce) {
+    Object& pusher = at("Pusher", {0, 0, 0});
+    auto& push = pusher.addComponent<PlayerCollisionDetection>();
+    RigidBody& single = crate(*this, {0.5f, 0, 0}, 1);
+    RigidBody& triple = crate(*this, {-0.5f, 0, 0}, 3);
+    RigidBody& far = crate(*this, {1.5f, 0, 0}, 1);
+    Object& wall = at("Wall", {0, 0, 5});
+    wall.addComponent<BoxCollider>();
+    t.frames(1);
+
+    Collision notABlock;
+    notABlock.object = Ref<Object>(&wall);
+    push.onCollisionEntered(notABlock);
+    EXPECT_EQ(single.velocity(), Vec3{}) << "only building blocks push";
+
+    wall.tag = "BuildingBlock";
+    Collision hit;
+    hit.object = Ref<Object>(&wall);
+    push.onCollisionEntered(hit);
+    Vec3 a = single.velocity(), b = triple.velocity();
+    EXPECT_GT(a.x, 0);
+    EXPECT_GT(a.y, 0) << "the push lifts";
+    EXPECT_NEAR(-b.x, a.x, 1e-5f) << "three colliders, one push";
+    EXPECT_NEAR(b.y, a.y, 1e-5f);
+    EXPECT_EQ(far.velocity(), Vec3{}) << "collected within one unit only";
+}
+
+TEST_F(MapPropsTest, ABuildingBlockCollisionWithNothingInReachPushesNothing) {
+    Object& pusher = at("Pusher", {0, 0, 0});
+    auto& push = pusher.addComponent<PlayerCollisionDetection>();
+    at("Static", {0.3f, 0, 0}).addComponent<BoxCollider>();
+    RigidBody& far = crate(*this, {2, 0, 0}, 1);
+    Object& wall = at("Wall", {0, 0, 5});
+    wall.tag = "BuildingBlock";
+    t.frames(1);
+    Collision hit;
+    hit.object = Ref<Object>(&wall);
+    push.onCollisionEntered(hit);
+    EXPECT_EQ(far.velocity(), Vec3{});
+}
+
+TEST_F(MapPropsTest, TheMoverGoesForwardAndTurnsOnItsAxes) {
+    Object& o = at("Mover", {});
+    o.addComponent<Player>();
+    t.engine().input().setAxis("Vertical", 0.5f);
+    t.seconds(1);
+    EXPECT_NEAR(o.position().z, 10, 0.2f) << "half axis at 20 is 10 units a second";
+    t.engine().input().setAxis("Vertical", 0);
+    t.engine().input().setAxis("Horizontal", -1);
+    t.seconds(1);
+    EXPECT_NEAR(o.eulerAngles().y, 330, 0.5f);
+}
+
+}  // namespace
+}  // namespace rs
