@@ -8,6 +8,7 @@
 #include "run/MenuComponents.h"
 #include "run/RunComponents.h"
 #include "store/StoreComponents.h"
+#include "weapons/WeaponsComponents.h"
 
 namespace rs {
 
@@ -19,6 +20,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerMinimapComponents(registry);
     registerCharacterComponents(registry);
     registerPropsComponents(registry);
+    registerWeaponsComponents(registry);
 }
 
 }  // namespace rs

@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/random.h"
+#include "core/render.h"
 #include "core/scene.h"
 #include "engine/world/Report.h"
 #include "engine/world/SceneSwitcher.h"
@@ -47,6 +48,31 @@ TEST(Report, TheSameSeedGivesTheSameReport) {
     EXPECT_EQ(a["frames"], 300);
     EXPECT_EQ(a["objects"][0]["components"][0]["type"], "Wanderer");
     EXPECT_TRUE(a["objects"][0]["components"][0]["fields"].contains("steps"));
+}
+
+// Draws one line per frame while `draw` is set.
+class LineDrawer : public Component {
+public:
+    bool draw = true;
+    void frameTick() override {
+        if (draw) debug::line({1, 2, 3}, {4, 5, 6}, {0, 1, 0, 1});
+    }
+};
+
+TEST(Report, KeepsTheDebugLinesOfTheLastFrameOnly) {
+    test::TestEngine t;
+    t.engine().registry().add<LineDrawer>("LineDrawer");
+    ASSERT_TRUE(t.loadSceneText(
+        "S", R"({"objects": [{"name": "D", "components": [{"type": "LineDrawer"}]}]})"));
+    t.frames(3);
+    auto r = engine::buildReport(t.engine(), 0.0);
+    ASSERT_EQ(r["debugLines"].size(), 1u) << "one frame's lines, not three";
+    EXPECT_EQ(r["debugLines"][0]["from"], nlohmann::json({1, 2, 3}));
+    EXPECT_EQ(r["debugLines"][0]["to"], nlohmann::json({4, 5, 6}));
+    EXPECT_EQ(r["debugLines"][0]["color"], nlohmann::json({0, 1, 0, 1}));
+    findObject("D")->component<LineDrawer>()->draw = false;
+    t.frames(1);
+    EXPECT_TRUE(engine::buildReport(t.engine(), 0.0)["debugLines"].empty());
 }
 
 struct GameRun {

@@ -30,8 +30,14 @@ public:
     void sceneRemoved(int sceneId) override;
 
     void addLine(const DebugLine& line) { lines_.push_back(line); }
+    // The lines of the frame being built, which the renderer draws.
     const std::vector<DebugLine>& lines() const { return lines_; }
-    void endOfFrame() override { lines_.clear(); }
+    // The lines of the last finished frame, for the report: a run ends between frames.
+    const std::vector<DebugLine>& lastFrameLines() const { return lastFrame_; }
+    void endOfFrame() override {
+        lastFrame_.swap(lines_);
+        lines_.clear();
+    }
 
 private:
     std::vector<Camera*> cameras_;  // in the order they became live
@@ -39,6 +45,7 @@ private:
     render::Environment environment_;
     int environmentScene_ = 0;  // the scene whose section set the environment
     std::vector<DebugLine> lines_;
+    std::vector<DebugLine> lastFrame_;
 };
 
 void installRender(Engine& engine);

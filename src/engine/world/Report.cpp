@@ -6,6 +6,7 @@
 
 #include "core/components.h"
 #include "engine/Engine.h"
+#include "engine/render/Render.h"
 #include "engine/world/JsonFields.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -43,6 +44,13 @@ json buildReport(Engine& engine, double wallSeconds) {
         objects.push_back(std::move(jo));
     }
     r["objects"] = objects;
+    json lines = json::array();
+    if (auto* rm = engine.module<RenderModule>())
+        for (const DebugLine& l : rm->lastFrameLines())
+            lines.push_back({{"from", {l.from.x, l.from.y, l.from.z}},
+                             {"to", {l.to.x, l.to.y, l.to.z}},
+                             {"color", {l.color.r, l.color.g, l.color.b, l.color.a}}});
+    r["debugLines"] = lines;
     return r;
 }
 
