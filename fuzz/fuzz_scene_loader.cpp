@@ -12,6 +12,7 @@
 
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/world/SceneLoader.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -24,6 +25,7 @@ rs::engine::Engine& engine() {
         o.assetsDir = "assets";
         o.prefsFile = "/tmp/railstrike-fuzz-prefs.db";
         auto* made = new rs::engine::Engine(o);
+        rs::engine::installStandardModules(*made);
         rs::registerGameComponents(made->registry());
         return made;
     }();
