@@ -7,8 +7,8 @@
 #include <set>
 
 #include "core/components.h"
+#include "engine/world/JsonText.h"
 #include "engine/world/Resources.h"
-#include "engine/world/SceneLoader.h"
 
 namespace rs::engine {
 
@@ -102,7 +102,7 @@ public:
                 }
             std::string all;
             for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
-            fail("unknown value \"" + s + "\" (one of: " + all + ")");
+            fail("unknown value \"" + excerpt(s) + "\" (one of: " + all + ")");
         }
         if (node_->is_number_integer()) {
             v = node_->get<int>();
@@ -130,7 +130,7 @@ public:
                 return;
             }
         const ComponentType* t = sources_.registry.find(std::type_index(wanted));
-        fail("object '" + o->name + "' has no " + (t ? t->name : std::string("such")) +
+        fail("object '" + excerpt(o->name) + "' has no " + (t ? t->name : std::string("such")) +
              " component");
     }
     void templateObject(Template& v) override {
@@ -177,7 +177,7 @@ public:
         body();
         for (auto& [key, val] : node_->items())
             if (!consumed_.count(key))
-                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + key + "'");
+                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + excerpt(key) + "'");
         consumed_ = std::move(saved);
     }
     void field(std::string_view name, bool required, const std::function<void()>& body) override {
@@ -186,7 +186,8 @@ public:
         auto it = node_->find(key);
         if (it == node_->end()) {
             if (required)
-                fail("missing required field '" + key + "' on object '" + owner_.name + "'");
+                fail("missing required field '" + key + "' on object '" + excerpt(owner_.name) +
+                     "'");
             return;
         }
         const json* parent = node_;
@@ -194,7 +195,7 @@ public:
         node_ = &*it;
         pointer_ = base + "/" + jsonPointerKey(key);
         if (required && node_->is_null())
-            fail("required field '" + key + "' on object '" + owner_.name + "' is empty");
+            fail("required field '" + key + "' on object '" + excerpt(owner_.name) + "' is empty");
         body();
         node_ = parent;
         pointer_ = base;
@@ -209,7 +210,7 @@ private:
             fail("expected a reference (an id or a path), found " + typeName(*node_));
         auto ref = node_->get<std::string>();
         Object* o = sources_.resolve(ref);
-        if (!o) fail("reference to nothing: no object '" + ref + "' in this file");
+        if (!o) fail("reference to nothing: no object '" + excerpt(ref) + "' in this file");
         return o;
     }
     [[noreturn]] void fail(const std::string& message) const { failAt(pointer_, message); }
