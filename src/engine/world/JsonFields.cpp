@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 
@@ -68,6 +69,18 @@ public:
         v = static_cast<int>(i);
     }
     void value(float& v) override { v = readFloat(*node_, pointer_); }
+    void bounded(int& v, int max) override {
+        value(v);
+        if (v > max) fail("whole number above the limit of " + std::to_string(max));
+    }
+    void bounded(float& v, float max) override {
+        value(v);
+        if (v > max) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", static_cast<double>(max));
+            fail(std::string("number above the limit of ") + limit);
+        }
+    }
     void value(std::string& v) override {
         if (!node_->is_string()) fail("expected a text, found " + typeName(*node_));
         v = node_->get<std::string>();
@@ -156,6 +169,9 @@ public:
     void list(std::size_t, std::size_t fixedSize, const std::function<void(std::size_t)>& resize,
               const std::function<void(std::size_t)>& element) override {
         if (!node_->is_array()) fail("expected an array, found " + typeName(*node_));
+        if (node_->size() > kMaxListElements)
+            fail("a list holds at most " + std::to_string(kMaxListElements) + " elements, found " +
+                 std::to_string(node_->size()));
         if (fixedSize && node_->size() != fixedSize)
             fail("expected exactly " + std::to_string(fixedSize) + " elements, found " +
                  std::to_string(node_->size()));
@@ -177,7 +193,8 @@ public:
         body();
         for (auto& [key, val] : node_->items())
             if (!consumed_.count(key))
-                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + excerpt(key) + "'");
+                failAt(pointer_ + "/" + jsonPointerKey(key),
+                       "unknown field '" + excerpt(key) + "'");
         consumed_ = std::move(saved);
     }
     void field(std::string_view name, bool required, const std::function<void()>& body) override {

@@ -35,8 +35,9 @@ std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
     }
     // Paths end up in error lines, which must stay one short line.
     if (path.size() > kMaxResourcePath || printable(path) != path) {
-        error = "resource path '" + excerpt(path) + "' is not a file name (control characters, or " +
-                "longer than " + std::to_string(kMaxResourcePath) + " characters)";
+        error = "resource path '" + excerpt(path) +
+                "' is not a file name (control characters, or longer than " +
+                std::to_string(kMaxResourcePath) + " characters)";
         return std::nullopt;
     }
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {

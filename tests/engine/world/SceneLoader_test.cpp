@@ -182,6 +182,19 @@ const BadCase kBadScenes[] = {
      "/objects/1/id: duplicate id 'a'"},
     {"unknown layer", R"({"objects": [{"layer": "Water"}]})",
      "/objects/0/layer: unknown layer 'Water'"},
+    {"an enemy count past the limit",
+     R"({"objects": [{"components": [{"type": "Level", "numEnemy": 2000000000}]}]})",
+     "/objects/0/components/0/numEnemy: whole number above the limit of 1000"},
+    {"a particle burst past the limit",
+     R"({"objects": [{"components": [{"type": "ParticleSystem",
+                                       "bursts": [{"count": 100001}]}]}]})",
+     "/objects/0/components/0/bursts/0/count: whole number above the limit of 100000"},
+    {"a particle capacity past the limit",
+     R"({"objects": [{"components": [{"type": "ParticleSystem", "maxParticles": 2000000000}]}]})",
+     "/objects/0/components/0/maxParticles: whole number above the limit of 100000"},
+    {"an emission rate past the limit",
+     R"({"objects": [{"components": [{"type": "ParticleSystem", "emissionRate": 3e38}]}]})",
+     "/objects/0/components/0/emissionRate: number above the limit of 1e+06"},
     {"list element of the wrong type",
      R"({"objects": [{"components": [{"type": "Sample", "points": [3]}]}]})",
      "/objects/0/components/0/points/0: expected a reference (an id or a path), found number"},
@@ -201,6 +214,12 @@ std::string nested(int depth, std::string_view open, std::string_view close) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += open;
     for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+std::string nullList(int n) {
+    std::string text = "null";
+    for (int i = 1; i < n; ++i) text += ",null";
     return text;
 }
 
@@ -227,6 +246,10 @@ TEST_F(SceneLoader, RefusesHostileScenesWithoutCrashingOrFloodingTheLine) {
          R"({"objects": [{"components": [{"type": "Sample", "target": ")" + huge + R"("}]}]})",
          "/objects/0/components/0/target: reference to nothing: no object '" + cut +
              "' in this file"},
+        {"a list longer than the limit",
+         R"({"objects": [{"components": [{"type": "Sample", "points": [)" + nullList(10'001) +
+             "]}]}]})",
+         "/objects/0/components/0/points: a list holds at most 10000 elements, found 10001"},
         {"a huge unfinished text", R"({"objects": [")" + huge,
          "malformed JSON at line 1, column 2000015, /objects/0: syntax error while parsing value "
          "- invalid string: missing closing quote"},
@@ -237,6 +260,15 @@ TEST_F(SceneLoader, RefusesHostileScenesWithoutCrashingOrFloodingTheLine) {
         EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
         EXPECT_EQ(error, file + ": " + c.message) << c.name;
     }
+}
+
+TEST_F(SceneLoader, CountsAtTheirLimitsLoad) {
+    ASSERT_TRUE(t.loadSceneText("Limits", R"({"objects": [{"id": "L", "components": [
+        {"type": "Level", "numEnemy": 1000, "transformPlayGame": "L"},
+        {"type": "ParticleSystem", "playOnEnable": false, "maxParticles": 100000,
+         "emissionRate": 1e6, "bursts": [{"count": 100000}]},
+        {"type": "Sample", "points": [)" + nullList(10'000) +
+                                              "]}]}]})"));
 }
 
 TEST_F(SceneLoader, ATreeOneHundredObjectsDeepLoads) {
