@@ -183,7 +183,8 @@ const BadCase kBadScenes[] = {
     {"unknown layer", R"({"objects": [{"layer": "Water"}]})",
      "/objects/0/layer: unknown layer 'Water'"},
     {"an enemy count past the limit",
-     R"({"objects": [{"components": [{"type": "Level", "numEnemy": 2000000000}]}]})",
+     R"({"objects": [{"id": "L", "components": [
+         {"type": "Level", "transformPlayGame": "L", "numEnemy": 2000000000}]}]})",
      "/objects/0/components/0/numEnemy: whole number above the limit of 1000"},
     {"a particle burst past the limit",
      R"({"objects": [{"components": [{"type": "ParticleSystem",
@@ -248,7 +249,7 @@ TEST_F(SceneLoader, RefusesHostileScenesWithoutCrashingOrFloodingTheLine) {
              "' in this file"},
         {"a list longer than the limit",
          R"({"objects": [{"components": [{"type": "Sample", "points": [)" + nullList(10'001) +
-             "]}]}]})",
+             "]}]}]}",
          "/objects/0/components/0/points: a list holds at most 10000 elements, found 10001"},
         {"a huge unfinished text", R"({"objects": [")" + huge,
          "malformed JSON at line 1, column 2000015, /objects/0: syntax error while parsing value "
@@ -268,7 +269,7 @@ TEST_F(SceneLoader, CountsAtTheirLimitsLoad) {
         {"type": "ParticleSystem", "playOnEnable": false, "maxParticles": 100000,
          "emissionRate": 1e6, "bursts": [{"count": 100000}]},
         {"type": "Sample", "points": [)" + nullList(10'000) +
-                                              "]}]}]})"));
+                                              "]}]}]}"));
 }
 
 TEST_F(SceneLoader, ATreeOneHundredObjectsDeepLoads) {
