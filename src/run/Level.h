@@ -11,6 +11,9 @@
 
 namespace rs {
 
+// Each enemy of a wave is made when the level starts; the game's levels hold up to 8.
+inline constexpr int kMaxEnemiesPerLevel = 1000;
+
 class Level : public Component {
 public:
     // World units: a spawn point farther than this from the navigation mesh is a scene-data
@@ -19,12 +22,12 @@ public:
 
     Ref<Object> transformPlayGame;                  // only its world position is used
     std::vector<Ref<Object>> transformCreateEnemy;  // spawn points; two enemies may share one
-    int numEnemy = 0;                               // wave size and kills to end the level
+    int numEnemy = 0;  // wave size and kills to end the level; at most kMaxEnemiesPerLevel
 
     static void fields(FieldList<Level>& f) {
         RS_FIELD(f, transformPlayGame, Need::Required);
         RS_FIELD(f, transformCreateEnemy);
-        RS_FIELD(f, numEnemy);
+        RS_FIELD(f, numEnemy, AtMost{kMaxEnemiesPerLevel});
     }
 
     // Logs one error per unreachable spawn point; a scene without a mesh is not checked.

@@ -106,8 +106,13 @@ TEST(AdSettings, EachFaultIsOneLineNamingTheFileAndPlaceAndKeepsTheDefault) {
          "default is used"},
         {R"({"advertising": {"units": {)",
          {},
-         "DIR/game.json: parse error at line 1, column 28: syntax error while parsing object key - "
-         "unexpected end of input; expected string literal; the advertising defaults are used"},
+         "DIR/game.json: malformed JSON at line 1, column 28, /advertising/units: syntax error "
+         "while parsing object key - unexpected end of input; expected string literal; the "
+         "advertising defaults are used"},
+        {"{\"advertising\": {\"simulator\":\n {\"fillRate\": 1e400}}}",
+         {},
+         "DIR/game.json: malformed JSON at line 2, column 15, /advertising/simulator/fillRate: a "
+         "number out of range; the advertising defaults are used"},
         {"{}",
          {{"RS_AD_FILL_RATE", "lots"}},
          "RS_AD_FILL_RATE: expected a number from 0 to 1; ignored"},
@@ -122,6 +127,26 @@ TEST(AdSettings, EachFaultIsOneLineNamingTheFileAndPlaceAndKeepsTheDefault) {
         EXPECT_FLOAT_EQ(run.settings.fillRate, AdSettings{}.fillRate) << c.text;
         EXPECT_FLOAT_EQ(run.settings.latencySeconds, AdSettings{}.latencySeconds) << c.text;
         EXPECT_EQ(run.settings.bannerUnit, AdSettings{}.bannerUnit) << c.text;
+    }
+}
+
+TEST(AdSettings, AMalformedFileNamesThePlaceAndNeverQuotesAUnitIdentifier) {
+    std::string unit = std::string("\"") + kSecretUnit;
+    const std::string texts[] = {
+        R"({"advertising": {"units": {"banner": )" + unit + "\n\"}}}",  // a raw line break
+        R"({"advertising": {"units": {"banner": )" + unit + "\"}}",     // cut short
+        R"({"advertising": {"units": {"banner": )" + unit + R"(" "rewarded": 1}}})",
+        R"({"advertising": {"units": {"banner": tru)" + std::string(kSecretUnit) + "}}}",
+        R"({"advertising": {"units": {"banner": )" + unit + "\\q\"}}}",  // a bad escape
+    };
+    for (const std::string& text : texts) {
+        auto run = readSettings(text);
+        ASSERT_EQ(run.lines.size(), 1u) << text;
+        EXPECT_TRUE(run.lines[0].starts_with("DIR/game.json: malformed JSON at line "))
+            << run.lines[0];
+        EXPECT_NE(run.lines[0].find(", /"), std::string::npos) << run.lines[0];
+        EXPECT_EQ(run.lines[0].find(kSecretUnit), std::string::npos) << run.lines[0];
+        EXPECT_EQ(run.lines[0].find("pub-"), std::string::npos) << run.lines[0];
     }
 }
 
