@@ -19,6 +19,7 @@
 #include "core/animator.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/animation/Animation.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct Setup {
         o.assetsDir = dir;
         o.prefsFile = dir / "prefs.db";
         engine = std::make_unique<rs::engine::Engine>(o);
+        rs::engine::installStandardModules(*engine);
         module = engine->module<rs::engine::AnimationModule>();
         for (int i = 0; i < kAnimators; ++i) {
             auto animator = std::make_unique<rs::Animator>();

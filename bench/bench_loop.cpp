@@ -12,6 +12,7 @@
 
 #include "core/scene.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/world/SceneSwitcher.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct Setup {
         o.prefsFile = "/tmp/railstrike-bench-prefs.db";
         o.physicsStep = static_cast<float>(o.frameLength);  // exactly one physics tick per frame
         engine = std::make_unique<rs::engine::Engine>(o);
+        rs::engine::installStandardModules(*engine);
         engine->registry().add<Ticker>("Ticker");
         for (int i = 0; i < kComponents; ++i) {
             rs::Object& obj = rs::createObject("T");

@@ -26,6 +26,7 @@
 #include "core/navigation.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -87,6 +88,7 @@ struct EngineRun {
         o.assetsDir = dir;
         o.prefsFile = dir / "prefs.db";
         engine = std::make_unique<rs::engine::Engine>(o);
+        rs::engine::installStandardModules(*engine);
         std::string error;
         if (!engine->scenes().loadNow("NavBench", error))
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -208,6 +210,7 @@ double runMapBakeMs() {
     o.echoLog = false;
     o.prefsFile = std::filesystem::temp_directory_path() / "railstrike-bench-nav-prefs.db";
     rs::engine::Engine engine(o);
+    rs::engine::installStandardModules(engine);
     rs::registerGameComponents(engine.registry());
     std::string error;
     if (!engine.scenes().loadNow("GameFPS", error)) {

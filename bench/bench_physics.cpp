@@ -22,6 +22,7 @@
 #include "core/physics.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ struct EngineRun {
         o.frameLength = kStep;
         o.physicsStep = kStep;  // one physics tick per frame
         engine = std::make_unique<rs::engine::Engine>(o);
+        rs::engine::installStandardModules(*engine);
         rs::Object& floor = rs::createObject("Floor");
         floor.setPosition({0, -0.5f, 0});
         floor.addComponent<rs::BoxCollider>().size = {200, 1, 200};

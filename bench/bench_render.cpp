@@ -11,6 +11,7 @@
 
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/presentation/Presentation.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -50,6 +51,7 @@ int main(int, char** argv) {
     o.window = true;
     o.prefsFile = "/tmp/railstrike-bench-render-prefs.db";
     rs::engine::Engine engine(o);
+    rs::engine::installStandardModules(engine);
     rs::registerGameComponents(engine.registry());
     auto* window = engine.module<rs::engine::PresentationModule>();
     std::string error;

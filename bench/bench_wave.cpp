@@ -50,6 +50,7 @@
 #include "core/resources.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/world/SceneSwitcher.h"
 #include "gunplay/GunScript.h"
@@ -107,6 +108,7 @@ struct EngineWave {
         o.assetsDir = "assets";
         o.prefsFile = std::filesystem::temp_directory_path() / "railstrike-bench-wave-prefs.db";
         engine = std::make_unique<rs::engine::Engine>(o);
+        rs::engine::installStandardModules(*engine);
         rs::registerGameComponents(engine->registry());
         std::string error;
         if (!engine->scenes().loadNow("GameFPS", error)) {

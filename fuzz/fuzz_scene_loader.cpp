@@ -1,17 +1,18 @@
 // Feeds arbitrary bytes to the scene loader as a scene file. Whatever the bytes, the loader
-// must accept or refuse them with a message; it must never crash, hang or leak.
-//   cmake --preset fuzz && cmake --build --preset fuzz
-//   mkdir -p build/fuzz/corpus
-//   ./build/fuzz/fuzz/fuzz_scene_loader build/fuzz/corpus fuzz/corpus/scene_loader
-//   -max_total_time=60
+// must accept them or refuse them with one short line; it must never crash, hang or leak.
+// Run from the project folder (it reads assets/):
+//   ./build/fuzz/fuzz/fuzz_scene_loader -dict=fuzz/scene_loader.dict -max_len=1048576
+//   build/fuzz/corpus/scene_loader fuzz/corpus/scene_loader
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzChecks.h"
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/world/SceneLoader.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -24,6 +25,7 @@ rs::engine::Engine& engine() {
         o.assetsDir = "assets";
         o.prefsFile = "/tmp/railstrike-fuzz-prefs.db";
         auto* made = new rs::engine::Engine(o);
+        rs::engine::installStandardModules(*made);
         rs::registerGameComponents(made->registry());
         return made;
     }();
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     if (loader.parseScene(text, "fuzz.json", trees, error))
         for (rs::Object* root : trees.roots) e.world().discardLoose(*root);
+    else
+        fuzz::checkLine(error);
     e.world().endOfFrame();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 #include "engine/ads/AdService.h"
 #include "engine/input/InputScript.h"
 #include "engine/presentation/Presentation.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     if (!o.prefs.empty()) eo.prefsFile = o.prefs;
     eo.window = o.window;
     rs::engine::Engine engine(eo);
+    rs::engine::installStandardModules(engine);
     rs::registerGameComponents(engine.registry());
     auto* window = engine.module<rs::engine::PresentationModule>();
     if (o.window && !window) {

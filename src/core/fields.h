@@ -27,6 +27,18 @@
 
 namespace rs {
 
+// An upper limit for a number that sizes an allocation or a loop (a wave of enemies, a burst
+// of particles): scene data above it is refused, so that no file can make the game allocate
+// or loop without end. RS_FIELD(f, numEnemy, AtMost{kMaxEnemiesPerLevel}).
+template <class N>
+struct AtMost {
+    N max;
+};
+template <class N>
+AtMost(N) -> AtMost<N>;
+template <class N>
+concept BoundedNumber = std::is_same_v<N, int> || std::is_same_v<N, float>;
+
 // Walks field values; implemented by the scene loader, the report writer and the tests.
 class FieldVisitor {
 public:
@@ -39,6 +51,9 @@ public:
     virtual void value(Vec3& v) = 0;
     virtual void value(Quat& v) = 0;  // Euler degrees in data
     virtual void value(Color& v) = 0;
+    // A number with an upper limit: readers refuse more; every other visitor sees a value.
+    virtual void bounded(int& v, int /*max*/) { value(v); }
+    virtual void bounded(float& v, float /*max*/) { value(v); }
     virtual void enumeration(int& v, std::span<const std::string_view> names) = 0;
     virtual void object(Ref<Object>& v) = 0;
     virtual void component(Ref<Component>& v, const std::type_info& wanted,
@@ -197,6 +212,16 @@ public:
             copyValue(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, remap);
         };
         fields.push_back(std::move(d));
+        return *this;
+    }
+
+    template <BoundedNumber M, class B>
+    requires std::is_base_of_v<B, T> FieldList& field(std::string_view name, M B::*member,
+                                                      AtMost<M> limit, Need need = Need::Optional) {
+        field(name, member, need);
+        fields.back().visit = [member, limit](FieldVisitor& v, void* self) {
+            v.bounded(static_cast<T*>(self)->*member, limit.max);
+        };
         return *this;
     }
 

@@ -22,12 +22,17 @@ struct Particle {
     float size = 1;
 };
 
+// Every particle of a system is simulated each physics step, and a step emits what the rate
+// owes at once; the game's effects use up to 80 particles and no rate.
+inline constexpr int kMaxParticles = 100'000;
+inline constexpr float kMaxEmissionRate = 1e6f;  // particles per second
+
 struct ParticleBurst {
     float time = 0;  // seconds into the cycle
-    int count = 10;
+    int count = 10;  // at most kMaxParticles
     static void fields(FieldList<ParticleBurst>& f) {
         RS_FIELD(f, time);
-        RS_FIELD(f, count);
+        RS_FIELD(f, count, AtMost{kMaxParticles});
     }
 };
 
@@ -36,10 +41,10 @@ public:
     float duration = 5;  // seconds of one emission cycle
     bool looping = true;
     bool playOnEnable = true;
-    float emissionRate = 10;  // particles per second
+    float emissionRate = 10;  // particles per second, at most kMaxEmissionRate
     std::vector<ParticleBurst> bursts;
-    int maxParticles = 1000;
-    float startSize = 1;  // world units
+    int maxParticles = 1000;  // at most kMaxParticles
+    float startSize = 1;      // world units
     float startSizeMultiplier = 1;
     float startSpeed = 5;  // world units per second
     float startSpeedMultiplier = 1;

@@ -1,8 +1,9 @@
 #pragma once
 // The engine: one instance per run (or per test). It owns the clock, the world, the scenes,
 // the stores and the modules of the later layers (physics, navigation, animation, media, UI,
-// presentation), and it runs the frame loop. The frame anatomy is written down in
-// docs/ARCHITECTURE.md and in step() below; keep the two in agreement.
+// presentation), and it runs the frame loop. It installs no layer itself: its maker does
+// (installStandardModules in engine/Modules.h), so this hub includes none of them. The frame
+// anatomy is written down in docs/ARCHITECTURE.md and in step() below; keep the two in agreement.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -15,7 +15,7 @@
 
 namespace rs::engine {
 
-void installModules(Engine& engine) {
+void installStandardModules(Engine& engine) {
     // One call per layer, in the order their per-frame steps should run.
     installPhysics(engine);
     installNavigation(engine);

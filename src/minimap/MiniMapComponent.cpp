@@ -11,8 +11,13 @@ std::vector<MiniMapComponent*>& liveIcons() {
 }
 }  // namespace
 
-// The engine calls the disable hook before destroying a live component, so the list never
-// holds a dead icon.
+// The engine calls the disable hook before destroying a live component; an engine torn down
+// frees its objects without hooks, so the destructor takes the icon off too and the list
+// never holds a dead icon, not even for the next engine of the process.
+MiniMapComponent::~MiniMapComponent() {
+    onDisabled();
+}
+
 void MiniMapComponent::onEnabled() {
     liveIcons().push_back(this);
 }

@@ -13,6 +13,7 @@ public:
     Color color{1, 0.2f, 0.2f, 1};
     float iconSize = 6;  // pixels
 
+    ~MiniMapComponent() override;
     void onEnabled() override;
     void onDisabled() override;
 

@@ -42,5 +42,17 @@ TEST(MiniMapComponent, AnUnloadedSceneLeavesNoIcon) {
     EXPECT_TRUE(MiniMapComponent::icons().empty());
 }
 
+// A second engine in the same process (a table of runs in one test) must not draw the first
+// engine's freed icons.
+TEST(MiniMapComponent, AnEngineTornDownLeavesNoIcon) {
+    {
+        test::TestEngine t;
+        ASSERT_TRUE(t.loadSceneText("GameFPS", R"({"objects": [
+          {"name": "A", "components": [{"type": "MiniMapComponent"}]}]})"));
+        ASSERT_EQ(MiniMapComponent::icons().size(), 1u);
+    }
+    EXPECT_TRUE(MiniMapComponent::icons().empty());
+}
+
 }  // namespace
 }  // namespace rs

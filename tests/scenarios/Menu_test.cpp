@@ -11,6 +11,7 @@
 #include "core/ui.h"
 #include "core/weapon.h"
 #include "engine/ads/AdService.h"
+#include "engine/input/InputScript.h"
 #include "engine/world/SceneSwitcher.h"
 #include "gunplay/GunScript.h"
 #include "gunplay/ThrownGrenade.h"
@@ -139,6 +140,74 @@ TEST(MenuScenario, TheShopStartedDirectlyShowsTheStoredStockThroughItsOwnStockHo
     g.t.seconds(5);
     EXPECT_EQ(count->text, " 12") << "no rewarded advertisement, no purchase";
     EXPECT_EQ(prefs::get("Tommy", -1), 12);
+}
+
+int linesSaying(test::TestEngine& t, const std::string& text) {
+    auto lines = t.engine().log().texts();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+void playScript(test::TestEngine& t, const std::string& events) {
+    std::string error;
+    auto script = engine::InputScript::parse(R"({"events": [)" + events + "]}", "taps.json", error);
+    ASSERT_TRUE(script) << error;
+    t.engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+}
+
+// The first tap finds no interstitial yet and starts the fade; the second, a tenth of a second
+// later, used to find one just loaded and show it, and its close loaded the loading screen a
+// second time over the run.
+TEST(MenuScenario, ADoubleTapOnStartLoadsTheRunOnce) {
+    Game g;
+    g.service.settings().latencySeconds = 1;
+    g.startFirstScene();
+    playScript(g.t,
+               R"({"at": 0.95, "pointerDown": [640, 400]}, {"at": 0.97, "pointerUp": [640, 400]},
+                      {"at": 1.05, "pointerDown": [640, 400]}, {"at": 1.07, "pointerUp": [640, 400]})");
+    g.t.seconds(1.1);
+    EXPECT_FALSE(g.service.overlay());
+    g.t.seconds(2.5);
+    ASSERT_EQ(loadedNames(), std::vector<std::string>{"GameFPS"});
+    Ref<GameController> run = GameController::instance;
+    ASSERT_TRUE(run);
+    g.t.seconds(5);
+    EXPECT_EQ(loadedNames(), std::vector<std::string>{"GameFPS"});
+    EXPECT_TRUE(run) << "the run was replaced";
+    EXPECT_EQ(linesSaying(g.t, "LoadScene"), 1);
+}
+
+// Once one of start, shop and close is chosen the others do nothing, whether an interstitial
+// shows or not. Start's interstitial is up from 1 s to 4 s.
+TEST(MenuScenario, TheFirstChoiceOfTheMenuWins) {
+    struct Case {
+        const char* name;
+        const char* events;
+        const char* duringTheAd;  // the scene loaded at 3 s
+        const char* settled;      // and at 8 s
+        bool quits;
+    } cases[] = {
+        {"shop during the start's interstitial",
+         R"({"at": 1.0, "click": "StartButton"}, {"at": 1.5, "click": "ShopButton"})", "Main",
+         "GameFPS", false},
+        {"close during the start's interstitial",
+         R"({"at": 1.0, "click": "StartButton"}, {"at": 1.5, "click": "CloseButton"})", "Main",
+         "GameFPS", false},
+        {"start in the frame of shop",
+         R"({"at": 1.0, "click": "ShopButton"}, {"at": 1.0, "click": "StartButton"})", "Shop",
+         "Shop", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.startFirstScene();
+        playScript(g.t, c.events);
+        g.t.seconds(3);
+        EXPECT_EQ(loadedNames(), std::vector<std::string>{c.duringTheAd});
+        g.t.seconds(5);
+        EXPECT_EQ(loadedNames(), std::vector<std::string>{c.settled});
+        EXPECT_EQ(g.t.engine().quitRequested(), c.quits);
+        EXPECT_LE(linesSaying(g.t, "LoadScene"), 1);
+    }
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TestEngine::TestEngine(const TestEngineOptions& options)
     o.seed = options.seed;
     o.echoLog = false;
     engine_ = std::make_unique<engine::Engine>(o);
+    if (options.install) options.install(*engine_);
     registerGameComponents(engine_->registry());
 }
 

@@ -2,10 +2,12 @@
 // A real engine for tests: fixed 1/60 s frames, a private assets folder and preference file
 // in a fresh temporary directory, the log captured instead of echoed.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/Modules.h"
 
 namespace rs::test {
 
@@ -13,6 +15,8 @@ struct TestEngineOptions {
     uint64_t seed = 1;
     std::filesystem::path prefsFile;  // a store that outlives the engine; default: its own
     bool gameAssets = false;          // the game's own assets folder instead of a private one
+    // The engine layers to install; the standard set unless a test wants fewer.
+    std::function<void(engine::Engine&)> install = engine::installStandardModules;
 };
 
 class TestEngine {

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/ui/Ui.h"
+
 namespace rs::engine {
 
 namespace {
@@ -213,6 +215,9 @@ void installAdService(Engine& engine) {
         engine.options().configFile,
         [&engine](std::string_view line) { engine.log().write(Log::Level::Warning, line); });
     AdServiceModule& m = engine.addModule(std::make_unique<AdServiceModule>(engine, settings));
+    // A full-screen advertisement takes every tap until it closes.
+    if (auto* uiModule = engine.module<UiModule>())
+        uiModule->pointerHeldAbove = [&m] { return m.overlay().has_value(); };
     // The overlay's close control answers to a click by name, ahead of the UI's buttons.
     auto ui = engine.clickButton;
     engine.clickButton = [&m, ui](std::string_view name) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/ads/AdService.h"
+#include "engine/world/JsonText.h"
 
 namespace rs::engine {
 
@@ -64,7 +65,7 @@ public:
         }
         for (auto& [key, value] : j.items())
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                fault(pointer + "/" + key, "unknown setting");
+                fault(pointer + "/" + jsonPointerKey(key), "unknown setting");
         return true;
     }
 
@@ -100,13 +101,6 @@ private:
     const Report& report_;
 };
 
-std::string parseErrorText(const Json::exception& e) {
-    std::string_view text = e.what();
-    if (auto tagEnd = text.find("] "); tagEnd != std::string_view::npos)
-        text.remove_prefix(tagEnd + 2);
-    return std::string(text);
-}
-
 void readFile(const std::filesystem::path& file, const Report& report, AdSettings& s) {
     std::ifstream in(file, std::ios::binary);
     std::string name = file.string();
@@ -116,10 +110,10 @@ void readFile(const std::filesystem::path& file, const Report& report, AdSetting
     }
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        report(name + ": " + parseErrorText(e) + "; the advertising defaults are used");
+    std::string error;
+    // The error names the place and quotes none of the text, which may hold an identifier.
+    if (!parseJsonText(text, name, doc, error)) {
+        report(error + "; the advertising defaults are used");
         return;
     }
     Reader r(name, report);

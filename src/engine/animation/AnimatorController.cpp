@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/world/SceneLoader.h"
+#include "engine/world/JsonText.h"
 
 namespace rs::engine {
 
@@ -36,7 +36,7 @@ void onlyKeys(const json& j, const std::string& ptr, std::initializer_list<const
         const std::string& key =
             item.key();  // a plain name: clang 14 lambdas cannot capture bindings
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-            fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + key + "'");
+            fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + excerpt(key) + "'");
     }
 }
 
@@ -95,10 +95,10 @@ void readParameters(const json& doc, AnimatorController& c) {
             fail(ptr,
                  "a controller has at most " + std::to_string(kMaxAnimParameters) + " parameters");
         if (parameterIndex(c, param.name) >= 0)
-            fail(ptr + "/name", "duplicate parameter '" + param.name + "'");
+            fail(ptr + "/name", "duplicate parameter '" + excerpt(param.name) + "'");
         std::string type = text(required(p, ptr, "type"), ptr + "/type");
         if (type != "trigger" && type != "bool")
-            fail(ptr + "/type", "unknown type '" + type + "' (one of: trigger, bool)");
+            fail(ptr + "/type", "unknown type '" + excerpt(type) + "' (one of: trigger, bool)");
         param.trigger = type == "trigger";
         if (const json* d = optional(p, "default")) {
             if (param.trigger) fail(ptr + "/default", "a trigger has no default");
@@ -122,9 +122,9 @@ void readConditions(const json& t, const std::string& ptr, AnimatorController& c
         const char* key = isTrigger ? "trigger" : "bool";
         std::string name = text(j[key], cptr + "/" + key);
         int index = parameterIndex(c, name);
-        if (index < 0) fail(cptr + "/" + key, "no parameter '" + name + "'");
+        if (index < 0) fail(cptr + "/" + key, "no parameter '" + excerpt(name) + "'");
         if (c.parameters[index].trigger != isTrigger)
-            fail(cptr + "/" + key, "parameter '" + name + "' is not a " + key);
+            fail(cptr + "/" + key, "parameter '" + excerpt(name) + "' is not a " + key);
         AnimCondition cond{index, 1};
         if (const json* v = optional(j, "value")) {
             if (isTrigger) fail(cptr + "/value", "a trigger condition has no value");
@@ -174,7 +174,7 @@ void readState(const json& s, const std::string& ptr, AnimLayer& layer, Animator
     if (st.name.find('.') != std::string::npos)
         fail(ptr + "/name", "a state name has no '.' (it separates the layer path)");
     for (auto& other : layer.states)
-        if (other.name == st.name) fail(ptr + "/name", "duplicate state '" + st.name + "'");
+        if (other.name == st.name) fail(ptr + "/name", "duplicate state '" + excerpt(st.name) + "'");
     st.length = number(required(s, ptr, "length"), ptr + "/length", 1e-4f, 1e6f);
     if (const json* l = optional(s, "loop")) st.loop = flag(*l, ptr + "/loop");
     if (const json* v = optional(s, "speed")) st.speed = number(*v, ptr + "/speed", 0, 1e4f);
@@ -210,7 +210,8 @@ void readLayer(const json& l, const std::string& ptr, AnimatorController& c) {
     AnimLayer layer;
     layer.name = text(required(l, ptr, "name"), ptr + "/name");
     for (auto& other : c.layers)
-        if (other.name == layer.name) fail(ptr + "/name", "duplicate layer '" + layer.name + "'");
+        if (other.name == layer.name)
+            fail(ptr + "/name", "duplicate layer '" + excerpt(layer.name) + "'");
     std::vector<PendingTarget> targets;
     if (const json* any = optional(l, "anyState")) {
         array(*any, ptr + "/anyState");
@@ -225,13 +226,16 @@ void readLayer(const json& l, const std::string& ptr, AnimatorController& c) {
         readState(states[i], ptr + "/states/" + std::to_string(i), layer, c, targets);
     for (auto& t : targets) {
         int to = layer.findState(t.name);
-        if (to < 0) fail(t.pointer, "no state '" + t.name + "' in layer '" + layer.name + "'");
+        if (to < 0)
+            fail(t.pointer,
+                 "no state '" + excerpt(t.name) + "' in layer '" + excerpt(layer.name) + "'");
         layer.transitions[t.transition].to = to;
     }
     std::string entry = text(required(l, ptr, "entry"), ptr + "/entry");
     layer.entry = layer.findState(entry);
     if (layer.entry < 0)
-        fail(ptr + "/entry", "no state '" + entry + "' in layer '" + layer.name + "'");
+        fail(ptr + "/entry",
+             "no state '" + excerpt(entry) + "' in layer '" + excerpt(layer.name) + "'");
     c.layers.push_back(std::move(layer));
 }
 
@@ -251,7 +255,7 @@ bool parseAnimatorController(std::string_view text, const std::string& file,
         for (std::size_t i = 0; i < layers.size(); ++i)
             readLayer(layers[i], "/layers/" + std::to_string(i), c);
     } catch (const Fault& f) {
-        error = file + ": " + (f.pointer.empty() ? "/" : f.pointer) + ": " + f.message;
+        error = file + ": " + (f.pointer.empty() ? "/" : f.pointer) + ": " + printable(f.message);
         return false;
     }
     flattenSteps(c);

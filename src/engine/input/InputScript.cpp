@@ -1,11 +1,10 @@
 #include "engine/input/InputScript.h"
 
-#include "engine/world/SceneLoader.h"
+#include "engine/world/JsonText.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -59,22 +58,6 @@ std::string kindList() {
         list += '"' + std::string(k.name) + '"';
     }
     return list;
-}
-
-// Control characters are spelled out so that an error always stays on one line.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string child(const std::string& where, std::string_view key) {
@@ -208,27 +191,13 @@ std::vector<InputScript::Event> readScript(const Json& document) {
     return events;
 }
 
-// The library's messages start with an internal tag ("[json.exception.parse_error.101] ").
-std::string parseErrorText(const Json::exception& e) {
-    std::string_view text = e.what();
-    if (auto tagEnd = text.find("] "); tagEnd != std::string_view::npos) {
-        text.remove_prefix(tagEnd + 2);
-    }
-    return printable(text);
-}
-
 }  // namespace
 
 std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view fileName,
                                               std::string& error) {
     std::string file = printable(fileName);
     Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::exception& e) {
-        error = file + ": " + parseErrorText(e);
-        return std::nullopt;
-    }
+    if (!parseJsonText(text, file, document, error)) return std::nullopt;
     try {
         InputScript script;
         script.events_ = readScript(document);
@@ -307,7 +276,7 @@ void InputScript::start(const Event& event, double now, VirtualInput& input,
             break;
         case Kind::Click:
             if (!click || !click(event.name)) {
-                if (log_) log_("input script: no button named \"" + event.name + '"');
+                if (log_) log_("input script: no button named \"" + excerpt(event.name) + '"');
             }
             break;
     }

@@ -23,9 +23,9 @@ void ParticleSystem::fields(FieldList<ParticleSystem>& f) {
     RS_FIELD(f, duration);
     RS_FIELD(f, looping);
     RS_FIELD(f, playOnEnable);
-    RS_FIELD(f, emissionRate);
+    RS_FIELD(f, emissionRate, AtMost{kMaxEmissionRate});
     RS_FIELD(f, bursts);
-    RS_FIELD(f, maxParticles);
+    RS_FIELD(f, maxParticles, AtMost{kMaxParticles});
     RS_FIELD(f, startSize);
     RS_FIELD(f, startSizeMultiplier);
     RS_FIELD(f, startSpeed);

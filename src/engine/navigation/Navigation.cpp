@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/world/SceneSwitcher.h"
 
@@ -17,13 +18,37 @@ namespace {
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
 constexpr int kQueryNodes = 4096;
-const float kExtents[3] = {2.0f, 4.0f, 2.0f};  // how far off the mesh a point may be
+// How far off the mesh an agent may stand and still be placed without a word; farther off it
+// is placed at the nearest mesh point with a warning.
+const float kExtents[3] = {2.0f, 4.0f, 2.0f};
 
 void put(float* out, Vec3 v) {
     out[0] = v.x, out[1] = v.y, out[2] = v.z;
 }
 Vec3 vec(const float* v) {
     return {v[0], v[1], v[2]};
+}
+// Half-sizes of a search box round `p` that holds the whole mesh.
+Vec3 extentsCovering(const dtNavMesh& mesh, Vec3 p) {
+    Vec3 e;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        const float* lo = tile->header->bmin;
+        const float* hi = tile->header->bmax;
+        e.x = std::max({e.x, std::fabs(p.x - lo[0]), std::fabs(p.x - hi[0])});
+        e.y = std::max({e.y, std::fabs(p.y - lo[1]), std::fabs(p.y - hi[1])});
+        e.z = std::max({e.z, std::fabs(p.z - lo[2]), std::fabs(p.z - hi[2])});
+    }
+    return e + Vec3{1, 1, 1};
+}
+std::string describe(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+    return text;
+}
+std::string describe(Vec3 v) {
+    return "[" + describe(v.x) + ", " + describe(v.y) + ", " + describe(v.z) + "]";
 }
 float flatDistance(Vec3 a, Vec3 b) {
     float dx = a.x - b.x, dz = a.z - b.z;
@@ -96,11 +121,18 @@ void NavigationModule::remove(NavAgent& a) {
 void NavigationModule::place(AgentSlot& s) {
     if (!mesh_ || s.placed) return;
     NavAgent& a = *s.agent;
-    auto at = nearestPoint(a.object().position(), {kExtents[0], kExtents[1], kExtents[2]});
+    Vec3 from = a.object().position();
+    auto at = nearestPoint(from, {kExtents[0], kExtents[1], kExtents[2]});
     if (!at) {
-        engine_.log().write(Log::Level::Warning, "NavAgent on object '" + a.object().name +
-                                                     "': no navigation mesh near it");
-        return;
+        // An agent left off the mesh would stand forever and hold up whatever waits for it;
+        // the nearest walkable point is the least surprising place to put it.
+        at = nearestPoint(from, extentsCovering(*mesh_, from));
+        if (!at) return;  // a mesh without polygons
+        engine_.log().write(Log::Level::Warning,
+                            "NavAgent on object '" + a.object().name + "' at " + describe(from) +
+                                ": no navigation mesh within " + describe(kExtents[0]) +
+                                " m; placed at the nearest mesh point " + describe(*at) + ", " +
+                                describe(distance(from, *at)) + " m away");
     }
     s.placed = true;
     s.position = *at;

@@ -110,6 +110,10 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
         error = "no collider is marked for the navigation mesh (navArea)";
         return nullptr;
     }
+    // 1. The voxel grid, in cells: cs across and ch up (world units, from the scene's
+    //    navigation settings). Agent sizes become whole cells, rounded so that the mesh
+    //    errs on the safe side: height and radius up (never a corridor too low or too tight),
+    //    climb down (never a step too high).
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -117,23 +121,36 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    // The rest are Recast's usual single-mesh values. Outline edges at most 12 world units
+    // long (in cells), so long walls still get vertices for paths to bend at; outlines may
+    // stray 1.3 cells from the voxel border (less makes many tiny edges, more cuts corners).
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
+    // Regions, in cells (area): islands under 8 x 8 cells (2 x 2 m at 0.25) are dropped as
+    // noise, such as a box top; regions under 20 x 20 cells merge into a neighbour, so an
+    // open floor is a few large polygons rather than many slivers.
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
+    cfg.maxVertsPerPoly = 6;  // Detour's limit is 6; more per polygon means fewer polygons
+    // The detail mesh follows the ground's height every 6 cells across, to within one cell
+    // up: agents stand on the floor without a height field of their own.
     cfg.detailSampleDist = 6 * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(in.vertices.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
-    rcContext ctx(false);
+    // 2. Which triangles are ground: Recast's slope test, and obstacles never are.
+    rcContext ctx(false);  // no timers or log: a failure is reported by the result below
     std::vector<unsigned char> areas(ntris, 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.vertices.data(), nverts,
                             in.triangles.data(), ntris, areas.data());
     for (int i = 0; i < ntris; ++i)
         if (!in.walkable[i]) areas[i] = RC_NULL_AREA;
 
+    // 3. Voxels to polygons: rasterise, drop spans an agent cannot stand in (a step under
+    //    the climb is kept walkable, ledges and low ceilings are not), shrink the walkable
+    //    area by the agent radius, cut it into regions, trace their outlines, make polygons,
+    //    then the detail mesh that follows the ground's height.
     Heightfield hf(rcAllocHeightfield());
     Compact chf(rcAllocCompactHeightfield());
     Contours cset(rcAllocContourSet());
@@ -161,9 +178,12 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
                    : "Recast could not build the navigation mesh";
         return nullptr;
     }
+    // Flag 1 is "walkable", the only flag the queries include.
     for (int i = 0; i < pmesh->npolys; ++i)
         pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
+    // 4. One Detour tile from the polygons, with a bounding-volume tree for nearest-polygon
+    //    queries; the agent sizes go in unrounded, in world units.
     dtNavMeshCreateParams p{};
     p.verts = pmesh->verts;
     p.vertCount = pmesh->nverts;

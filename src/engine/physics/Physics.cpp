@@ -223,16 +223,23 @@ void PhysicsModule::flush() {
         if (b->rebuild) rebuildBody(*b);
 }
 
+// Makes the Bullet body anew after its colliders, mass or kinematic flag changed. Phases:
+//  1. the old body leaves the world, its velocities kept for the new one;
+//  2. the shape: the one collider's own when it sits on the body's object at its centre,
+//     otherwise a compound of every collider posed in the body's frame;
+//  3. mass and inertia; 4. the new body, with our gravity, locks and flags, in the world.
 void PhysicsModule::rebuildBody(BodySlot& b) {
     b.rebuild = false;
     RigidBody& r = *b.body;
     Object& o = r.object();
+    // 1. Out with the old.
     btVector3 v = bt(r.velocity_), w = bt(r.angularVelocity_);
     if (b.rb) {
         v = b.rb->getLinearVelocity();
         w = b.rb->getAngularVelocity();
         if (b.rb->isInWorld()) world_->removeRigidBody(b.rb.get());
     }
+    // 2. The shape.
     btTransform pose(bt(o.rotation()), bt(o.position()));
     btCollisionShape* shape = nullptr;
     b.compound.reset();
@@ -246,6 +253,9 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
             b.compound->addChildShape(inverse * colliderPose(*c->collider, c->key), c->shape.get());
         shape = b.compound.get();
     }
+    // 3. Bullet takes mass 0 for "moved by code", which is what a kinematic body is; a
+    //    dynamic body keeps at least 1e-4 kg, since a zero would make it static.
+    //    With no collider to measure there is no shape inertia: a unit sphere's worth.
     b.kinematic = r.kinematic;
     b.mass = r.mass;
     float mass = b.kinematic ? 0.0f : std::max(r.mass, 1e-4f);
@@ -256,6 +266,8 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
         else
             shape->calculateLocalInertia(mass, inertia);
     }
+    // 4. The body. It sleeps only below 0.05 m/s and 0.05 rad/s; Bullet's defaults (0.8 m/s,
+    //    1 rad/s) would freeze a slow roll or slide before it ends.
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = pose;
     info.m_linearSleepingThreshold = 0.05f;
@@ -263,6 +275,7 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserIndex(kBodyObject);
     b.rb->setUserPointer(&b);
+    // Gravity is set per body (below), so that useGravity can turn it off for one body.
     b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (b.colliders.empty())
         b.rb->setCollisionFlags(b.rb->getCollisionFlags() |
@@ -274,11 +287,12 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
         b.rb->setLinearVelocity(v);
         b.rb->setAngularVelocity(w);
     }
-    world_->addRigidBody(b.rb.get(), 1, -1);
+    world_->addRigidBody(b.rb.get(), 1, -1);  // group 1, meets every group
     b.useGravity = r.useGravity;
     b.rb->setGravity(b.useGravity ? bt(gravity_) : btVector3(0, 0, 0));
     b.rb->setAngularFactor(angularFactor(r));
     b.locks[0] = r.lockRotationX, b.locks[1] = r.lockRotationY, b.locks[2] = r.lockRotationZ;
+    // What we last wrote to the object, to tell later whether game code moved it.
     b.writtenPosition = o.position();
     b.writtenRotation = o.rotation();
 }

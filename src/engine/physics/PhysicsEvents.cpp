@@ -12,7 +12,12 @@ namespace rs::engine {
 
 namespace {
 
-constexpr float kTriggerEnter = 0.0f;  // metres of separation
+// How close a contact point must come for a pair to start touching, in metres of separation
+// (negative is overlap). Bullet keeps manifold points from a few centimetres before the
+// shapes meet, so the raw points are too eager. A trigger is entered on real contact; a
+// collision 1 cm early, so that a body the solver holds just clear of a surface (the shapes
+// carry a small margin) still collides in the step it arrives.
+constexpr float kTriggerEnter = 0.0f;
 constexpr float kCollisionEnter = 0.01f;
 
 bool keyLess(const ColliderSlot* a1, const ColliderSlot* b1, bool t1, const ColliderSlot* a2,
@@ -60,7 +65,15 @@ Collision describe(const Collider& other, Vec3 point, Vec3 normal, Vec3 relative
 
 }  // namespace
 
+// After each physics world step. Phases:
+//  1. every manifold point between two of our colliders, as a pair in a fixed order (lower
+//     slot address first), keeping the nearest point when a manifold repeats a pair;
+//  2. sorted by pair, only the nearest point of each pair is kept;
+//  3. merged with last step's touching pairs (both sorted the same way): a pair with no point
+//     left exits (triggers only: collisions raise no exit), a new pair near enough enters,
+//     the rest stay. Events are delivered afterwards, so hooks never see a half-built list.
 void PhysicsModule::collectEvents() {
+    // 1. Points to pairs.
     contacts_.clear();
     int n = dispatcher_->getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -90,6 +103,7 @@ void PhysicsModule::collectEvents() {
             contacts_.push_back(c);
         }
     }
+    // 2. One contact per pair.
     std::sort(contacts_.begin(), contacts_.end(), [](const Contact& x, const Contact& y) {
         if (x.a != y.a || x.b != y.b || x.trigger != y.trigger)
             return keyLess(x.a, x.b, x.trigger, y.a, y.b, y.trigger);
@@ -102,6 +116,7 @@ void PhysicsModule::collectEvents() {
                                 }),
                     contacts_.end());
 
+    // 3. Against last step's pairs: exits, enters and pairs still touching.
     std::vector<Pair> next;
     next.reserve(contacts_.size());
     std::size_t i = 0, j = 0;

@@ -1,6 +1,7 @@
 #include "engine/ui/Ui.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/scene.h"
 #include "engine/input/VirtualInput.h"
@@ -17,6 +18,7 @@ void UiModule::remove(UiElement& element) {
 }
 
 bool UiModule::pointerOverUi(Vec2 pixels) const {
+    if (heldAbove()) return true;
     return std::any_of(elements_.begin(), elements_.end(), [&](const UiElement* e) {
         return e->blocksPointer && e->underPointer(pixels);
     });
@@ -29,6 +31,11 @@ Button* UiModule::buttonAt(Vec2 pixels) const {
 }
 
 bool UiModule::clickByName(std::string_view name) {
+    if (heldAbove()) {
+        engine_.log().write(Log::Level::Info, "UI: click on \"" + std::string(name) +
+                                                  "\" taken by the full-screen advertisement");
+        return true;
+    }
     for (Object* o : sceneObjects())
         if (o->isActiveInTree() && o->name == name)
             if (Button* b = o->component<Button>(); b && b->enabled()) {
@@ -40,6 +47,10 @@ bool UiModule::clickByName(std::string_view name) {
 
 void UiModule::afterFrameTicks(float) {
     VirtualInput& input = engine_.input();
+    if (heldAbove()) {
+        pressed_ = nullptr;  // a press that began under it does not click once it closes
+        return;
+    }
     if (input.pointerPressed()) pressed_ = Ref<Button>(buttonAt(input.pointerPosition()));
     if (input.pointerReleased()) {
         Button* b = pressed_.get();

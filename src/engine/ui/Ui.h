@@ -2,6 +2,7 @@
 // The UI layer: the live UI elements for the pointer-over-UI test, button presses from the
 // pointer and from input scripts, and the draw commands of the GUI pass.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ class UiModule : public EngineModule {
 public:
     explicit UiModule(Engine& engine) : engine_(engine) {}
 
+    // True while a full-screen layer above the UI (an advertisement) holds the pointer: then
+    // the pointer is over the UI everywhere, and no button is pressed by it or by name.
+    std::function<bool()> pointerHeldAbove;
+
     void add(UiElement& element);
     void remove(UiElement& element);
 
@@ -28,6 +33,7 @@ public:
     // The topmost (last enabled) live button under the point, if any.
     Button* buttonAt(Vec2 pixels) const;
     // An input-script click: the active button object of that name; false when none exists.
+    // Taken (true, one line in the log) while a layer above holds the pointer.
     bool clickByName(std::string_view name);
 
     // A press and a release inside the same button click it.
@@ -44,6 +50,8 @@ public:
     const std::optional<gui::MapView>& map() const { return map_; }
 
 private:
+    bool heldAbove() const { return pointerHeldAbove && pointerHeldAbove(); }
+
     Engine& engine_;
     std::vector<UiElement*> elements_;  // in the order they became live
     Ref<Button> pressed_;

@@ -3,12 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <set>
 
 #include "core/components.h"
+#include "engine/world/JsonText.h"
 #include "engine/world/Resources.h"
-#include "engine/world/SceneLoader.h"
 
 namespace rs::engine {
 
@@ -68,6 +69,18 @@ public:
         v = static_cast<int>(i);
     }
     void value(float& v) override { v = readFloat(*node_, pointer_); }
+    void bounded(int& v, int max) override {
+        value(v);
+        if (v > max) fail("whole number above the limit of " + std::to_string(max));
+    }
+    void bounded(float& v, float max) override {
+        value(v);
+        if (v > max) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", static_cast<double>(max));
+            fail(std::string("number above the limit of ") + limit);
+        }
+    }
     void value(std::string& v) override {
         if (!node_->is_string()) fail("expected a text, found " + typeName(*node_));
         v = node_->get<std::string>();
@@ -102,7 +115,7 @@ public:
                 }
             std::string all;
             for (auto n : names) all += (all.empty() ? "" : ", ") + std::string(n);
-            fail("unknown value \"" + s + "\" (one of: " + all + ")");
+            fail("unknown value \"" + excerpt(s) + "\" (one of: " + all + ")");
         }
         if (node_->is_number_integer()) {
             v = node_->get<int>();
@@ -130,7 +143,7 @@ public:
                 return;
             }
         const ComponentType* t = sources_.registry.find(std::type_index(wanted));
-        fail("object '" + o->name + "' has no " + (t ? t->name : std::string("such")) +
+        fail("object '" + excerpt(o->name) + "' has no " + (t ? t->name : std::string("such")) +
              " component");
     }
     void templateObject(Template& v) override {
@@ -156,6 +169,9 @@ public:
     void list(std::size_t, std::size_t fixedSize, const std::function<void(std::size_t)>& resize,
               const std::function<void(std::size_t)>& element) override {
         if (!node_->is_array()) fail("expected an array, found " + typeName(*node_));
+        if (node_->size() > kMaxListElements)
+            fail("a list holds at most " + std::to_string(kMaxListElements) + " elements, found " +
+                 std::to_string(node_->size()));
         if (fixedSize && node_->size() != fixedSize)
             fail("expected exactly " + std::to_string(fixedSize) + " elements, found " +
                  std::to_string(node_->size()));
@@ -177,7 +193,8 @@ public:
         body();
         for (auto& [key, val] : node_->items())
             if (!consumed_.count(key))
-                failAt(pointer_ + "/" + jsonPointerKey(key), "unknown field '" + key + "'");
+                failAt(pointer_ + "/" + jsonPointerKey(key),
+                       "unknown field '" + excerpt(key) + "'");
         consumed_ = std::move(saved);
     }
     void field(std::string_view name, bool required, const std::function<void()>& body) override {
@@ -186,7 +203,8 @@ public:
         auto it = node_->find(key);
         if (it == node_->end()) {
             if (required)
-                fail("missing required field '" + key + "' on object '" + owner_.name + "'");
+                fail("missing required field '" + key + "' on object '" + excerpt(owner_.name) +
+                     "'");
             return;
         }
         const json* parent = node_;
@@ -194,7 +212,7 @@ public:
         node_ = &*it;
         pointer_ = base + "/" + jsonPointerKey(key);
         if (required && node_->is_null())
-            fail("required field '" + key + "' on object '" + owner_.name + "' is empty");
+            fail("required field '" + key + "' on object '" + excerpt(owner_.name) + "' is empty");
         body();
         node_ = parent;
         pointer_ = base;
@@ -209,7 +227,7 @@ private:
             fail("expected a reference (an id or a path), found " + typeName(*node_));
         auto ref = node_->get<std::string>();
         Object* o = sources_.resolve(ref);
-        if (!o) fail("reference to nothing: no object '" + ref + "' in this file");
+        if (!o) fail("reference to nothing: no object '" + excerpt(ref) + "' in this file");
         return o;
     }
     [[noreturn]] void fail(const std::string& message) const { failAt(pointer_, message); }

@@ -20,6 +20,10 @@ namespace rs::engine {
 
 class Resources;
 
+// A list field in scene data holds at most this many elements: each is made when the scene is
+// read. The game's longest list (the enemy templates) has a handful.
+inline constexpr std::size_t kMaxListElements = 10'000;
+
 struct JsonFieldError {
     std::string pointer;
     std::string message;

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include "engine/Engine.h"
+#include "engine/world/JsonText.h"
 #include "engine/world/SceneLoader.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -13,6 +14,16 @@ namespace rs::engine {
 
 Resources::Resources(Engine& engine, std::filesystem::path root)
     : engine_(engine), root_(std::move(root)) {}
+
+bool insideFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path realFolder = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    std::filesystem::path realFile = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    std::filesystem::path inside = realFile.lexically_relative(realFolder);
+    return !inside.empty() && *inside.begin() != "..";
+}
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
                                                         std::string_view extension,
@@ -22,17 +33,31 @@ std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
         error = "empty resource path";
         return std::nullopt;
     }
+    // Paths end up in error lines, which must stay one short line.
+    if (path.size() > kMaxResourcePath || printable(path) != path) {
+        error = "resource path '" + excerpt(path) +
+                "' is not a file name (control characters, or longer than " +
+                std::to_string(kMaxResourcePath) + " characters)";
+        return std::nullopt;
+    }
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        error = "resource path '" + std::string(path) + "' is absolute; paths are relative to " +
+        error = "resource path '" + excerpt(path) + "' is absolute; paths are relative to " +
                 root_.string();
         return std::nullopt;
     }
     for (const auto& part : p)
         if (part == "..") {
-            error = "resource path '" + std::string(path) + "' leaves " + root_.string();
+            error = "resource path '" + excerpt(path) + "' leaves " + root_.string();
             return std::nullopt;
         }
-    return root_ / (std::string(path) + std::string(extension));
+    std::filesystem::path file = root_ / (std::string(path) + std::string(extension));
+    // The text of the path stays inside; a symbolic link on the way may still lead out.
+    if (!insideFolder(file, engine_.options().assetsDir)) {
+        error = "resource path '" + excerpt(path) + "' leads out of " +
+                engine_.options().assetsDir.string() + " through a symbolic link";
+        return std::nullopt;
+    }
+    return file;
 }
 
 Template Resources::loadTemplate(std::string_view path) {
@@ -54,12 +79,18 @@ Template Resources::loadTemplate(std::string_view path, std::string& error) {
     auto file = resolve(path, ".json", error);
     if (!file) return {};
     if (loading_.count(path)) {
-        error = "template '" + std::string(path) + "' contains itself";
+        error = "template '" + excerpt(path) + "' contains itself";
+        return {};
+    }
+    // Each template a template names is read inside the read of the one naming it.
+    if (loading_.size() >= kMaxTemplateNesting) {
+        error = "template '" + excerpt(path) + "': templates name templates more than " +
+                std::to_string(kMaxTemplateNesting) + " deep";
         return {};
     }
     std::string text;
     if (!readFile(*file, text)) {
-        error = "missing template '" + std::string(path) + "' (" + file->string() + ")";
+        error = "missing template '" + excerpt(path) + "' (" + file->string() + ")";
         return {};
     }
     loading_.emplace(path);
@@ -82,7 +113,7 @@ Texture Resources::loadTexture(std::string_view path, std::string& error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load(file->string().c_str(), &w, &h, &channels, 4);
     if (!pixels) {
-        error = "missing or unreadable texture '" + std::string(path) + "' (" + file->string() +
+        error = "missing or unreadable texture '" + excerpt(path) + "' (" + file->string() +
                 "): " + stbi_failure_reason();
         return {};
     }

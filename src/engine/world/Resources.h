@@ -1,7 +1,8 @@
 #pragma once
 // The resource store: template files (JSON) and PNG textures under one folder, by path without
-// extension. Both are read once and kept. Paths that are absolute or climb out of the folder
-// are refused, so scene data can never make the game read files elsewhere.
+// extension. Both are read once and kept. Paths that are absolute, climb out of the folder or
+// lead out of the assets folder through a symbolic link are refused, so scene data can never
+// make the game read files elsewhere.
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,6 +15,15 @@
 namespace rs::engine {
 
 class Engine;
+
+// Resource paths longer than this are refused: no asset needs one, and paths are quoted in
+// error lines.
+inline constexpr std::size_t kMaxResourcePath = 256;
+// Templates that name templates that name templates ...: the chain is read recursively.
+inline constexpr std::size_t kMaxTemplateNesting = 32;
+
+// True when `file`, with every symbolic link on the way followed, lies inside `folder`.
+bool insideFolder(const std::filesystem::path& file, const std::filesystem::path& folder);
 
 class Resources {
 public:

@@ -2,9 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "core/components.h"
@@ -65,6 +63,13 @@ struct FileContext {
     }
 };
 
+// Values go through excerpt() where the messages are made; escaping the whole line as well keeps
+// any message that quotes a value unnoticed on one line.
+std::string errorLine(std::string_view shownName, const JsonFieldError& e) {
+    return std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
+           printable(e.message);
+}
+
 const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
                                            "active",     "position", "rotation", "scale",
                                            "components", "children"};
@@ -73,7 +78,7 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
     if (!j.is_object()) ctx.fail(ptr, "expected an object, found " + typeName(j));
     for (auto& [key, val] : j.items())
         if (!kObjectKeys.count(key))
-            ctx.fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + key + "'");
+            ctx.fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + excerpt(key) + "'");
     auto text = [&](const char* key, std::string fallback) {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
@@ -87,7 +92,8 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
         std::string id = text("id", "");
         if (id.empty() || id.find('/') != std::string::npos)
             ctx.fail(ptr + "/id", "an id is a non-empty text without '/'");
-        if (!ctx.ids.emplace(id, &o).second) ctx.fail(ptr + "/id", "duplicate id '" + id + "'");
+        if (!ctx.ids.emplace(id, &o).second)
+            ctx.fail(ptr + "/id", "duplicate id '" + excerpt(id) + "'");
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
@@ -97,7 +103,8 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
         } else if (it->is_string()) {
             auto name = it->get<std::string>();
             auto found = std::find(ctx.layers.begin(), ctx.layers.end(), name);
-            if (found == ctx.layers.end()) ctx.fail(ptr + "/layer", "unknown layer '" + name + "'");
+            if (found == ctx.layers.end())
+                ctx.fail(ptr + "/layer", "unknown layer '" + excerpt(name) + "'");
             o.layer = static_cast<int>(found - ctx.layers.begin());
         } else {
             ctx.fail(ptr + "/layer", "expected a layer name, found " + typeName(*it));
@@ -133,7 +140,8 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
                 ctx.fail(cptr + "/type", "missing component type");
             const ComponentType* t = ctx.registry.find(type->get<std::string>());
             if (!t || !t->create)
-                ctx.fail(cptr + "/type", "unknown component '" + type->get<std::string>() + "'");
+                ctx.fail(cptr + "/type",
+                         "unknown component '" + excerpt(type->get<std::string>()) + "'");
             std::unique_ptr<Component> made = t->create();
             Component* raw = made.get();
             o.addComponent(std::move(made));
@@ -167,56 +175,6 @@ SceneLoader::SceneLoader(World& world, ComponentRegistry& registry, Resources& r
       layers_(layers),
       sectionNames_(sectionNames) {}
 
-std::string jsonPointerKey(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::string textPlace(std::string_view text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-bool readFile(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
-}
-
-bool parseJsonText(std::string_view text, std::string_view shownName, json& out,
-                   std::string& error) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        error = std::string(shownName) + ": malformed JSON at " +
-                textPlace(text, e.byte > 0 ? e.byte - 1 : 0);
-    } catch (const json::exception&) {
-        // The parser throws these without a place, e.g. for 1e400.
-        error = std::string(shownName) + ": malformed JSON: a number out of range";
-    }
-    return false;
-}
-
 bool SceneLoader::loadScene(const std::filesystem::path& file, std::string_view shownName,
                             LoadedTrees& out, std::string& error) {
     std::string text;
@@ -237,7 +195,7 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
         for (auto& [key, val] : doc.items()) {
             if (key == "objects") continue;
             if (std::find(sectionNames_.begin(), sectionNames_.end(), key) == sectionNames_.end())
-                ctx.fail("/" + jsonPointerKey(key), "unknown key '" + key + "'");
+                ctx.fail("/" + jsonPointerKey(key), "unknown key '" + excerpt(key) + "'");
             out.sections[key] = val;
         }
         auto objects = doc.find("objects");
@@ -250,8 +208,7 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
     } catch (const JsonFieldError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
         out = {};
-        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
-                e.message;
+        error = errorLine(shownName, e);
         return false;
     }
     out.roots = std::move(ctx.roots);
@@ -268,8 +225,7 @@ bool SceneLoader::parseTemplate(std::string_view text, std::string_view shownNam
         loadFields(ctx);
     } catch (const JsonFieldError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
-        error = std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
-                e.message;
+        error = errorLine(shownName, e);
         return false;
     }
     root = ctx.roots.front();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/object.h"
+#include "engine/world/JsonText.h"
 
 namespace rs {
 class ComponentRegistry;
@@ -47,16 +48,5 @@ private:
     const std::vector<std::string>& layers_;
     const std::vector<std::string>& sectionNames_;
 };
-
-// An object key as a JSON pointer step: "~" becomes "~0" and "/" becomes "~1".
-std::string jsonPointerKey(std::string_view key);
-// "line L, column C" of a byte offset, for messages about malformed text.
-std::string textPlace(std::string_view text, std::size_t byte);
-// Parses JSON text; on failure `error` is "<shownName>: malformed JSON at line L, column C"
-// (or what was wrong, for a number too large for its type, which has no place).
-bool parseJsonText(std::string_view text, std::string_view shownName, nlohmann::json& out,
-                   std::string& error);
-// Reads a whole file; false when it cannot be read.
-bool readFile(const std::filesystem::path& file, std::string& out);
 
 }  // namespace rs::engine

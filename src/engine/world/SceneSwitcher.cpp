@@ -43,6 +43,11 @@ bool SceneSwitcher::build(std::string_view name, LoadedTrees& trees, std::string
         return false;
     }
     auto file = engine_.options().assetsDir / "scenes" / (std::string(name) + ".json");
+    if (!insideFolder(file, engine_.options().assetsDir)) {
+        error = file.string() + ": leads out of " + engine_.options().assetsDir.string() +
+                " through a symbolic link";
+        return false;
+    }
     SceneLoader loader(engine_.world(), engine_.registry(), engine_.resources(), project_.layers,
                        sectionNames_);
     if (!loader.loadScene(file, file.string(), trees, error)) return false;

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "core/ads.h"
+#include "core/scene.h"
 #include "core/time.h"
+#include "core/ui.h"
 #include "engine/ads/AdService.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -103,8 +106,13 @@ TEST(AdSettings, EachFaultIsOneLineNamingTheFileAndPlaceAndKeepsTheDefault) {
          "default is used"},
         {R"({"advertising": {"units": {)",
          {},
-         "DIR/game.json: parse error at line 1, column 28: syntax error while parsing object key - "
-         "unexpected end of input; expected string literal; the advertising defaults are used"},
+         "DIR/game.json: malformed JSON at line 1, column 28, /advertising/units: syntax error "
+         "while parsing object key - unexpected end of input; expected string literal; the "
+         "advertising defaults are used"},
+        {"{\"advertising\": {\"simulator\":\n {\"fillRate\": 1e400}}}",
+         {},
+         "DIR/game.json: malformed JSON at line 2, column 15, /advertising/simulator/fillRate: a "
+         "number out of range; the advertising defaults are used"},
         {"{}",
          {{"RS_AD_FILL_RATE", "lots"}},
          "RS_AD_FILL_RATE: expected a number from 0 to 1; ignored"},
@@ -119,6 +127,26 @@ TEST(AdSettings, EachFaultIsOneLineNamingTheFileAndPlaceAndKeepsTheDefault) {
         EXPECT_FLOAT_EQ(run.settings.fillRate, AdSettings{}.fillRate) << c.text;
         EXPECT_FLOAT_EQ(run.settings.latencySeconds, AdSettings{}.latencySeconds) << c.text;
         EXPECT_EQ(run.settings.bannerUnit, AdSettings{}.bannerUnit) << c.text;
+    }
+}
+
+TEST(AdSettings, AMalformedFileNamesThePlaceAndNeverQuotesAUnitIdentifier) {
+    std::string unit = std::string("\"") + kSecretUnit;
+    const std::string texts[] = {
+        R"({"advertising": {"units": {"banner": )" + unit + "\n\"}}}",  // a raw line break
+        R"({"advertising": {"units": {"banner": )" + unit + "\"}}",     // cut short
+        R"({"advertising": {"units": {"banner": )" + unit + R"(" "rewarded": 1}}})",
+        R"({"advertising": {"units": {"banner": tru)" + std::string(kSecretUnit) + "}}}",
+        R"({"advertising": {"units": {"banner": )" + unit + "\\q\"}}}",  // a bad escape
+    };
+    for (const std::string& text : texts) {
+        auto run = readSettings(text);
+        ASSERT_EQ(run.lines.size(), 1u) << text;
+        EXPECT_TRUE(run.lines[0].starts_with("DIR/game.json: malformed JSON at line "))
+            << run.lines[0];
+        EXPECT_NE(run.lines[0].find(", /"), std::string::npos) << run.lines[0];
+        EXPECT_EQ(run.lines[0].find(kSecretUnit), std::string::npos) << run.lines[0];
+        EXPECT_EQ(run.lines[0].find("pub-"), std::string::npos) << run.lines[0];
     }
 }
 
@@ -383,6 +411,42 @@ TEST(AdService, TheInitialiseCallbackRunsAtTheNextStep) {
     EXPECT_FALSE(ready);
     w.t.frames(1);
     EXPECT_TRUE(ready);
+}
+
+// A tap meant for the advertisement must never press the game's button beneath it.
+TEST(AdService, AFullScreenAdvertisementTakesEveryTapUntilItCloses) {
+    AdWorld w(0);
+    ASSERT_TRUE(w.t.loadSceneText("Menu", R"({"objects": [{"name": "StartButton",
+      "components": [{"type": "UiRect", "size": [200, 100]}, {"type": "Button"}]}]})"));
+    int presses = 0;
+    findObject("StartButton")->component<Button>()->addListener([&] { ++presses; });
+    auto ad = w.interstitial();
+    ad->load(ads::defaultRequest());
+    w.t.frames(1);
+    // Pressed before it opens, let go while it shows; then a tap, a scripted click, and the
+    // close control; once it is closed the same tap presses the button.
+    std::string error;
+    auto script = engine::InputScript::parse(R"({"events": [
+      {"at": 0.1, "pointerDown": [640, 360]}, {"at": 0.3, "pointerUp": [640, 360]},
+      {"at": 0.5, "pointerDown": [640, 360]}, {"at": 0.55, "pointerUp": [640, 360]},
+      {"at": 0.6, "click": "StartButton"},
+      {"at": 1.0, "click": "AdCloseButton"},
+      {"at": 1.5, "pointerDown": [640, 360]}, {"at": 1.55, "pointerUp": [640, 360]}]})",
+                                             "taps.json", error);
+    ASSERT_TRUE(script) << error;
+    w.t.engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+    w.t.seconds(0.2);
+    ad->show();
+    w.t.seconds(0.3);
+    EXPECT_TRUE(w.t.engine().input().pointerOverUi()) << "the whole screen is the advertisement";
+    w.t.seconds(0.5);
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(w.t.logged("UI: click on \"StartButton\" taken by the full-screen advertisement"));
+    EXPECT_FALSE(w.t.logged("input script: no button named \"StartButton\""));
+    w.t.seconds(0.1);
+    EXPECT_FALSE(w.service.overlay());
+    w.t.seconds(0.5);
+    EXPECT_EQ(presses, 1);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // play by name and animation events, stepped at fixed 1/60 s frames.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/animator.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -366,6 +369,53 @@ TEST(AnimatorFiles, BadControllersAreOneLineErrorsNamingFileAndPlace) {
         t.frames(2);
         EXPECT_TRUE(loggedPart(t, c.message, "(Animator on object 'M')")) << c.message;
     }
+}
+
+TEST(AnimatorFiles, HostileControllersAreRefusedOnOneShortLine) {
+    std::string deep;
+    for (int i = 0; i < 20'000; ++i) deep += '[';
+    std::string huge(2'000'000, 'x');
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {R"({"layers": )" + deep,
+         "X.json: malformed JSON at line 1, column 267: arrays and "
+         "objects nested more than 256 deep"},
+        {R"({"layers": [{"name": "B", "entry": "A", "states": [{"name": "A", "length": 1e400}]}]})",
+         "X.json: malformed JSON at line 1, column 76, /layers/0/states/0/length: a number out of "
+         "range"},
+        {R"({"layers": [], "bad\nkey\u001b[2J": 1})",
+         R"(X.json: /bad\u000akey\u001b[2J: unknown key 'bad\u000akey\u001b[2J')"},
+        {R"({"layers": [{"name": "B", "entry": ")" + huge +
+             R"(", "states": [{"name": "A", "length": 1}]}]})",
+         "X.json: /layers/0/entry: no state '" + std::string(80, 'x') + "...' in layer 'B'"},
+    };
+    for (const auto& c : cases) {
+        test::TestEngine t;
+        t.writeAsset("animators/X.json", c.text);
+        ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "M", "components": [
+            {"type": "Animator", "controller": "X"}]}]})"));
+        EXPECT_FALSE(findObject("M")->component<Animator>()->hasController());
+        EXPECT_TRUE(loggedPart(t, c.message, "(Animator on object 'M')")) << c.message;
+        for (auto& line : t.engine().log().lines()) {
+            EXPECT_EQ(line.text.find('\n'), std::string::npos);
+            EXPECT_LT(line.text.size(), 400u);
+        }
+    }
+}
+
+TEST(AnimatorFiles, AControllerThatALinkLeadsOutOfTheAssetsFolderIsRefused) {
+    test::TestEngine t;
+    test::TempDir outside;
+    std::ofstream(outside.path() / "Hands.json") << kHands;
+    std::filesystem::create_directories(t.assets() / "animators");
+    std::filesystem::create_symlink(outside.path() / "Hands.json",
+                                    t.assets() / "animators" / "Out.json");
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+        {"name": "A", "components": [{"type": "Animator", "controller": "Out"}]}]})"));
+    EXPECT_FALSE(findObject("A")->component<Animator>()->hasController());
+    EXPECT_TRUE(loggedPart(t, "'Out' leads out of", "through a symbolic link"));
 }
 
 TEST(AnimatorFiles, RefusesPathsOutsideTheAnimatorsFolderAndMissingFiles) {

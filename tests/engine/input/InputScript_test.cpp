@@ -155,6 +155,33 @@ TEST(InputScriptParse, ReportsMalformedJsonOnOneLineWithItsLineAndColumn) {
     EXPECT_NE(error.find("line 2, column 1"), std::string::npos) << error;
 }
 
+TEST(InputScriptParse, HostileScriptsAreRefusedOnOneShortLineNamingThePlace) {
+    std::string deep;
+    for (int i = 0; i < 20'000; ++i) deep += "[";
+    std::string huge(2'000'000, 'x');
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {R"({"events": )" + deep,
+         "input.json: malformed JSON at line 1, column 267: arrays and objects nested more than "
+         "256 deep"},
+        {"{\"events\": [\n  {\"at\": 1e400, \"tap\": \"A\"}]}",
+         "input.json: malformed JSON at line 2, column 10, /events/0/at: a number out of range"},
+        {R"({"events": [{"at": 1, ")" + huge + R"(": 2}]})",
+         "input.json: /events/0/" + std::string(80, 'x') + "...: unknown key"},
+        {R"({"events": [{"at": 1, "tap": ")" + huge + "\n",
+         "input.json: malformed JSON at line 1, column 2000031, /events/0/tap: syntax error "
+         "while parsing value - invalid string: control character U+000A (LF) must be escaped "
+         "to \\u000A or \\n"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "input.json", error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
 TEST(InputScriptParse, SortsEventsByTimeKeepingFileOrderAmongEqualTimes) {
     // Enough events that an unstable sort would reorder the ties.
     std::string text = R"({"events": [)";

@@ -127,6 +127,28 @@ TEST_F(NavigationTest, WarpAndNearestPointStayOnTheMesh) {
     EXPECT_NEAR(agent->object().position().x, 5, 0.3f);
 }
 
+// Left off the mesh, an enemy would stand for ever and its wave would never clear.
+TEST_F(NavigationTest, AnAgentFarOffTheMeshIsPlacedAtTheNearestMeshPointWithOneLine) {
+    std::string scene = arena(false);
+    scene.replace(scene.find("[0, 0, -6]"), 10, "[0, 0, -15]");  // 5 m past the floor's edge
+    load(scene);
+    ASSERT_TRUE(agent->onNavMesh());
+    Vec3 at = agent->object().position();
+    EXPECT_NEAR(at.z, -9.6f, 0.3f);  // the floor's edge less the agent radius
+    EXPECT_NEAR(at.x, 0, 0.3f);
+    auto lines = t.engine().log().texts();
+    auto said = [&](const char* text) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(said("NavAgent on object 'Walker'"), 1);
+    EXPECT_EQ(said("no navigation mesh within 2.00 m; placed at the nearest mesh point"), 1);
+    ASSERT_TRUE(agent->setDestination({0, 0, -6}));
+    t.seconds(2);
+    EXPECT_LT(distance(agent->object().position(), {0, 0, -6}), 0.3f);
+}
+
 TEST_F(NavigationTest, BadNavigationSectionsAreRefusedWithTheirPlace) {
     struct Case {
         const char* section;

@@ -1,6 +1,9 @@
 // Scene data: what the loader accepts, and the one-line message for what it refuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/scene.h"
 #include "core/weapon.h"
 #include "engine/world/SceneSwitcher.h"
@@ -34,6 +37,7 @@ public:
     Ref<Object> target;
     Ref<Sample> other;
     Template spawnable;
+    Texture picture;
     Ref<Object> needed;
 
     static void fields(FieldList<Sample>& f) {
@@ -51,6 +55,7 @@ public:
         f.field("target", &Sample::target);
         f.field("other", &Sample::other);
         f.field("spawnable", &Sample::spawnable);
+        f.field("picture", &Sample::picture);
     }
 };
 
@@ -114,7 +119,14 @@ struct BadCase {
 const BadCase kBadScenes[] = {
     {"malformed JSON", "{\"objects\": [\n  {\"name\": }]}", "malformed JSON at line 2, column 12"},
     {"number too large to parse", "{\"objects\": [22e131515017]}",
-     "malformed JSON: a number out of range"},
+     "malformed JSON at line 1, column 14, /objects/0: a number out of range"},
+    {"number too large in a vector", "{\"objects\": [{\"position\":\n  [1e400, 1, -12]}]}",
+     "malformed JSON at line 2, column 4, /objects/0/position/0: a number out of range"},
+    {"control characters in a key", "{\"objects\": [{\"bad\\nkey\\u001b[2J\": 1}]}",
+     "/objects/0/bad\\u000akey\\u001b[2J: unknown key 'bad\\u000akey\\u001b[2J'"},
+    {"control characters in a name",
+     R"({"objects": [{"name": "Gun\r\u009b", "components": [{"type": "Strict"}]}]})",
+     "/objects/0/components/0: missing required field 'needed' on object 'Gun\\u000d\\u009b'"},
     {"top is not an object", "[]", "/: expected an object at the top, found array"},
     {"no objects", "{}", "/: missing 'objects'"},
     {"unknown top-level key", R"({"objects": [], "weather": 1})",
@@ -170,6 +182,20 @@ const BadCase kBadScenes[] = {
      "/objects/1/id: duplicate id 'a'"},
     {"unknown layer", R"({"objects": [{"layer": "Water"}]})",
      "/objects/0/layer: unknown layer 'Water'"},
+    {"an enemy count past the limit",
+     R"({"objects": [{"id": "L", "components": [
+         {"type": "Level", "transformPlayGame": "L", "numEnemy": 2000000000}]}]})",
+     "/objects/0/components/0/numEnemy: whole number above the limit of 1000"},
+    {"a particle burst past the limit",
+     R"({"objects": [{"components": [{"type": "ParticleSystem",
+                                       "bursts": [{"count": 100001}]}]}]})",
+     "/objects/0/components/0/bursts/0/count: whole number above the limit of 100000"},
+    {"a particle capacity past the limit",
+     R"({"objects": [{"components": [{"type": "ParticleSystem", "maxParticles": 2000000000}]}]})",
+     "/objects/0/components/0/maxParticles: whole number above the limit of 100000"},
+    {"an emission rate past the limit",
+     R"({"objects": [{"components": [{"type": "ParticleSystem", "emissionRate": 3e38}]}]})",
+     "/objects/0/components/0/emissionRate: number above the limit of 1e+06"},
     {"list element of the wrong type",
      R"({"objects": [{"components": [{"type": "Sample", "points": [3]}]}]})",
      "/objects/0/components/0/points/0: expected a reference (an id or a path), found number"},
@@ -183,6 +209,78 @@ TEST_F(SceneLoader, RefusesBadScenesWithOneLineNamingFileAndPlace) {
         EXPECT_EQ(error.rfind(file + ": " + c.message, 0), 0u) << c.name << "\n  got: " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
     }
+}
+
+std::string nested(int depth, std::string_view open, std::string_view close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open;
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+}
+
+std::string nullList(int n) {
+    std::string text = "null";
+    for (int i = 1; i < n; ++i) text += ",null";
+    return text;
+}
+
+TEST_F(SceneLoader, RefusesHostileScenesWithoutCrashingOrFloodingTheLine) {
+    std::string huge(2'000'000, 'x');
+    std::string cut = std::string(80, 'x') + "...";
+    const struct {
+        const char* name;
+        std::string json;
+        std::string message;  // what follows "<file>: "
+    } cases[] = {
+        {"20,000 nested children",
+         R"({"objects": [)" + nested(20'000, R"({"children": [)", "]}") + "]}",
+         "malformed JSON at line 1, column 1792: arrays and objects nested more than 256 deep"},
+        {"20,000 nested arrays in a field",
+         R"({"objects": [{"components": [{"type": "Sample", "points": )" +
+             nested(20'000, "[", "]") + "}]}]}",
+         "malformed JSON at line 1, column 310: arrays and objects nested more than 256 deep"},
+        {"a huge component name", R"({"objects": [{"components": [{"type": ")" + huge + R"("}]}]})",
+         "/objects/0/components/0/type: unknown component '" + cut + "'"},
+        {"a huge key", R"({"objects": [{")" + huge + R"(": 1}]})",
+         "/objects/0/" + cut + ": unknown key '" + cut + "'"},
+        {"a huge reference",
+         R"({"objects": [{"components": [{"type": "Sample", "target": ")" + huge + R"("}]}]})",
+         "/objects/0/components/0/target: reference to nothing: no object '" + cut +
+             "' in this file"},
+        {"a list longer than the limit",
+         R"({"objects": [{"components": [{"type": "Sample", "points": [)" + nullList(10'001) +
+             "]}]}]}",
+         "/objects/0/components/0/points: a list holds at most 10000 elements, found 10001"},
+        {"a huge unfinished text", R"({"objects": [")" + huge,
+         "malformed JSON at line 1, column 2000015, /objects/0: syntax error while parsing value "
+         "- invalid string: missing closing quote"},
+    };
+    std::string file = (t.assets() / "scenes" / "Bad.json").string();
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
+        EXPECT_EQ(error, file + ": " + c.message) << c.name;
+    }
+}
+
+TEST_F(SceneLoader, CountsAtTheirLimitsLoad) {
+    ASSERT_TRUE(t.loadSceneText("Limits", R"({"objects": [{"id": "L", "components": [
+        {"type": "Level", "numEnemy": 1000, "transformPlayGame": "L"},
+        {"type": "ParticleSystem", "playOnEnable": false, "maxParticles": 100000,
+         "emissionRate": 1e6, "bursts": [{"count": 100000}]},
+        {"type": "Sample", "points": [)" + nullList(10'000) +
+                                              "]}]}]}"));
+}
+
+TEST_F(SceneLoader, ATreeOneHundredObjectsDeepLoads) {
+    std::string json =
+        R"({"objects": [)" + nested(100, R"({"name": "N", "children": [)", "]}") + "]}";
+    ASSERT_TRUE(t.loadSceneText("Deep", json));
+    int depth = 0;
+    for (const Object* o = findObject("N"); o;
+         o = o->children().empty() ? nullptr : o->children()[0])
+        ++depth;
+    EXPECT_EQ(depth, 100);
 }
 
 TEST_F(SceneLoader, ARefusedSceneLeavesTheLoadedSceneAndNoStrayObjects) {
@@ -218,6 +316,72 @@ TEST_F(SceneLoader, ATemplateThatContainsItselfIsRefused) {
         "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Loop"}]}]})",
         &error));
     EXPECT_NE(error.find("template 'Things/Loop' contains itself"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoader, PathsThatALinkLeadsOutOfTheAssetsFolderAreRefused) {
+    namespace fs = std::filesystem;
+    fs::path outside = t.dir() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "Secret.json") << R"({"name": "Secret"})";
+    std::ofstream(outside / "Scene.json") << R"({"objects": [{"name": "Secret"}]})";
+    fs::copy_file(t.assets() / "resources" / "Things" / "Ball.json", outside / "Secret.png");
+    fs::path things = t.assets() / "resources" / "Things";
+    fs::create_symlink(outside / "Secret.json", things / "Secret.json");
+    fs::create_symlink(outside / "Secret.png", things / "Secret.png");
+    fs::create_directory_symlink(outside, t.assets() / "resources" / "Elsewhere");
+    fs::create_directories(t.assets() / "scenes");
+    fs::create_symlink(outside / "Scene.json", t.assets() / "scenes" / "Linked.json");
+    // A link that stays inside is followed.
+    fs::create_symlink(things / "Ball.json", things / "Alias.json");
+
+    const struct {
+        const char* field;
+        const char* path;
+    } refused[] = {
+        {"spawnable", "Things/Secret"},
+        {"spawnable", "Elsewhere/Secret"},
+        {"picture", "Things/Secret"},
+    };
+    for (const auto& c : refused) {
+        std::string error;
+        std::string json = std::string(R"({"objects": [{"components": [{"type": "Sample", ")") +
+                           c.field + R"(": ")" + c.path + R"("}]}]})";
+        EXPECT_FALSE(t.loadSceneText("S", json, &error)) << c.path;
+        EXPECT_NE(error.find(std::string("/objects/0/components/0/") + c.field +
+                             ": resource path '" + c.path + "' leads out of " +
+                             t.assets().string() + " through a symbolic link"),
+                  std::string::npos)
+            << error;
+    }
+    std::string error;
+    EXPECT_FALSE(t.engine().scenes().loadNow("Linked", error));
+    EXPECT_NE(error.find("Linked.json: leads out of"), std::string::npos) << error;
+    EXPECT_EQ(findObject("Secret"), nullptr);
+    EXPECT_TRUE(t.loadSceneText(
+        "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Alias"}]}]})",
+        &error))
+        << error;
+}
+
+TEST_F(SceneLoader, TemplatesThatNameTemplatesPastTheLimitAreRefused) {
+    // Chain/0 names Chain/1, which names Chain/2, and so on: each is read inside the last.
+    for (int i = 0; i <= 40; ++i)
+        t.writeAsset("resources/Chain/" + std::to_string(i) + ".json",
+                     R"({"name": "C", "components": [{"type": "Sample", "spawnable": "Chain/)" +
+                         std::to_string(i + 1) + R"("}]})");
+    t.writeAsset("resources/Chain/41.json", R"({"name": "End"})");
+    std::string error;
+    EXPECT_FALSE(t.loadSceneText(
+        "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Chain/0"}]}]})",
+        &error));
+    EXPECT_NE(error.find("template 'Chain/32': templates name templates more than 32 deep"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_TRUE(t.loadSceneText(
+        "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Chain/20"}]}]})",
+        &error))
+        << error;
 }
 
 TEST_F(SceneLoader, SceneNamesThatAreNotPlainNamesAreRefused) {

@@ -1,0 +1,29 @@
+// What every reader's error line must be, whatever the bytes: one line, free of control
+// characters (they could drive the terminal), and short (values are quoted at most 80
+// characters long). A line that breaks this stops the fuzzer like a crash.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace fuzz {
+
+// Long enough for a file name, a JSON pointer up to the nesting limit and a message.
+inline constexpr std::size_t kMaxLine = 8192;
+
+inline void checkLine(std::string_view line) {
+    bool control = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7f || (byte == 0xc2 && next >= 0x80 && next <= 0x9f))
+            control = true;
+    }
+    if (control || line.size() > kMaxLine) {
+        std::fprintf(stderr, "bad error line (%zu characters%s)\n", line.size(),
+                     control ? ", control characters" : "");
+        std::abort();
+    }
+}
+
+}  // namespace fuzz

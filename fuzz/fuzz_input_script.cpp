@@ -1,0 +1,30 @@
+// Feeds arbitrary bytes to the input-script reader, then plays what it accepts. The reader
+// must accept or refuse with one short line; playing must never crash.
+//   ./build/fuzz/fuzz/fuzz_input_script -dict=fuzz/input_script.dict -max_len=1048576
+//   build/fuzz/corpus/input_script fuzz/corpus/input_script
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzChecks.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    auto script = rs::engine::InputScript::parse(text, "fuzz.json", error);
+    if (!script) {
+        fuzz::checkLine(error);
+        return 0;
+    }
+    script->setLog([](std::string_view line) { fuzz::checkLine(line); });
+    rs::engine::VirtualInput input;
+    auto click = [](std::string_view name) { return name.size() % 2 == 0; };
+    for (double now : {0.0, 0.5, 1.0, 10.0, 1e9}) {
+        input.beginFrame();
+        script->apply(now, input, click);
+    }
+    return 0;
+}

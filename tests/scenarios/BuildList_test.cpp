@@ -1,0 +1,36 @@
+// Checks over every scene of the game's build list, so a new or edited level cannot bring back
+// a fault the data once had.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/navigation.h"
+#include "core/scene.h"
+#include "engine/world/SceneSwitcher.h"
+#include "run/Level.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+// An enemy spawned where the mesh does not reach never walks, and its wave never clears.
+TEST(BuildList, EverySpawnPointOfEveryLevelIsWithinReachOfTheNavigationMesh) {
+    test::TestEngine t{test::TestEngineOptions{1, {}, true}};
+    const auto build = t.engine().scenes().buildList();
+    ASSERT_FALSE(build.empty());
+    int levels = 0;
+    for (const std::string& name : build) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(t.engine().scenes().loadNow(name, error)) << error;
+        for (const Level* level : findComponents<Level>(true)) {
+            ++levels;
+            EXPECT_TRUE(navigation::ready()) << "a scene with levels needs a navigation section";
+            for (const std::string& line : level->unreachableSpawnPoints()) ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_GT(levels, 0);  // the run's levels were found and checked
+}
+
+}  // namespace
+}  // namespace rs
