@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Builds what is missing, then plays the game: in a window at the main menu when a display is
 # available, otherwise headless with the autopilot (--play). Arguments go to the game binary
-# instead, for example ./play.sh --window --autoplay to watch the autopilot.
+# instead, for example ./play.sh --window --autoplay to watch the autopilot. The game runs in
+# the folder it was started from, so relative paths in the arguments (--report run.json) are
+# the caller's; the assets are the project's own unless --assets is given.
 set -euo pipefail
-cd "$(dirname "$0")"
-scripts/deps.sh play
-cmake --preset release >/dev/null
-cmake --build --preset release --target railstrike
+root="$(cd "$(dirname "$0")" && pwd)"
+(
+    cd "$root"
+    scripts/deps.sh play
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target railstrike
+)
 [ $# -gt 0 ] || set -- --play
-exec build/release/src/app/railstrike "$@"
+for arg in "$@"; do
+    case "$arg" in --assets | --assets=*) exec "$root/build/release/src/app/railstrike" "$@" ;; esac
+done
+exec "$root/build/release/src/app/railstrike" --assets "$root/assets" "$@"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a command needs, only those that are missing.
-# Usage: scripts/deps.sh play|test|bench|fuzz
+# Usage: scripts/deps.sh play|test|bench|fuzz|soak
 set -euo pipefail
 common=(pkg-config ninja-build libbullet-dev librecast-dev libsdl2-dev libgl-dev libimgui-dev
         nlohmann-json3-dev libspdlog-dev libstb-dev libsqlite3-dev libcli11-dev
@@ -10,7 +10,8 @@ case "${1:-test}" in
     test)  want=("${common[@]}" xvfb xauth) ;;
     bench) want=("${common[@]}" xvfb xauth) ;;
     fuzz)  want=("${common[@]}" clang libclang-rt-14-dev) ;;
-    *) echo "deps.sh: unknown kind '$1' (play, test, bench or fuzz)" >&2; exit 2 ;;
+    soak)  want=("${common[@]}" time) ;;
+    *) echo "deps.sh: unknown kind '$1' (play, test, bench, fuzz or soak)" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${want[@]}"; do

@@ -1,15 +1,15 @@
 // The game binary: parses the command line, makes the engine, loads the first scene and runs
 // the loop until the game quits or the asked-for time is simulated.
-#include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
 #include "engine/Modules.h"
@@ -20,22 +20,6 @@
 #include "engine/world/SceneSwitcher.h"
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    bool window = false;
-    bool play = false;
-    bool autoplay = false;
-    std::string screenshot;
-    std::string scene;
-    std::optional<double> seconds;
-    std::optional<long long> frames;
-    uint64_t seed = 1;
-    std::string prefs;
-    std::string input;
-    std::string report;
-    std::string assets = "assets";
-};
 
 // Without a limit a headless run goes on until the game quits, but never past this.
 constexpr double kHeadlessSafetySeconds = 600;
@@ -72,34 +56,30 @@ bool runForScreenshot(rs::engine::Engine& engine, rs::engine::PresentationModule
     return window.captureError().empty();
 }
 
+// The developer log goes whole to a file; the terminal shows warnings and errors only, unless
+// --verbose.
+void setUpLog(const rs::app::Options& o, rs::engine::EngineOptions& eo) {
+    eo.echoInfo = o.verbose;
+    eo.logFile = o.log.empty() ? rs::app::defaultLogFile() : o.log;
+    std::error_code ec;
+    if (!eo.logFile.empty() && eo.logFile.has_parent_path())
+        std::filesystem::create_directories(eo.logFile.parent_path(), ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
-    CLI::App app{"Rail Strike: a first-person shooter for phones"};
-    app.add_flag("--headless", o.headless, "Run without a window (the default)");
-    app.add_flag("--window", o.window, "Open a window and play");
-    app.add_flag("--play", o.play,
-                 "A window when a display is available, else headless with --autoplay");
-    app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
-    app.add_option("--screenshot", o.screenshot,
-                   "Write a PNG of the window after --frames frames (needs a display)");
-    app.add_option("--scene", o.scene, "First scene (default: the build list's first)");
-    app.add_option("--seconds", o.seconds, "Simulate this many seconds, then exit");
-    app.add_option("--frames", o.frames, "Simulate this many frames, then exit");
-    app.add_option("--seed", o.seed, "Seed of the random generator");
-    app.add_option("--prefs", o.prefs, "Preference store file");
-    app.add_option("--input", o.input, "Input script (JSON) to play");
-    app.add_option("--report", o.report, "Write a JSON report of the run to this file");
-    app.add_option("--assets", o.assets, "Folder of the game's assets");
-    CLI11_PARSE(app, argc, argv);
+    int exitCode = 0;
+    auto parsed = rs::app::parseCommandLine(argc, argv, exitCode);
+    if (!parsed) return exitCode;
+    rs::app::Options& o = *parsed;
     if (o.play) {
         o.window = !o.headless && displayAvailable();
         o.autoplay = o.autoplay || !o.window;
     }
     if (!o.screenshot.empty()) {
         o.window = true;
-        if (!o.frames) o.frames = 1;
+        if (!o.frames && !o.seconds) o.frames = 1;
     }
     if (o.window && o.headless) {
         std::cerr << "--window and --headless exclude each other\n";
@@ -111,9 +91,14 @@ int main(int argc, char** argv) {
     eo.assetsDir = o.assets;
     eo.seed = o.seed;
     if (!o.prefs.empty()) eo.prefsFile = o.prefs;
+    if (!o.config.empty()) eo.configFile = o.config;
     eo.window = o.window;
+    setUpLog(o, eo);
     rs::engine::Engine engine(eo);
     rs::engine::installStandardModules(engine);
+    if (!engine.log().fileError().empty())
+        std::cerr << engine.log().fileError() << "; the developer log is only in --report
+";
     rs::registerGameComponents(engine.registry());
     auto* window = engine.module<rs::engine::PresentationModule>();
     if (o.window && !window) {
@@ -155,14 +140,15 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     bool limited = true;  // the run stops at a time or frame limit unless the game quits first
+    auto limit = rs::app::frameLimit(o, eo.frameLength);
     if (window && !o.screenshot.empty())
-        ok = runForScreenshot(engine, *window, *o.frames, o.screenshot);
-    else if (o.frames)
-        engine.runFrames(*o.frames);
-    else if (window && !o.seconds)
+        ok = runForScreenshot(engine, *window, *limit, o.screenshot);
+    else if (limit)
+        engine.runFrames(*limit);
+    else if (window)
         runWindowed(engine, *window), limited = false;
     else
-        engine.runSeconds(o.seconds.value_or(kHeadlessSafetySeconds));
+        engine.runSeconds(kHeadlessSafetySeconds);
     // An autoplay run that never reached game over has not played the run: say so, and fail.
     if (pilot && limited && !pilot->finished() && !engine.quitRequested()) {
         pilot->stopAtTimeLimit();

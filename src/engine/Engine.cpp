@@ -17,7 +17,10 @@ Engine* g_current = nullptr;
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      log_(options_.echoLog),
+      log_(!options_.echoLog   ? Log::Echo::None
+           : options_.echoInfo ? Log::Echo::All
+                               : Log::Echo::WarningsAndErrors,
+           options_.logFile),
       routines_(clock_),
       world_(clock_, routines_),
       random_(options_.seed) {

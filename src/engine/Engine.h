@@ -32,12 +32,15 @@ class InputScript;
 
 struct EngineOptions {
     std::filesystem::path assetsDir = "assets";
-    std::filesystem::path configFile = "config/game.json";  // game settings (advertising)
-    std::filesystem::path prefsFile;                        // empty: the default per-user file
+    // Game settings (advertising); empty: config/game.json in the folder holding assetsDir.
+    std::filesystem::path configFile;
+    std::filesystem::path prefsFile;  // empty: the default per-user file
     uint64_t seed = 1;
     double frameLength = 1.0 / 60.0;
     float physicsStep = 0.02f;
     bool echoLog = true;
+    bool echoInfo = true;           // with echoLog: info lines too, not only warnings and errors
+    std::filesystem::path logFile;  // every log line, written as it comes; empty: none
     int screenWidth = 1280;
     int screenHeight = 720;
     bool window = false;  // open a window and draw; headless engines never touch SDL video

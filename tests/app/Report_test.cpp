@@ -95,8 +95,10 @@ TEST(GameBinary, ARefusedFirstSceneEndsTheRunWithOneLineAndAFailure) {
     std::filesystem::create_directories(dir.path() / "scenes");
     std::ofstream(dir.path() / "scenes" / "Broken.json")
         << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
+    std::ofstream(dir.path() / "project.json") << R"({"layers": ["Default"]})";
     GameRun r = runGame("--assets " + dir.path().string() + " --scene Broken --frames 1 --prefs " +
-                        (dir.path() / "p.db").string());
+                        (dir.path() / "p.db").string() + " --config " + RS_SOURCE_DIR +
+                        "/config/game.json --log " + (dir.path() / "log").string());
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.output, (dir.path() / "scenes" / "Broken.json").string() +
                             ": /objects/0/components/0/type: unknown component 'Nope'\n");
@@ -106,7 +108,8 @@ TEST(GameBinary, WritesAReportOfTheFramesItRan) {
     test::TempDir dir;
     auto report = dir.path() / "report.json";
     GameRun r = runGame(std::string("--assets ") + RS_SOURCE_DIR + "/assets --frames 12 --report " +
-                        report.string() + " --prefs " + (dir.path() / "p.db").string());
+                        report.string() + " --prefs " + (dir.path() / "p.db").string() + " --log " +
+                        (dir.path() / "log").string());
     ASSERT_EQ(r.status, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["frames"], 12);

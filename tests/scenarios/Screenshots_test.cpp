@@ -6,7 +6,9 @@
 #include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,6 +171,28 @@ TEST_F(Screenshots, theLoadingScreenShowsItsTitleAndProgressBar) {
     EXPECT_GT(p.count(250, 378, 1030, 402, [](int r, int g, int b) { return r + g + b > 90; }),
               15000)
         << "the progress bar";
+}
+
+TEST_F(Screenshots, theShippedFontLoadsAndAMissingFontIsOneLogLine) {
+    auto fontLines = [&](std::vector<std::string> args) {
+        fs::path report = dir_ / "report.json";
+        args.insert(args.end(), {"--report", report.string()});
+        shoot("font", args, 1);
+        auto log =
+            nlohmann::json::parse(std::ifstream(report))["log"].get<std::vector<std::string>>();
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.find("no readable font") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(fontLines({}), 0) << "the game's assets carry their font";
+
+    fs::path bare = dir_ / "assets";
+    fs::create_directories(bare / "scenes");
+    std::ofstream(bare / "project.json") << R"({"buildList": ["S"], "layers": ["Default"]})";
+    std::ofstream(bare / "scenes" / "S.json") << R"({"objects": []})";
+    EXPECT_EQ(fontLines({"--assets", bare.string(), "--config",
+                         std::string(RS_SOURCE_DIR) + "/config/game.json"}),
+              1);
 }
 
 TEST_F(Screenshots, aScreenshotWithoutADisplayIsOneLineAndAFailure) {

@@ -50,6 +50,7 @@ TestEngine::TestEngine(const TestEngineOptions& options)
     o.assetsDir = assets_;
     o.prefsFile = options.prefsFile.empty() ? dir_ / "prefs.db" : options.prefsFile;
     o.seed = options.seed;
+    o.configFile = std::filesystem::path(RS_SOURCE_DIR) / "config" / "game.json";
     o.echoLog = false;
     engine_ = std::make_unique<engine::Engine>(o);
     if (options.install) options.install(*engine_);

@@ -210,9 +210,18 @@ void AdServiceModule::finishOverlay() {
     if (closed) closed();
 }
 
+// The settings live in the project folder, beside the assets folder, wherever the game is
+// started from.
+static std::filesystem::path settingsFile(const EngineOptions& o) {
+    if (!o.configFile.empty()) return o.configFile;
+    auto assets = std::filesystem::absolute(o.assetsDir).lexically_normal();
+    if (!assets.has_filename()) assets = assets.parent_path();  // "assets/"
+    return assets.parent_path() / "config" / "game.json";
+}
+
 void installAdService(Engine& engine) {
     AdSettings settings = loadAdSettings(
-        engine.options().configFile,
+        settingsFile(engine.options()),
         [&engine](std::string_view line) { engine.log().write(Log::Level::Warning, line); });
     AdServiceModule& m = engine.addModule(std::make_unique<AdServiceModule>(engine, settings));
     // A full-screen advertisement takes every tap until it closes.

@@ -133,7 +133,9 @@ bool PresentationModule::Impl::open(std::string& error) {
     io.IniFilename = nullptr;  // no layout file beside the game
     ImGui::StyleColorsDark();
     ImGui::GetStyle().FrameRounding = 8;
-    fonts = loadUiFonts();
+    std::string fontError;
+    fonts = loadUiFonts(engine.options().assetsDir / "fonts" / "DejaVuSans-Bold.ttf", fontError);
+    if (!fontError.empty()) engine.log().write(Log::Level::Error, fontError);
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window, gl);
     imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
     if (!imguiSdl || !imguiGl) {

@@ -1,6 +1,7 @@
 #include "engine/stores/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -22,13 +23,29 @@ protected:
     void flush_() override {}
 };
 
-Log::Log(bool echo) : capture_(std::make_shared<Capture>()) {
+Log::Log(bool echo) : Log(echo ? Echo::All : Echo::None, {}) {}
+
+Log::Log(Echo echo, const std::filesystem::path& file) : capture_(std::make_shared<Capture>()) {
     std::vector<spdlog::sink_ptr> sinks{capture_};
-    if (echo) sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_st>());
+    if (!file.empty()) {
+        try {
+            sinks.push_back(
+                std::make_shared<spdlog::sinks::basic_file_sink_st>(file.string(), true));
+        } catch (const spdlog::spdlog_ex&) {
+            fileError_ = file.string() + ": cannot write the log file";
+        }
+    }
+    if (echo != Echo::None) {
+        auto terminal = std::make_shared<spdlog::sinks::stderr_sink_st>();
+        if (echo == Echo::WarningsAndErrors) terminal->set_level(spdlog::level::warn);
+        sinks.push_back(terminal);
+    }
     // Not registered with spdlog's global registry: every engine has its own log.
     logger_ = std::make_shared<spdlog::logger>("game", sinks.begin(), sinks.end());
     logger_->set_pattern("%v");
     logger_->set_level(spdlog::level::info);
+    // Every line reaches the file at once: a run that dies keeps its log up to the end.
+    logger_->flush_on(spdlog::level::info);
 }
 
 Log::~Log() = default;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "core/scene.h"
 #include "core/ui.h"
@@ -119,21 +121,29 @@ void drawObject(ImDrawList& list, const Object& o, RendererTextures& textures, c
         drawObject(list, *child, textures, fonts, screenHeight);
 }
 
-ImFont* addFont(const std::filesystem::path& file, float size) {
-    ImGuiIO& io = ImGui::GetIO();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return nullptr;
-    return io.Fonts->AddFontFromFileTTF(file.c_str(), size);
+// A font file is taken only when it starts as a TrueType or OpenType file does: the atlas
+// builder stops the program on anything else.
+bool looksLikeFont(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char magic[4] = {};
+    if (!in.read(magic, 4)) return false;
+    std::string_view m(magic, 4);
+    return m == std::string_view("\0\1\0\0", 4) || m == "true" || m == "OTTO";
 }
 
 }  // namespace
 
-UiFonts loadUiFonts() {
-    const std::filesystem::path bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+UiFonts loadUiFonts(const std::filesystem::path& file, std::string& error) {
     UiFonts f;
-    f.small = addFont(bold, kSmallFont);
-    f.large = f.small ? addFont(bold, kLargeFont) : nullptr;
-    if (!f.small) f.small = ImGui::GetIO().Fonts->AddFontDefault();
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (looksLikeFont(file)) {
+        f.small = atlas.AddFontFromFileTTF(file.c_str(), kSmallFont);
+        f.large = f.small ? atlas.AddFontFromFileTTF(file.c_str(), kLargeFont) : nullptr;
+    }
+    if (!f.small) {
+        error = file.string() + ": no readable font; the UI falls back to a small built-in font";
+        f.small = atlas.AddFontDefault();
+    }
     return f;
 }
 

@@ -3,6 +3,9 @@
 // (parents under their children), images with their fill, raw images, labels with alignment
 // and size, buttons greyed while not interactable, then the GUI pass's textures on top.
 // Clicks never go through here: the UI module turns pointer presses into button clicks.
+#include <filesystem>
+#include <string>
+
 struct ImDrawList;
 struct ImFont;
 
@@ -16,9 +19,10 @@ struct UiFonts {
     ImFont* large = nullptr;  // titles
 };
 
-// Loads the game's UI font (DejaVu Sans Bold when the system has it, else ImGui's own) into
-// the current ImGui context's atlas.
-UiFonts loadUiFonts();
+// Loads the game's UI font file (shipped with the assets) into the current ImGui context's
+// atlas at its two sizes. A file that is missing or not a font sets `error` and gives ImGui's
+// own small font instead, so the UI still shows.
+UiFonts loadUiFonts(const std::filesystem::path& file, std::string& error);
 
 void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
                  float screenHeight);

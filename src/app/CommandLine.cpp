@@ -1,0 +1,168 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace rs::app {
+
+namespace {
+
+// Numbers arrive as text so that every fault (a sign, an overflow, inf, nan) is caught here
+// with its own message rather than wrapped or rounded by the parser.
+struct Raw {
+    std::string seconds, frames, seed;
+};
+
+// The user's text in an error line: short, and no control characters.
+std::string shown(const std::string& text) {
+    std::string out = text.substr(0, 40);
+    std::replace_if(
+        out.begin(), out.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, '?');
+    return "'" + out + (text.size() > 40 ? "...'" : "'");
+}
+
+bool fail(const std::string& line) {
+    std::cerr << line << "\n";
+    return false;
+}
+
+bool wholeNumber(const std::string& text, unsigned long long& out) {
+    if (text.empty() || text.size() > 20 ||
+        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return false;
+    errno = 0;
+    out = std::strtoull(text.c_str(), nullptr, 10);
+    return errno != ERANGE;
+}
+
+bool readNumbers(const Raw& raw, Options& o) {
+    if (!raw.seconds.empty()) {
+        char* end = nullptr;
+        double s = std::strtod(raw.seconds.c_str(), &end);
+        if (end == raw.seconds.c_str() || *end != '\0' || !std::isfinite(s) || s <= 0 ||
+            s > kMaxSeconds)
+            return fail("--seconds: expected a number of seconds above 0 and at most " +
+                        std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
+                        shown(raw.seconds));
+        o.seconds = s;
+    }
+    unsigned long long n = 0;
+    if (!raw.frames.empty()) {
+        if (!wholeNumber(raw.frames, n) || n < 1 || n > static_cast<unsigned long long>(kMaxFrames))
+            return fail("--frames: expected a whole number from 1 to " +
+                        std::to_string(kMaxFrames) + ", got " + shown(raw.frames));
+        o.frames = static_cast<long long>(n);
+    }
+    if (!raw.seed.empty()) {
+        if (!wholeNumber(raw.seed, n))
+            return fail("--seed: expected a whole number from 0 to 18446744073709551615, got " +
+                        shown(raw.seed));
+        o.seed = n;
+    }
+    return true;
+}
+
+// Files written at the end of the run are tried now, so a wrong path does not cost the run.
+// A file that did not exist is removed again.
+bool writable(const std::string& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return false;
+    bool existed = fs::exists(file, ec);
+    bool ok = std::ofstream(file, std::ios::app).good();
+    if (ok && !existed) fs::remove(file, ec);
+    return ok;
+}
+
+bool checkFiles(const Options& o) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(o.assets) / "project.json", ec))
+        return fail("--assets: no project.json in " + shown(o.assets));
+    if (!o.config.empty() && !fs::is_regular_file(o.config, ec))
+        return fail("--config: no such file " + shown(o.config));
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--report", &o.report}, {"--screenshot", &o.screenshot}, {"--log", &o.log}};
+    for (auto& [name, file] : outputs)
+        if (!file->empty() && !writable(*file))
+            return fail(std::string(name) + ": cannot write " + shown(*file));
+    return true;
+}
+
+void addOptions(CLI::App& app, Options& o, Raw& raw) {
+    app.add_flag("--headless", o.headless, "Run without a window (the default)");
+    app.add_flag("--window", o.window, "Open a window and play");
+    app.add_flag("--play", o.play,
+                 "A window when a display is available, else headless with --autoplay");
+    app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
+    app.add_flag("--verbose", o.verbose,
+                 "Print every developer log line, not only warnings and errors");
+    app.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the window after --frames frames (needs a display)");
+    app.add_option("--scene", o.scene, "First scene (default: the build list's first)");
+    app.add_option("--seconds", raw.seconds,
+                   "Simulate this many seconds (above 0, at most 86400), then exit; with "
+                   "--frames too, the earlier of the two limits ends the run");
+    app.add_option("--frames", raw.frames, "Simulate this many frames (1 to 5184000), then exit");
+    app.add_option("--seed", raw.seed, "Seed of the random generator (0 to 2^64-1)");
+    app.add_option("--prefs", o.prefs, "Preference store file");
+    app.add_option("--input", o.input, "Input script (JSON) to play");
+    app.add_option("--report", o.report, "Write a JSON report of the run to this file");
+    app.add_option("--assets", o.assets, "Folder of the game's assets (holds project.json)");
+    app.add_option("--config", o.config,
+                   "Game settings file (default: config/game.json beside the assets folder)");
+    app.add_option("--log", o.log,
+                   "Developer log file (default: $XDG_STATE_HOME/railstrike/last-run.log)");
+}
+
+}  // namespace
+
+std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
+    Options o;
+    Raw raw;
+    CLI::App app{"Rail Strike: a first-person shooter for phones"};
+    addOptions(app, o, raw);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << e.what() << " (see --help)\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    exitCode = 2;
+    if (!readNumbers(raw, o) || !checkFiles(o)) return std::nullopt;
+    exitCode = 0;
+    return o;
+}
+
+std::optional<long long> frameLimit(const Options& o, double frameLength) {
+    std::optional<long long> limit = o.frames;
+    if (o.seconds) {
+        // At least one frame: a limit shorter than a frame still runs the frame it began.
+        auto n = std::max(1LL, std::llround(*o.seconds / frameLength));
+        limit = limit ? std::min(*limit, n) : n;
+    }
+    return limit;
+}
+
+std::string defaultLogFile() {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute())
+        return (fs::path(xdg) / "railstrike" / "last-run.log").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return (fs::path(home) / ".local" / "state" / "railstrike" / "last-run.log").string();
+    return "";
+}
+
+}  // namespace rs::app

@@ -1,0 +1,157 @@
+// The game binary's command line, run as a user would: every bad option is one line and a
+// non-zero exit before anything runs, both run limits give the earlier, the terminal shows
+// warnings only while the log file keeps every line, and the settings file is found beside
+// the assets folder from any working folder.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status;
+    std::string output;  // standard output and error together, as a terminal shows them
+};
+
+GameRun runGame(const std::string& args, const fs::path& folder = RS_SOURCE_DIR) {
+    std::string cmd = "cd '" + folder.string() + "' && " + RS_APP_BINARY + " " + args + " 2>&1";
+    GameRun r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) r.output += buf;
+    r.status = p ? pclose(p) : -1;
+    return r;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string assets = std::string(RS_SOURCE_DIR) + "/assets";
+    // Quiet and contained: the store and the log in the temporary folder.
+    std::string files() const {
+        return " --prefs " + (dir.path() / "p.db").string() + " --log " +
+               (dir.path() / "run.log").string();
+    }
+    nlohmann::json runAndReport(const std::string& args) {
+        auto report = dir.path() / "report.json";
+        GameRun r = runGame(args + files() + " --report " + report.string());
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::ifstream in(report);
+        return in ? nlohmann::json::parse(in) : nlohmann::json();
+    }
+};
+
+TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
+    fs::create_directories(dir.path() / "empty");
+    const std::string missing = (dir.path() / "no-such-folder" / "x").string();
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--seconds inf", "--seconds: expected a number of seconds above 0"},
+        {"--seconds 1e309", "--seconds: expected"},
+        {"--seconds nan", "--seconds: expected"},
+        {"--seconds -3", "--seconds: expected"},
+        {"--seconds 0", "--seconds: expected"},
+        {"--seconds 86401", "--seconds: expected"},
+        {"--seconds 2s", "--seconds: expected"},
+        {"--frames -1", "--frames: expected a whole number from 1 to 5184000"},
+        {"--frames 0", "--frames: expected"},
+        {"--frames 999999999999999999999999999999", "--frames: expected"},
+        {"--frames 1.5", "--frames: expected"},
+        {"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
+        {"--seed 18446744073709551616", "--seed: expected"},
+        {"--seed 0x10", "--seed: expected"},
+        {"--report " + missing, "--report: cannot write"},
+        {"--report " + dir.path().string(), "--report: cannot write"},
+        {"--screenshot " + missing, "--screenshot: cannot write"},
+        {"--log " + missing, "--log: cannot write"},
+        {"--config " + missing, "--config: no such file"},
+        {"--assets " + (dir.path() / "empty").string(), "--assets: no project.json in"},
+        {"--no-such-option", "--no-such-option"},
+    };
+    for (const Case& c : cases) {
+        std::string args = c.args;
+        if (args.rfind("--assets", 0) != 0) args += " --assets " + assets;
+        if (args.rfind("--prefs", 0) != 0) args += " --prefs " + (dir.path() / "p.db").string();
+        GameRun r = runGame(args);
+        EXPECT_NE(r.status, 0) << c.args;
+        auto lines = linesOf(r.output);
+        ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.output;
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "p.db")) << "nothing ran";
+}
+
+TEST_F(CommandLine, BothLimitsGivenStopTheRunAtTheEarlier) {
+    EXPECT_EQ(runAndReport("--assets " + assets + " --seconds 1 --frames 10")["frames"], 10);
+    EXPECT_EQ(runAndReport("--assets " + assets + " --seconds 0.1 --frames 100")["frames"], 6);
+    EXPECT_EQ(
+        runAndReport("--assets " + assets + " --seed 18446744073709551615 --frames 3")["frames"], 3)
+        << "the largest seed is a seed";
+}
+
+TEST_F(CommandLine, TheTerminalShowsWarningsOnlyAndTheLogFileEveryLine) {
+    auto report = dir.path() / "report.json";
+    const std::string args = "--assets " + assets + " --autoplay --seconds 8" + files();
+    GameRun quiet = runGame(args + " --report " + report.string());
+    // The autopilot stops at the time limit before game over: that run fails, and still reports.
+    ASSERT_TRUE(std::filesystem::exists(report)) << quiet.output;
+    auto logged =
+        nlohmann::json::parse(std::ifstream(report))["log"].get<std::vector<std::string>>();
+    ASSERT_FALSE(logged.empty()) << "the run logs its developer lines";
+
+    std::ifstream file(dir.path() / "run.log");
+    std::stringstream fileText;
+    fileText << file.rdbuf();
+    EXPECT_EQ(linesOf(fileText.str()), logged) << "the log file holds every line";
+    // "LoadScene" is an info line of every run's start; warnings may show, it may not.
+    auto terminal = linesOf(quiet.output);
+    ASSERT_NE(std::find(logged.begin(), logged.end(), "LoadScene"), logged.end());
+    EXPECT_EQ(std::find(terminal.begin(), terminal.end(), "LoadScene"), terminal.end())
+        << quiet.output;
+    EXPECT_LT(terminal.size(), logged.size());
+
+    GameRun verbose = runGame(args + " --verbose");
+    auto shown = linesOf(verbose.output);
+    for (const std::string& line : logged)
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end())
+            << "--verbose shows every line; missing: " << line;
+}
+
+TEST_F(CommandLine, TheSettingsFileIsFoundBesideTheAssetsFromAnyFolder) {
+    GameRun elsewhere = runGame("--assets " + assets + " --frames 2" + files(), dir.path());
+    EXPECT_EQ(elsewhere.status, 0);
+    EXPECT_EQ(elsewhere.output, "") << "no word about a missing settings file";
+
+    // An assets folder with no project folder around it says where it looked.
+    fs::create_directories(dir.path() / "game" / "assets");
+    std::ofstream(dir.path() / "game" / "assets" / "project.json")
+        << R"({"buildList": ["S"], "layers": ["Default"]})";
+    fs::create_directories(dir.path() / "game" / "assets" / "scenes");
+    std::ofstream(dir.path() / "game" / "assets" / "scenes" / "S.json") << R"({"objects": []})";
+    GameRun bare = runGame("--assets game/assets --frames 2" + files(), dir.path());
+    EXPECT_EQ(bare.status, 0) << bare.output;
+    EXPECT_NE(bare.output.find((dir.path() / "game" / "config" / "game.json").string()),
+              std::string::npos)
+        << bare.output;
+}
+
+}  // namespace
+}  // namespace rs
