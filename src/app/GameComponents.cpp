@@ -2,6 +2,7 @@
 
 #include "character/CharacterComponents.h"
 #include "core/components.h"
+#include "enemy/EnemyComponents.h"
 #include "gunplay/GunplayComponents.h"
 #include "minimap/MinimapComponents.h"
 #include "props/PropsComponents.h"
@@ -20,6 +21,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerMinimapComponents(registry);
     registerCharacterComponents(registry);
     registerPropsComponents(registry);
+    registerEnemyComponents(registry);
     registerWeaponsComponents(registry);
 }
 

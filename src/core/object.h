@@ -54,6 +54,8 @@ public:
     virtual void onTriggerExited(Collider& /*other*/) {}
     virtual void onCollisionEntered(const Collision& /*collision*/) {}
     virtual void onParticleHit(Object& /*particleSystemObject*/) {}
+    // A particle of the system on this object hit another object (after that object's event).
+    virtual void onOwnParticleHit(Object& /*hitObject*/) {}
     virtual void guiPass() {}
 
 private:

@@ -4,7 +4,8 @@
 // when looping. Particles move with their start velocity and the scaled gravity, one step per
 // physics tick, so they stand still while the game is paused. A colliding particle casts one
 // ray per physics step along its motion; on a hit every live component of the hit object gets
-// onParticleHit(this system's object) once, and the particle dies there.
+// onParticleHit(this system's object) once, then every live component of this system's object
+// gets onOwnParticleHit(the hit object), and the particle dies there.
 //
 // play, stop and clear act on the systems of child objects too, unless told otherwise.
 #include <vector>

@@ -163,6 +163,12 @@ void ParticleSystem::raiseHit(Ref<Object>& target) {
     for (auto& c : target->allComponents()) receivers.emplace_back(c.get());
     for (Ref<Component>& c : receivers)
         if (c && c->isActiveAndEnabled()) c->onParticleHit(object());
+    // Then the system's own side: a handler above may have taken either object away.
+    if (!target || !isActiveAndEnabled()) return;
+    receivers.clear();
+    for (auto& c : object().allComponents()) receivers.emplace_back(c.get());
+    for (Ref<Component>& c : receivers)
+        if (c && target && c->isActiveAndEnabled()) c->onOwnParticleHit(*target);
 }
 
 }  // namespace rs

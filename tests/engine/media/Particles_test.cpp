@@ -96,15 +96,17 @@ TEST_F(ParticlesTest, PausedGameHoldsItsParticles) {
     EXPECT_EQ(torch->particles()[0].position, at);
 }
 
-// Counts the particle hits that reach its object.
+// Counts the particle hits that reach its object, and those its own system's particles make.
 class Burnable : public Component {
 public:
     int hits = 0;
     Object* from = nullptr;
+    std::vector<Object*> struck;
     void onParticleHit(Object& system) override {
         ++hits;
         from = &system;
     }
+    void onOwnParticleHit(Object& hit) override { struck.push_back(&hit); }
 };
 
 TEST(ParticleHits, ParticleHittingAnObjectRaisesItsEventOnce) {
@@ -115,7 +117,8 @@ TEST(ParticleHits, ParticleHittingAnObjectRaisesItsEventOnce) {
     ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
       {"name": "Fire", "components": [{"type": "ParticleSystem", "looping": false,
         "duration": 1, "emissionRate": 0, "bursts": [{"time": 0, "count": 1}],
-        "spreadAngle": 0, "startSpeed": 10, "startLifetime": 3, "collides": true}]},
+        "spreadAngle": 0, "startSpeed": 10, "startLifetime": 3, "collides": true},
+        {"type": "Burnable"}]},
       {"name": "Player", "position": [0, 0, 5], "components": [
         {"type": "BoxCollider", "size": [2, 2, 0.2]}, {"type": "Burnable"}, {"type": "Burnable",
         "enabled": false}]},
@@ -129,10 +132,14 @@ TEST(ParticleHits, ParticleHittingAnObjectRaisesItsEventOnce) {
     t.seconds(0.6);
     EXPECT_EQ(burn[0]->hits, 1);
     EXPECT_EQ(burn[0]->from, &fire->object());
+    auto* own = fire->object().component<Burnable>();
+    ASSERT_EQ(own->struck.size(), 1u) << "the system's own object hears of the hit too";
+    EXPECT_EQ(own->struck[0], findObject("Player"));
     EXPECT_EQ(burn[1]->hits, 0) << "disabled components get no event";
     EXPECT_EQ(fire->particleCount(), 0) << "the particle dies where it struck";
     t.seconds(1);
     EXPECT_EQ(burn[0]->hits, 1);
+    EXPECT_EQ(own->struck.size(), 1u);
     EXPECT_EQ(findObject("Behind")->component<Burnable>()->hits, 0);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// A free-roam enemy's health and the colliders switched off at its death. Health only falls
+// and has no lower bound. Empty slots of the collider list (the default list has one) are
+// skipped, so an enemy whose data leaves a slot empty still dies cleanly.
+#include <vector>
+
+#include "core/fields.h"
+#include "core/object.h"
+#include "core/physics.h"
+
+namespace rs {
+
+class EnemyHealth : public Component {
+public:
+    int health = 100;                                          // alive while above 0; may go below
+    std::vector<Ref<Collider>> colliderList{Ref<Collider>{}};  // disabled at death, in order
+
+    static void fields(FieldList<EnemyHealth>& f) {
+        RS_FIELD(f, health);
+        RS_FIELD(f, colliderList);
+    }
+
+    void SetDamage(int damage) { health -= damage; }
+    void DeactivateCollider();
+};
+
+}  // namespace rs
