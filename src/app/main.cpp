@@ -97,8 +97,7 @@ int main(int argc, char** argv) {
     rs::engine::Engine engine(eo);
     rs::engine::installStandardModules(engine);
     if (!engine.log().fileError().empty())
-        std::cerr << engine.log().fileError() << "; the developer log is only in --report
-";
+        std::cerr << engine.log().fileError() << "; the developer log is only in --report\n";
     rs::registerGameComponents(engine.registry());
     auto* window = engine.module<rs::engine::PresentationModule>();
     if (o.window && !window) {
