@@ -7,6 +7,7 @@
 #include "core/render.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
+#include "engine/render/Lighting.h"
 #include "engine/render/Render.h"
 #include "engine/render/RendererGl.h"
 #include "engine/render/RendererMeshes.h"
@@ -35,7 +36,9 @@ void main() {
 })";
 
 // Ambient is brighter from above than from below, so unlit sides of a building still read as
-// shapes; distance fog in the sky's colour gives depth.
+// shapes; distance fog in the sky's colour gives depth. The reflective term is a highlight of
+// the light and the sky mirrored at grazing angles (a Schlick fresnel), both weighted by the
+// scene's reflection intensity, so a night without reflections loses its sheen too.
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
@@ -45,16 +48,22 @@ uniform sampler2D uTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform float uReflection;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 outColor;
 void main() {
     vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye - vWorld);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec4 base = uColor * texture(uTex, vUv);
     vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
     vec3 c = base.rgb * (ambient + uLightColor * diffuse);
+    vec3 halfway = normalize(toEye - uLightDir);
+    float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) : 0.0;
+    float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, toEye), 0.0), 5.0);
+    c += uReflection * (0.25 * highlight * uLightColor + 0.3 * fresnel * uFogColor);
     float fog = 1.0 - exp(-uFogDensity * length(vWorld - uEye));
     outColor = vec4(mix(c, uFogColor, clamp(fog, 0.0, 0.85)), base.a);
 })";
@@ -156,10 +165,6 @@ void release(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
 }
 
-Vec3 rgb(Color c, float k = 1) {
-    return {c.r * k, c.g * k, c.b * k};
-}
-
 }  // namespace
 
 struct Renderer::Gpu {
@@ -229,32 +234,10 @@ struct Renderer::View {
     Vec3 lightDir{0, -1, 0};
     Vec3 lightColor;
     Vec3 ambient;
+    float reflection = 0;
     Vec3 sky;
     float fogDensity = 0.004f;
 };
-
-namespace {
-
-// The first live directional light, and how bright the day is (for the sky).
-void lighting(Engine& engine, Vec3& direction, Vec3& color, float& daylight) {
-    direction = Vec3{0.3f, -1, 0.4f}.normalized();
-    color = {};
-    daylight = 0;
-    for (Object* o : sceneObjects()) {
-        if (!o->isActiveInTree()) continue;
-        for (Light* l : o->components<Light>())
-            if (l->enabled() && l->type == LightType::Directional) {
-                direction = o->forward().normalized();
-                color = rgb(l->color, l->intensity);
-                daylight = l->intensity;
-                goto found;
-            }
-    }
-found:
-    if (auto* r = engine.module<RenderModule>()) daylight *= r->environment().ambientIntensity;
-}
-
-}  // namespace
 
 Renderer::Renderer(RendererTextures& textures)
     : textures_(textures), gpu_(std::make_unique<Gpu>()) {
@@ -268,13 +251,13 @@ Renderer::~Renderer() = default;
 RenderCounts Renderer::drawScene(Engine& engine, int width, int height) {
     RenderCounts counts;
     View v;
-    float daylight = 0;
-    lighting(engine, v.lightDir, v.lightColor, daylight);
+    SceneLighting lit = sceneLighting(engine);
+    v.lightDir = lit.lightDir;
+    v.lightColor = lit.lightColor;
+    v.ambient = lit.ambient;
+    v.reflection = lit.reflection;
+    v.sky = lit.sky;
     RenderModule* rm = engine.module<RenderModule>();
-    render::Environment env = rm ? rm->environment() : render::Environment{};
-    v.ambient = rgb(env.ambientColor, env.ambientIntensity);
-    float day = std::clamp(daylight, 0.0f, 1.0f);
-    v.sky = lerp(Vec3{0.02f, 0.03f, 0.07f}, Vec3{0.55f, 0.72f, 0.92f}, day);
 
     glViewport(0, 0, width, height);
     glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
@@ -304,6 +287,7 @@ void Renderer::drawShapes(Engine&, const View& v, RenderCounts& counts) {
     glUniform3f(gpu_->loc(p, "uLightDir"), v.lightDir.x, v.lightDir.y, v.lightDir.z);
     glUniform3f(gpu_->loc(p, "uLightColor"), v.lightColor.x, v.lightColor.y, v.lightColor.z);
     glUniform3f(gpu_->loc(p, "uAmbient"), v.ambient.x, v.ambient.y, v.ambient.z);
+    glUniform1f(gpu_->loc(p, "uReflection"), v.reflection);
     glUniform3f(gpu_->loc(p, "uEye"), v.eye.x, v.eye.y, v.eye.z);
     glUniform3f(gpu_->loc(p, "uFogColor"), v.sky.x, v.sky.y, v.sky.z);
     glUniform1f(gpu_->loc(p, "uFogDensity"), v.fogDensity);
@@ -426,9 +410,7 @@ unsigned Renderer::drawTopDown(Engine& engine, Vec3 centre, float halfExtent, in
         return 0;
     }
     View v;
-    float daylight = 0;
-    lighting(engine, v.lightDir, v.lightColor, daylight);
-    // The map reads best evenly lit, whatever the hour.
+    // The map reads best evenly lit and without sheen, whatever the hour.
     v.lightDir = Vec3{0.2f, -1, 0.3f}.normalized();
     v.lightColor = {0.6f, 0.6f, 0.6f};
     v.ambient = {0.55f, 0.55f, 0.55f};

@@ -51,6 +51,15 @@ json buildReport(Engine& engine, double wallSeconds) {
                              {"to", {l.to.x, l.to.y, l.to.z}},
                              {"color", {l.color.r, l.color.g, l.color.b, l.color.a}}});
     r["debugLines"] = lines;
+    // The lighting the renderer would use, so headless runs show what day and night did.
+    if (auto* rm = engine.module<RenderModule>()) {
+        const render::Environment& e = rm->environment();
+        r["environment"] = {
+            {"ambientIntensity", e.ambientIntensity},
+            {"reflectionIntensity", e.reflectionIntensity},
+            {"ambientColor",
+             {e.ambientColor.r, e.ambientColor.g, e.ambientColor.b, e.ambientColor.a}}};
+    }
     return r;
 }
 
