@@ -32,6 +32,9 @@ namespace feed {
 void pointer(bool down, Vec2 position);         // put the finger down or lift it, there
 void movePointer(Vec2 position);                // drag it (a move while up only places it)
 void button(std::string_view name, bool down);  // hold or let go of a named virtual button
+// Push a named axis (a thumb stick, a look pad) and keep it there until the next call: within
+// [-1, 1], except the look axes "Mouse X" and "Mouse Y", which carry a frame's movement.
+void axis(std::string_view name, float value);
 // Taps the active UI button of that name, as an input script's click does; false when none
 // is found or it does not take the tap.
 bool tapUiButton(std::string_view name);

@@ -9,6 +9,7 @@
 // than `replanDistance` from the planned one; otherwise the path's end just follows it.
 // Disabling or destroying the agent takes it off the mesh.
 #include <optional>
+#include <vector>
 
 #include "core/fields.h"
 #include "core/object.h"
@@ -71,6 +72,18 @@ namespace navigation {
 bool ready();
 // The nearest point of the mesh within `maxDistance` of `near`.
 std::optional<Vec3> nearestPoint(Vec3 near, float maxDistance);
+
+// A walk over the mesh, as an agent would plan it: the corners from the start (on the mesh)
+// to the end, both included. When the end cannot be reached the path stops at the mesh
+// point nearest to it and `complete` is false.
+struct Path {
+    std::vector<Vec3> corners;
+    bool complete = false;
+    float length() const;
+};
+
+// Empty when there is no mesh or `from` or `to` is not within a few units of it.
+std::optional<Path> findPath(Vec3 from, Vec3 to);
 
 }  // namespace navigation
 

@@ -17,6 +17,10 @@ void button(std::string_view name, bool down) {
     engine::Engine::current().input().setButton(name, down);
 }
 
+void axis(std::string_view name, float value) {
+    engine::Engine::current().input().setAxis(name, value);
+}
+
 bool tapUiButton(std::string_view name) {
     auto& engine = engine::Engine::current();
     return engine.clickButton && engine.clickButton(name);

@@ -73,6 +73,18 @@ std::optional<Vec3> nearestPoint(Vec3 near, float maxDistance) {
     return p;
 }
 
+float Path::length() const {
+    float len = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) len += distance(corners[i - 1], corners[i]);
+    return len;
+}
+
+std::optional<Path> findPath(Vec3 from, Vec3 to) {
+    NavigationModule* m = navigationModule();
+    if (!m) return std::nullopt;
+    return m->findPath(from, to);
+}
+
 }  // namespace navigation
 
 }  // namespace rs

@@ -243,24 +243,50 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
         s.crowdStopped = a.stopped;
         return;
     }
-    polys_.resize(kMaxPathPolys);
-    int npolys = 0;
-    query_->findPath(startRef, endRef, startPt, endPt, &filter_, polys_.data(), &npolys,
-                     kMaxPathPolys);
-    if (npolys == 0) return;
-    if (polys_[npolys - 1] != endRef)  // partial: walk as close as the mesh allows
-        query_->closestPointOnPoly(polys_[npolys - 1], endPt, endPt, nullptr);
-    straight_.resize(kMaxCorners * 3);
-    int ncorners = 0;
-    query_->findStraightPath(startPt, endPt, polys_.data(), npolys, straight_.data(), nullptr,
-                             nullptr, &ncorners, kMaxCorners);
-    for (int i = 1; i < ncorners; ++i) s.corners.push_back(vec(&straight_[i * 3]));
-    if (s.corners.empty()) s.corners.push_back(vec(endPt));
+    auto path = cornersBetween(startRef, endRef, startPt, endPt);
+    if (!path) return;
+    s.corners.assign(path->corners.begin() + 1, path->corners.end());
+    if (s.corners.empty()) s.corners.push_back(path->corners.back());
     s.hasPath = true;
     float len = distance(s.position, s.corners[0]);
     for (std::size_t i = 1; i < s.corners.size(); ++i)
         len += distance(s.corners[i - 1], s.corners[i]);
     s.remaining = len;
+}
+
+std::optional<navigation::Path> NavigationModule::cornersBetween(dtPolyRef startRef,
+                                                                 dtPolyRef endRef,
+                                                                 const float* startPt,
+                                                                 float* endPt) {
+    polys_.resize(kMaxPathPolys);
+    int npolys = 0;
+    query_->findPath(startRef, endRef, startPt, endPt, &filter_, polys_.data(), &npolys,
+                     kMaxPathPolys);
+    if (npolys == 0) return std::nullopt;
+    navigation::Path path;
+    path.complete = polys_[npolys - 1] == endRef;
+    if (!path.complete)  // partial: walk as close as the mesh allows
+        query_->closestPointOnPoly(polys_[npolys - 1], endPt, endPt, nullptr);
+    straight_.resize(kMaxCorners * 3);
+    int ncorners = 0;
+    query_->findStraightPath(startPt, endPt, polys_.data(), npolys, straight_.data(), nullptr,
+                             nullptr, &ncorners, kMaxCorners);
+    for (int i = 0; i < ncorners; ++i) path.corners.push_back(vec(&straight_[i * 3]));
+    if (path.corners.empty()) path.corners.push_back(vec(startPt));
+    if (path.corners.size() == 1) path.corners.push_back(vec(endPt));
+    return path;
+}
+
+std::optional<navigation::Path> NavigationModule::findPath(Vec3 from, Vec3 to) {
+    if (!query_) return std::nullopt;
+    float start[3], end[3], startPt[3], endPt[3];
+    put(start, from);
+    put(end, to);
+    dtPolyRef startRef = 0, endRef = 0;
+    query_->findNearestPoly(start, kExtents, &filter_, &startRef, startPt);
+    query_->findNearestPoly(end, kExtents, &filter_, &endRef, endPt);
+    if (!startRef || !endRef) return std::nullopt;
+    return cornersBetween(startRef, endRef, startPt, endPt);
 }
 
 bool NavigationModule::warp(NavAgent& a, Vec3 position) {

@@ -82,6 +82,7 @@ public:
     bool setDestination(NavAgent& a, Vec3 target);
     bool warp(NavAgent& a, Vec3 position);
     std::optional<Vec3> nearestPoint(Vec3 near, Vec3 extents) const;
+    std::optional<navigation::Path> findPath(Vec3 from, Vec3 to);
 
     void afterFrameTicks(float scaledDelta) override;
     void sceneRemoved(int sceneId) override;
@@ -92,6 +93,9 @@ private:
     void place(AgentSlot& s);
     void unplace(AgentSlot& s);
     void plan(AgentSlot& s, Vec3 target);
+    // The straight path's corners, start and end included; endPt moves to the reachable end.
+    std::optional<navigation::Path> cornersBetween(dtPolyRef startRef, dtPolyRef endRef,
+                                                   const float* startPt, float* endPt);
     void follow(AgentSlot& s, float dt);
     void steerCrowd(AgentSlot& s, Vec3 target);
     void readCrowd(AgentSlot& s, float dt);

@@ -127,6 +127,36 @@ TEST_F(NavigationTest, WarpAndNearestPointStayOnTheMesh) {
     EXPECT_NEAR(agent->object().position().x, 5, 0.3f);
 }
 
+TEST_F(NavigationTest, APathQueryGoesRoundTheWallAndStopsShortOfWhatItCannotReach) {
+    load(arena(false));
+    auto path = navigation::findPath({0, 0, -6}, {0, 0, 6});
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->complete);
+    ASSERT_GE(path->corners.size(), 3u);  // start, round an end of the wall, end
+    EXPECT_NEAR(path->corners.front().z, -6, 0.3f);
+    EXPECT_NEAR(path->corners.back().z, 6, 0.3f);
+    EXPECT_GT(path->length(), 13.0f);
+    for (Vec3 c : path->corners) EXPECT_FALSE(std::fabs(c.x) < 6 && std::fabs(c.z) < 0.5f);
+    // A walled-in yard: the path ends on the mesh outside its wall, and says so.
+    std::string yard = arena(false);
+    auto wall = [](const char* name, const char* at, const char* size) {
+        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
+               R"(, "components": [{"type": "BoxCollider", "size": )" + size +
+               R"(, "navArea": "Obstacle"}]},
+    )";
+    };
+    yard.insert(yard.find(R"({"name": "Walker")"), wall("YardS", "[0, 1, 3]", "[6, 2, 0.5]") +
+                                                       wall("YardN", "[0, 1, 9]", "[6, 2, 0.5]") +
+                                                       wall("YardW", "[-3, 1, 6]", "[0.5, 2, 6]") +
+                                                       wall("YardE", "[3, 1, 6]", "[0.5, 2, 6]"));
+    load(yard);
+    auto partial = navigation::findPath({0, 0, -6}, {0, 0, 6});
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(partial->complete);
+    EXPECT_GT(distance(partial->corners.back(), {0, 0, 6}), 2.5f);
+    EXPECT_FALSE(navigation::findPath({0, 0, -6}, {0, 0, 40}));  // nowhere near the mesh
+}
+
 // Left off the mesh, an enemy would stand for ever and its wave would never clear.
 TEST_F(NavigationTest, AnAgentFarOffTheMeshIsPlacedAtTheNearestMeshPointWithOneLine) {
     std::string scene = arena(false);
