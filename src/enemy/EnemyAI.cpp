@@ -5,10 +5,12 @@
 #include "core/navigation.h"
 #include "core/physics.h"
 #include "core/random.h"
+#include "core/scene.h"
 #include "core/tags.h"
 #include "enemy/EnemyAttackDetection.h"
 #include "enemy/EnemyBehaviorControl.h"
 #include "enemy/EnemyHealth.h"
+#include "minimap/MiniMapComponent.h"
 
 namespace rs {
 
@@ -84,6 +86,8 @@ void EnemyAI::SetBehavior() {
         if (navAgent) navAgent->setEnabled(false);
         b = EnemyBehaviorList::Dead;
         enmHealth->DeactivateCollider();
+        // A dead enemy leaves the minimap, as the run's enemy does; its body stays.
+        if (auto* icon = object().component<MiniMapComponent>()) destroy(*icon);
     }
 }
 

@@ -4,8 +4,8 @@
 // its life (1.0 within `minDistance` of path, 4.0 beyond `minDistance` + 0.5, the speed kept
 // between), picks a random attack on every tick in range and shouts after four, answers a hit
 // on the next tick, stands through the first 90 % of each cycle of a blocking animation,
-// alternates its idles, and once its health is used up stays `Dead` with agent and colliders
-// off. An empty attack list makes no attack choice (logged once per enemy).
+// alternates its idles, and once its health is used up stays `Dead` with agent, colliders and
+// minimap icon off. An empty attack list makes no attack choice (logged once per enemy).
 #include <string>
 #include <vector>
 

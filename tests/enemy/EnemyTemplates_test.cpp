@@ -1,6 +1,7 @@
 // The game's three free-roam enemy kinds, loaded from their own template and animator files
 // on a small map: each waits, chases the player it sees, strikes or burns the player's
-// health, reacts to hits, and dies to enough of them with its agent and colliders off.
+// health, reacts to hits, and dies to enough of them with its agent and colliders off; its
+// minimap icon is shown while it lives and leaves with its death or its object.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "enemy/EnemyBehaviorControl.h"
 #include "enemy/EnemyDamage.h"
 #include "enemy/EnemyHealth.h"
+#include "minimap/MiniMapComponent.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -88,6 +90,44 @@ TEST(EnemyTemplates, EveryKindChasesStrikesReactsAndDies) {
         int after = health->health;
         t.seconds(2);
         EXPECT_GE(health->health, after - 20) << "no more strikes (a last flame may land)";
+    }
+}
+
+bool shown(const Object& enemy) {
+    for (const MiniMapComponent* icon : MiniMapComponent::icons())
+        if (&icon->object() == &enemy) return true;
+    return false;
+}
+
+TEST(EnemyTemplates, EveryKindShowsAnIconUntilItDiesIsDestroyedOrDeactivated) {
+    for (const char* kind : {"Ghoul", "Brawler", "Spitter"}) {
+        SCOPED_TRACE(kind);
+        test::TestEngine t;
+        std::string k = kind;
+        t.writeAsset("animators/Enemies/" + k + ".json",
+                     gameAsset("animators/Enemies/" + k + ".json"));
+        t.writeAsset("resources/Enemies/" + k + ".json",
+                     gameAsset("resources/Enemies/" + k + ".json"));
+        ASSERT_TRUE(t.loadSceneText("Map", kMap));
+        Template tpl = loadTemplate("Enemies/" + k);
+        ASSERT_TRUE(tpl);
+        Object& killed = spawn(tpl, Vec3{-5, 0, 0}, Quat{});
+        Object& removed = spawn(tpl, Vec3{0, 0, 0}, Quat{});
+        Object& hidden = spawn(tpl, Vec3{5, 0, 0}, Quat{});
+        t.frames(2);
+        EXPECT_TRUE(shown(killed) && shown(removed) && shown(hidden));
+
+        killed.componentsInChildren<EnemyDamage>()[0]->SetDamage(1000);
+        t.frames(2);
+        EXPECT_FALSE(shown(killed)) << "gone at its death";
+        Ref<Object> body(&killed);
+        EXPECT_TRUE(body) << "the body itself stays";
+        destroy(removed);
+        hidden.setActive(false);
+        t.frames(1);
+        EXPECT_TRUE(MiniMapComponent::icons().empty());
+        hidden.setActive(true);
+        EXPECT_TRUE(shown(hidden)) << "a live enemy shown again";
     }
 }
 

@@ -158,6 +158,14 @@ TEST_F(Screenshots, theRunShowsTheWorldAndItsHud) {
     EXPECT_GT(p.count(1062, 90, 1068, 280, frame), 150) << "the minimap's left edge";
 }
 
+// Free roam: the minimap at the top right with the pickups' dots and the player's arrow.
+TEST_F(Screenshots, freeRoamShowsItsMinimap) {
+    Picture day = shoot("day", {"--scene", "FreeRoam"}, 30);
+    auto cyan = [](int r, int g, int b) { return b > 200 && g > 180 && r < 140; };
+    EXPECT_GT(day.count(1064, 16, 1264, 216, cyan), 20) << "the player's arrow";
+    EXPECT_GT(day.count(1064, 16, 1264, 216, yellow), 4) << "an ammunition box's dot";
+}
+
 TEST_F(Screenshots, theShopOpensFromTheMenuWithItsTitle) {
     auto input = script("shop", R"({"events": [{"at": 0.3, "click": "ShopButton"}]})");
     Picture p = shoot("shop", {"--input", input.string()}, 60);
