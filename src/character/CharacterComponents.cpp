@@ -1,16 +1,24 @@
 #include "character/CharacterComponents.h"
 
+#include "character/AimingShowHide.h"
 #include "character/ChangingGun.h"
 #include "character/CountAmmo.h"
 #include "character/DropCamera.h"
 #include "character/EnterInTunnel.h"
 #include "character/Health.h"
 #include "character/HoteKey.h"
+#include "character/KnockWithKnife.h"
 #include "character/PhysicsFirstPersonController.h"
+#include "character/PlayAnimationIdleOther.h"
 #include "character/PlayerBehaviorControl.h"
 #include "character/PlayerBehaviorListener.h"
+#include "character/PlayerHideGranade.h"
+#include "character/PlayerPlaySound.h"
 #include "character/PlayerSitDown.h"
 #include "character/PlayerWalk.h"
+#include "character/SelectWeapon.h"
+#include "character/SniperZoom.h"
+#include "character/SpotLightOnOff.h"
 #include "character/WeaponAmmo.h"
 #include "core/components.h"
 
@@ -29,6 +37,14 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, EnterInTunnel);
     RS_REGISTER(registry, DropCamera);
     RS_REGISTER(registry, HoteKey);
+    RS_REGISTER(registry, PlayerPlaySound);
+    RS_REGISTER(registry, PlayerHideGranade);
+    RS_REGISTER(registry, SelectWeapon);
+    RS_REGISTER(registry, PlayAnimationIdleOther);
+    RS_REGISTER(registry, AimingShowHide);
+    RS_REGISTER(registry, KnockWithKnife);
+    RS_REGISTER(registry, SniperZoom);
+    RS_REGISTER(registry, SpotLightOnOff);
 }
 
 }  // namespace rs
