@@ -3,6 +3,7 @@
 #include "core/components.h"
 #include "props/ArmoredBox.h"
 #include "props/ChangeOfDayAndNight.h"
+#include "props/DoorLeaf.h"
 #include "props/FirstAidKit.h"
 #include "props/OpenDoor.h"
 #include "props/Player.h"
@@ -18,6 +19,7 @@ void registerPropsComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, RaiseSpears);
     RS_REGISTER(registry, ShowParazite);
     RS_REGISTER(registry, OpenDoor);
+    RS_REGISTER(registry, DoorLeaf);
     RS_REGISTER(registry, ChangeOfDayAndNight);
     RS_REGISTER(registry, PlayerCollisionDetection);
     RS_REGISTER(registry, Player);

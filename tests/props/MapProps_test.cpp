@@ -1,7 +1,9 @@
-// The spear trap and its creature, the door, the day and night switch, the building-block push
-// and the plain mover, on a real engine with real physics.
+// The spear trap and its creature, the door and its sliding leaf, the day and night switch, the
+// building-block push and the plain mover, on a real engine with real physics.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/animator.h"
@@ -10,6 +12,7 @@
 #include "core/scene.h"
 #include "engine/input/VirtualInput.h"
 #include "props/ChangeOfDayAndNight.h"
+#include "props/DoorLeaf.h"
 #include "props/OpenDoor.h"
 #include "props/Player.h"
 #include "props/PlayerCollisionDetection.h"
@@ -114,6 +117,30 @@ TEST_F(MapPropsTest, TheDoorOpensAndClosesForThePlayerOnly) {
         t.seconds(0.5);
         EXPECT_EQ(state(), s.opened) << s.tag << (s.enter ? " in" : " out");
     }
+}
+
+TEST_F(MapPropsTest, TheLeafSlidesOpenWhileTheGamesDoorAnimatorStandsOpenAndBack) {
+    std::ifstream in(std::string(RS_SOURCE_DIR) + "/assets/animators/Props/Door.json");
+    std::stringstream door;
+    door << in.rdbuf();
+    t.writeAsset("animators/Props/Door.json", door.str());
+    ASSERT_TRUE(t.loadSceneText("Door", R"({"objects": [{"id": "door", "name": "Door",
+        "position": [10, 0, 0], "components": [{"type": "Animator", "controller": "Props/Door"}],
+        "children": [{"name": "Leaf", "position": [0, 1, 0], "components": [{"type": "DoorLeaf",
+          "animDoor": "door", "openOffset": [2, 0, 0], "speed": 4}]}]}]})"));
+    Object& leaf = *findObject("Leaf");
+    Animator& animator = *findObject("Door")->component<Animator>();
+    t.seconds(0.5);
+    EXPECT_EQ(leaf.position(), (Vec3{10, 1, 0})) << "stays shut";
+    animator.setTrigger("Open");
+    t.frames(1);  // the animator takes the trigger after the frame's ticks
+    t.seconds(0.25);
+    EXPECT_NEAR(leaf.position().x, 11, 0.1f) << "4 units a second";
+    t.seconds(1);
+    EXPECT_EQ(leaf.position(), (Vec3{12, 1, 0})) << "stops at its open place";
+    animator.setTrigger("Close");
+    t.seconds(1);
+    EXPECT_EQ(leaf.position(), (Vec3{10, 1, 0}));
 }
 
 TEST_F(MapPropsTest, DayAndNightAreAppliedAgainEveryTickWhileHeldAndDayWins) {

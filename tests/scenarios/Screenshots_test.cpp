@@ -158,12 +158,23 @@ TEST_F(Screenshots, theRunShowsTheWorldAndItsHud) {
     EXPECT_GT(p.count(1062, 90, 1068, 280, frame), 150) << "the minimap's left edge";
 }
 
-// Free roam: the minimap at the top right with the pickups' dots and the player's arrow.
-TEST_F(Screenshots, freeRoamShowsItsMinimap) {
+// Free roam: the minimap at the top right with the pickups' dots and the player's arrow; held
+// "Night" takes the light, the ambient and the sheen away, so the world is much darker.
+TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
     Picture day = shoot("day", {"--scene", "FreeRoam"}, 30);
     auto cyan = [](int r, int g, int b) { return b > 200 && g > 180 && r < 140; };
     EXPECT_GT(day.count(1064, 16, 1264, 216, cyan), 20) << "the player's arrow";
     EXPECT_GT(day.count(1064, 16, 1264, 216, yellow), 4) << "an ammunition box's dot";
+    auto brightness = [](const Picture& p) {
+        long sum = 0;
+        for (int y = 100; y < 600; y += 4)
+            for (int x = 100; x < 1000; x += 4)
+                sum += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return sum;
+    };
+    auto input = script("night", R"({"events": [{"at": 0.1, "press": "Night"}]})");
+    Picture night = shoot("night", {"--scene", "FreeRoam", "--input", input.string()}, 30);
+    EXPECT_LT(brightness(night) * 3, brightness(day)) << "night is far darker";
 }
 
 TEST_F(Screenshots, theShopOpensFromTheMenuWithItsTitle) {
