@@ -12,6 +12,7 @@
 #include "core/scene.h"
 #include "props/ArmoredBox.h"
 #include "props/FirstAidKit.h"
+#include "props/PickupMotion.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -152,6 +153,23 @@ void expectBob(test::TestEngine& t, T& p) {
     EXPECT_GE(low, 2.0 - 0.02) << "never sinks below rest";
     EXPECT_NEAR(o.position().y, 2.0, 0.05) << "back at rest after two seconds";
     EXPECT_NEAR(o.eulerAngles().y, 60, 1.5) << "30 degrees a second";
+}
+
+TEST_F(PickupsTest, TheTickThatReachesTheTopSinksTheSameAndEndsWhereItBegan) {
+    Object& o = createObject("Bobbing");
+    o.setPosition({1, 2.49f, 3});
+    bool up = true, down = false;
+    PickupMotion::step(o, 0.5f, 2.0f, up, down, 0.02f);
+    EXPECT_FLOAT_EQ(o.position().y, 2.49f) << "up by 0.01 to the top and down by 0.01";
+    EXPECT_EQ(o.position().x, 1);
+    EXPECT_EQ(o.position().z, 3);
+    EXPECT_FALSE(up);
+    EXPECT_TRUE(down);
+    o.setPosition({1, 2.005f, 3});
+    PickupMotion::step(o, 0.5f, 2.0f, up, down, 0.02f);
+    EXPECT_FLOAT_EQ(o.position().y, 1.995f) << "the bottom turns it without rising back";
+    EXPECT_TRUE(up);
+    EXPECT_FALSE(down);
 }
 
 TEST_F(PickupsTest, BothPickupsBobHalfAUnitUpAndBackInTwoSecondsAndSpin) {

@@ -100,6 +100,8 @@ TEST_F(FreeRoamWorld, RunDryTakeABoxAndReloadAgain) {
     t->frames(1);
     WeaponAmmo* gun = player->find("Main Camera/HandsGun")->component<WeaponAmmo>();
     gun->Magazine = 0;
+    WeaponAmmo* grenades = player->find("Main Camera/HandsGrenade")->component<WeaponAmmo>();
+    int grenadesBefore = grenades->bulletCount, grenadeMagazines = grenades->Magazine;
     until(4.9);
     EXPECT_EQ(gun->bulletCount, 0) << "dry, and no reload without a spare magazine";
     EXPECT_EQ(gun->Magazine, 0);
@@ -110,6 +112,8 @@ TEST_F(FreeRoamWorld, RunDryTakeABoxAndReloadAgain) {
     EXPECT_FALSE(box) << "taken at " << player->position().x << ", " << player->position().z;
     EXPECT_EQ(gun->Magazine, 5);
     EXPECT_FALSE(gun->magazineEmpty);
+    EXPECT_EQ(grenades->bulletCount, grenadesBefore + 5) << "hand grenades are counted in the hand";
+    EXPECT_EQ(grenades->Magazine, grenadeMagazines);
     until(9.5);
     EXPECT_EQ(gun->bulletCount, gun->maximalBullet) << "reloaded again";
     EXPECT_EQ(gun->Magazine, 4);
