@@ -84,7 +84,8 @@ TEST_F(FreeRoamWorld, TheMapLeadsFromTheStartPastAPickupIntoTheTownsHouses) {
     }
     int bodies = 0;
     for (RigidBody* b : findComponents<RigidBody>(true))
-        if (b->object().name.starts_with("Crate") || b->object().name.starts_with("Barrel"))
+        if (b->object().name.starts_with("Town Crate") ||
+            b->object().name.starts_with("Town Barrel"))
             ++bodies;
     EXPECT_GE(bodies, 4) << "crates and barrels that pushes move";
 }
@@ -214,7 +215,7 @@ TEST_F(FreeRoamWorld, WalkingIntoAWallBesideTheCratesPushesThem) {
     start(R"({"events": [{"at": 0.5, "axis": "Horizontal", "value": -1},
                          {"at": 1.2, "axis": "Horizontal", "value": 0}]})",
           {-3.0f, 1, 19.3f});
-    RigidBody* crate = findObject("Crate 2")->component<RigidBody>();
+    RigidBody* crate = findObject("Town Crate 2")->component<RigidBody>();
     Vec3 from = crate->object().position();
     float fastest = 0;
     while (gameTime() < 1.5) {
