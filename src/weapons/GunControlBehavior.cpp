@@ -52,7 +52,7 @@ void GunControlBehavior::entryStep(const AnimationList& e, const StateReading& s
     }
     if (t > e.percentStartSecond + fc && !secondAction) {
         secondAction = true;
-        partSysContr->ParticleSystemAction();
+        if (partSysContr) partSysContr->ParticleSystemAction();
     }
     if (c == 0 && !state.loop) {
         if (iteration >= 2 || iteration == 0) {
@@ -69,7 +69,7 @@ void GunControlBehavior::fire(const AnimationList& e) {
 }
 
 void GunControlBehavior::ExecuteAction() {
-    partSysContr->PlayParticleSystem();
+    if (partSysContr) partSysContr->PlayParticleSystem();
     if (GunConrlSysEnable && gunContrlSys) gunContrlSys->Shot = true;
     if (Ammo) Ammo->BulletCounter();
     secondAction = false;
@@ -77,7 +77,7 @@ void GunControlBehavior::ExecuteAction() {
 
 void GunControlBehavior::ExecuteSecondAction() {
     secondAction = true;
-    partSysContr->ParticleSystemAction();
+    if (partSysContr) partSysContr->ParticleSystemAction();
 }
 
 }  // namespace rs

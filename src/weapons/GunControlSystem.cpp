@@ -12,11 +12,15 @@
 namespace rs {
 
 void GunControlSystem::onStarted() {
+    // A required aim that is gone (its object destroyed) leaves the gun inert, not reading
+    // through an empty reference.
+    if (!transfObj) return;
     CalculationStartEndVector();
     CalculationVectorToWorldSpace();
 }
 
 void GunControlSystem::frameTick() {
+    if (!transfObj) return;
     CalculationStartEndVector();
     timer += frameDelta();
     if (timer >= timeBettwen) {
@@ -30,7 +34,7 @@ void GunControlSystem::frameTick() {
     if (Shot) {
         GunShot();
         timerLight = 0;
-        ligth->setEnabled(true);
+        if (ligth) ligth->setEnabled(true);
     }
     timerLight += frameDelta();
     FlashLight();
@@ -88,7 +92,7 @@ void GunControlSystem::GunShot() {
 }
 
 void GunControlSystem::FlashLight() {
-    if (timerLight >= timeFlash) ligth->setEnabled(false);
+    if (timerLight >= timeFlash && ligth) ligth->setEnabled(false);
 }
 
 void GunControlSystem::drawRays(const std::vector<Bullet>& rays, Color color) {

@@ -165,6 +165,16 @@ TEST_F(GunControlSystemTest, TheFlashIsOnFromAVolleyUntilItsTimeHasPassed) {
     EXPECT_FALSE(light->enabled());
 }
 
+TEST_F(GunControlSystemTest, AGunWhoseLightOrAimIsGoneGoesOnWithoutThem) {
+    load(4, 1);
+    destroyNow(*findObject("Flash"));
+    volley();
+    EXPECT_EQ(health->health, 94) << "the volley still flies without its light";
+    destroyNow(*findObject("Aim"));
+    volley();
+    EXPECT_EQ(health->health, 94) << "without its aim the gun casts nothing";
+}
+
 TEST_F(GunControlSystemTest, DebugDrawsEveryRingRayAndTheChosenOnesAsLinesOfTheFrame) {
     load(6, 2, R"(, "debug": true)");
     t.frames(1);
