@@ -1,10 +1,9 @@
 #pragma once
-// Sounds of a weapon model's animations, once per cycle of each listed state, and the reload
-// itself (RechargeGun, when PartSysContr is set) at the moment the sound plays; optionally a
-// cartridge mesh shown from 30 % to 90 % of the first listed state. Choices: the animator and
-// magazine are read through the controller at every tick, so its own start hook may come after
-// ours; an entry without a sound still counts as played (the reload is tied to the moment, not
-// to the clip); with no controller or animator nothing happens, with no magazine no reload.
+// A weapon's animation sounds, once per cycle of each listed state, each also doing the reload
+// (RechargeGun, when PartSysContr is set) as it plays; optionally a cartridge in view from 30 %
+// to 90 % of the first listed state. Choices: animator and magazine are read through the
+// controller at every tick (its start hook may come after ours); an entry without a sound
+// still plays its reload; no controller or animator: nothing, no magazine: no reload.
 #include <string>
 #include <vector>
 

@@ -1,11 +1,9 @@
 #pragma once
-// Hides objects of a weapon model (the grenade in the hand) once a listed animation has passed
-// percentHide of its cycle and shows them again afterwards while ammunition is left. The base
-// has no tick: a subclass decides when to run ShowHideObject. Choices: the animator and
-// magazine are copied from the controller at the creation hook, and taken from it at a later
-// tick while a copy is still empty (its start hook fills them); empty slots of objectForHide
-// are skipped; without a magazine the objects are never shown again by the "ammunition left"
-// rule.
+// Hides objects of a weapon model (the grenade in the hand) once a listed animation passes
+// percentHide of its cycle, and shows them again afterwards while ammunition is left; a
+// subclass decides when to run the decision. Choices: the animator and magazine copied from the
+// controller at the creation hook are taken again at a tick while still empty (its start hook
+// fills them); empty slots are skipped; with no magazine nothing is shown again.
 #include <string>
 #include <vector>
 
