@@ -202,7 +202,7 @@ public:
         consumed_.insert(key);
         auto it = node_->find(key);
         if (it == node_->end()) {
-            if (required)
+            if (required && !partial_)
                 fail("missing required field '" + key + "' on object '" + excerpt(owner_.name) +
                      "'");
             return;
@@ -220,6 +220,8 @@ public:
 
     // The reserved keys of a component entry are not fields.
     void reserve(std::string_view key) { consumed_.insert(std::string(key)); }
+    // Fields left out keep their values, required ones too.
+    void partial() { partial_ = true; }
 
 private:
     Object* resolveObject() {
@@ -237,6 +239,7 @@ private:
     std::string pointer_;
     const Object& owner_;
     std::set<std::string> consumed_;
+    bool partial_ = false;
 };
 
 class JsonWriter : public FieldVisitor {
@@ -304,10 +307,13 @@ private:
 }  // namespace
 
 void readFields(const JsonFieldSources& sources, const json& entry, const std::string& pointer,
-                const Object& owner, const ComponentType& type, Component& component) {
+                const Object& owner, const ComponentType& type, Component& component,
+                FieldEntry kind) {
     JsonReader reader(sources, entry, pointer, owner);
+    if (kind == FieldEntry::Override) reader.partial();
     reader.record([&] {
         reader.reserve("type");
+        if (kind == FieldEntry::Override) reader.reserve("object");
         reader.field("enabled", false, [&] {
             bool enabled = true;
             reader.value(enabled);

@@ -44,11 +44,17 @@ float readFloat(const nlohmann::json& j, const std::string& pointer);
 void readFloats(const nlohmann::json& j, const std::string& pointer, float* out, std::size_t min,
                 std::size_t max);
 
+// A whole entry makes a component from scratch, so a required field it leaves out is a fault.
+// An override entry changes a component copied from a template: it names only the fields it
+// changes (a required one may still not be set to null) and may name the copied object it
+// targets with "object", which the caller reads.
+enum class FieldEntry { Whole, Override };
+
 // Reads a component entry ({"type": ..., "enabled": ..., fields...}) into `component`, of
 // `type`, on `owner`; "type" is the caller's and is not read here. Unknown keys are faults.
 void readFields(const JsonFieldSources& sources, const nlohmann::json& entry,
                 const std::string& pointer, const Object& owner, const ComponentType& type,
-                Component& component);
+                Component& component, FieldEntry kind = FieldEntry::Whole);
 
 // A readable name for a reference: the path of names from the root.
 std::string objectPath(const Object& o);

@@ -34,6 +34,7 @@ struct FileContext {
         const json* data;
         std::string pointer;
         Object* object;
+        FieldEntry kind = FieldEntry::Whole;
     };
     std::vector<Pending> pending;
 
@@ -74,27 +75,125 @@ const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",     
                                            "active",     "position", "rotation", "scale",
                                            "components", "children"};
 
+const std::set<std::string> kInstanceKeys = {"template", "id",       "name",  "active",
+                                             "position", "rotation", "scale", "components"};
+
+std::string text(FileContext& ctx, const json& j, const std::string& ptr, const char* key,
+                 std::string fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_string()) ctx.fail(ptr + "/" + key, "expected a text, found " + typeName(*it));
+    return it->get<std::string>();
+}
+
+void readId(FileContext& ctx, const json& j, const std::string& ptr, Object& o) {
+    if (!j.contains("id")) return;
+    std::string id = text(ctx, j, ptr, "id", "");
+    if (id.empty() || id.find('/') != std::string::npos)
+        ctx.fail(ptr + "/id", "an id is a non-empty text without '/'");
+    if (!ctx.ids.emplace(id, &o).second)
+        ctx.fail(ptr + "/id", "duplicate id '" + excerpt(id) + "'");
+}
+
+void readActive(FileContext& ctx, const json& j, const std::string& ptr, Object& o) {
+    auto it = j.find("active");
+    if (it == j.end()) return;
+    if (!it->is_boolean())
+        ctx.fail(ptr + "/active", "expected true or false, found " + typeName(*it));
+    o.setActive(it->get<bool>());
+}
+
+void readTransform(const json& j, const std::string& ptr, Object& o) {
+    float f[3];
+    if (auto it = j.find("position"); it != j.end()) {
+        readFloats(*it, ptr + "/position", f, 3, 3);
+        o.setLocalPosition({f[0], f[1], f[2]});
+    }
+    if (auto it = j.find("rotation"); it != j.end()) {
+        readFloats(*it, ptr + "/rotation", f, 3, 3);
+        o.setLocalRotation(Quat::euler(f[0], f[1], f[2]));
+    }
+    if (auto it = j.find("scale"); it != j.end()) {
+        readFloats(*it, ptr + "/scale", f, 3, 3);
+        o.setLocalScale({f[0], f[1], f[2]});
+    }
+}
+
+const ComponentType& componentType(FileContext& ctx, const json& c, const std::string& cptr) {
+    if (!c.is_object()) ctx.fail(cptr, "expected an object, found " + typeName(c));
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) ctx.fail(cptr + "/type", "missing component type");
+    const ComponentType* t = ctx.registry.find(type->get<std::string>());
+    if (!t || !t->create)
+        ctx.fail(cptr + "/type", "unknown component '" + excerpt(type->get<std::string>()) + "'");
+    return *t;
+}
+
+// An override entry changes the first component of its type on the copied root, or on the
+// copied object its "object" path names below the root; its fields are read with the rest of
+// the file, so they may refer to any object of the scene.
+void overrideComponent(FileContext& ctx, const json& c, const std::string& cptr, Object& root,
+                       std::string_view templatePath) {
+    const ComponentType& t = componentType(ctx, c, cptr);
+    Object* target = &root;
+    if (auto it = c.find("object"); it != c.end()) {
+        if (!it->is_string())
+            ctx.fail(cptr + "/object",
+                     "expected a path below the template's root, found " + typeName(*it));
+        target = root.find(it->get<std::string>());
+        if (!target)
+            ctx.fail(cptr + "/object", "template '" + excerpt(templatePath) + "' has no object '" +
+                                           excerpt(it->get<std::string>()) + "'");
+    }
+    for (auto& comp : target->allComponents())
+        if (ctx.registry.typeOf(*comp) == &t) {
+            ctx.pending.push_back({comp.get(), &t, &c, cptr, target, FieldEntry::Override});
+            return;
+        }
+    ctx.fail(cptr + "/type", "object '" + excerpt(target->name) + "' of template '" +
+                                 excerpt(templatePath) + "' has no " + t.name + " component");
+}
+
+// A scene object naming a template is a copy of that template's tree, with its own name and
+// placement and with the fields its entries override.
+Object& buildInstance(FileContext& ctx, const json& j, const std::string& ptr, Object* parent) {
+    for (auto& [key, val] : j.items())
+        if (!kInstanceKeys.count(key))
+            ctx.fail(ptr + "/" + jsonPointerKey(key),
+                     "unknown key '" + excerpt(key) +
+                         "' (a template instance takes template, id, name, active, position, "
+                         "rotation, scale and components)");
+    const json& path = j["template"];
+    if (!path.is_string())
+        ctx.fail(ptr + "/template", "expected a template path, found " + typeName(path));
+    std::string error;
+    Template tpl = ctx.resources.loadTemplate(path.get<std::string>(), error);
+    if (!tpl) ctx.fail(ptr + "/template", error);
+    Object& o = ctx.world.cloneLoose(*tpl.object.get(), parent);
+    if (!parent) ctx.roots.push_back(&o);
+    o.name = text(ctx, j, ptr, "name", tpl.object->name);
+    readId(ctx, j, ptr, o);
+    readActive(ctx, j, ptr, o);
+    readTransform(j, ptr, o);
+    if (auto it = j.find("components"); it != j.end()) {
+        if (!it->is_array())
+            ctx.fail(ptr + "/components", "expected an array, found " + typeName(*it));
+        for (std::size_t i = 0; i < it->size(); ++i)
+            overrideComponent(ctx, (*it)[i], ptr + "/components/" + std::to_string(i), o, tpl.path);
+    }
+    return o;
+}
+
 Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Object* parent) {
     if (!j.is_object()) ctx.fail(ptr, "expected an object, found " + typeName(j));
+    if (j.contains("template")) return buildInstance(ctx, j, ptr, parent);
     for (auto& [key, val] : j.items())
         if (!kObjectKeys.count(key))
             ctx.fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + excerpt(key) + "'");
-    auto text = [&](const char* key, std::string fallback) {
-        auto it = j.find(key);
-        if (it == j.end()) return fallback;
-        if (!it->is_string()) ctx.fail(ptr + "/" + key, "expected a text, found " + typeName(*it));
-        return it->get<std::string>();
-    };
-    Object& o = ctx.world.createLoose(text("name", "Object"), parent);
+    Object& o = ctx.world.createLoose(text(ctx, j, ptr, "name", "Object"), parent);
     if (!parent) ctx.roots.push_back(&o);
-    o.tag = text("tag", "Untagged");
-    if (auto it = j.find("id"); it != j.end()) {
-        std::string id = text("id", "");
-        if (id.empty() || id.find('/') != std::string::npos)
-            ctx.fail(ptr + "/id", "an id is a non-empty text without '/'");
-        if (!ctx.ids.emplace(id, &o).second)
-            ctx.fail(ptr + "/id", "duplicate id '" + excerpt(id) + "'");
-    }
+    o.tag = text(ctx, j, ptr, "tag", "Untagged");
+    readId(ctx, j, ptr, o);
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
             int l = it->get<int>();
@@ -110,42 +209,19 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
             ctx.fail(ptr + "/layer", "expected a layer name, found " + typeName(*it));
         }
     }
-    if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean())
-            ctx.fail(ptr + "/active", "expected true or false, found " + typeName(*it));
-        o.setActive(it->get<bool>());
-    }
-    float f[3];
-    if (auto it = j.find("position"); it != j.end()) {
-        readFloats(*it, ptr + "/position", f, 3, 3);
-        o.setLocalPosition({f[0], f[1], f[2]});
-    }
-    if (auto it = j.find("rotation"); it != j.end()) {
-        readFloats(*it, ptr + "/rotation", f, 3, 3);
-        o.setLocalRotation(Quat::euler(f[0], f[1], f[2]));
-    }
-    if (auto it = j.find("scale"); it != j.end()) {
-        readFloats(*it, ptr + "/scale", f, 3, 3);
-        o.setLocalScale({f[0], f[1], f[2]});
-    }
+    readActive(ctx, j, ptr, o);
+    readTransform(j, ptr, o);
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array())
             ctx.fail(ptr + "/components", "expected an array, found " + typeName(*it));
         for (std::size_t i = 0; i < it->size(); ++i) {
             const json& c = (*it)[i];
             std::string cptr = ptr + "/components/" + std::to_string(i);
-            if (!c.is_object()) ctx.fail(cptr, "expected an object, found " + typeName(c));
-            auto type = c.find("type");
-            if (type == c.end() || !type->is_string())
-                ctx.fail(cptr + "/type", "missing component type");
-            const ComponentType* t = ctx.registry.find(type->get<std::string>());
-            if (!t || !t->create)
-                ctx.fail(cptr + "/type",
-                         "unknown component '" + excerpt(type->get<std::string>()) + "'");
-            std::unique_ptr<Component> made = t->create();
+            const ComponentType& t = componentType(ctx, c, cptr);
+            std::unique_ptr<Component> made = t.create();
             Component* raw = made.get();
             o.addComponent(std::move(made));
-            ctx.pending.push_back({raw, t, &c, cptr, &o});
+            ctx.pending.push_back({raw, &t, &c, cptr, &o});
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
@@ -161,7 +237,7 @@ void loadFields(FileContext& ctx) {
     JsonFieldSources sources{ctx.registry, ctx.resources,
                              [&ctx](const std::string& ref) { return ctx.resolve(ref); }};
     for (auto& p : ctx.pending)
-        readFields(sources, *p.data, p.pointer, *p.object, *p.type, *p.component);
+        readFields(sources, *p.data, p.pointer, *p.object, *p.type, *p.component, p.kind);
 }
 
 }  // namespace

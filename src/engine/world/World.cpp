@@ -109,7 +109,7 @@ public:
 };
 }  // namespace
 
-Object& World::cloneLoose(const Object& original) {
+Object& World::cloneLoose(const Object& original, Object* parent) {
     MapRemap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
     auto copyTree = [&](auto& self, const Object& src, Object* parent) -> Object& {
@@ -140,7 +140,7 @@ Object& World::cloneLoose(const Object& original) {
             if (!child->destroyed_) self(self, *child, &dst);
         return dst;
     };
-    Object& root = copyTree(copyTree, original, nullptr);
+    Object& root = copyTree(copyTree, original, parent);
     for (auto [src, dst] : pairs) {
         const ComponentType* type = componentRegistry().typeOf(*src);
         for (const FieldDesc& f : type->fields) f.copy(dst, src, remap);
@@ -149,12 +149,8 @@ Object& World::cloneLoose(const Object& original) {
 }
 
 Object& World::spawn(const Object& original, Object* parent, const Placement* at) {
-    Object& copy = cloneLoose(original);
+    Object& copy = cloneLoose(original, parent);
     copy.name = original.name + " (copy)";
-    if (parent) {
-        copy.parent_ = parent;
-        parent->children_.push_back(&copy);
-    }
     if (at) {
         copy.setPosition(at->position);
         copy.setRotation(at->rotation);

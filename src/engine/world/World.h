@@ -54,8 +54,8 @@ public:
     // own (local, under a parent).
     Object& spawn(const Object& original, Object* parent, const Placement* at = nullptr);
     // Copy of a tree: components through their registered fields; references into the tree
-    // point into the copy.
-    Object& cloneLoose(const Object& original);
+    // point into the copy. The copy is loose, under `parent` when one is given.
+    Object& cloneLoose(const Object& original, Object* parent = nullptr);
 
     void destroyNow(Object& object);
     void destroyNow(Component& component);

@@ -71,6 +71,11 @@ protected:
         t.engine().registry().add<Sample>("Sample");
         t.engine().registry().add<Strict>("Strict");
         t.writeAsset("resources/Things/Ball.json", R"({"name": "Ball"})");
+        t.writeAsset("resources/Things/Crate.json", R"({"id": "self", "name": "Crate",
+            "position": [0, 0.5, 0],
+            "components": [{"type": "Sample", "count": 3, "speed": 1.5, "target": "Lid",
+                            "other": "self"}],
+            "children": [{"name": "Lid", "components": [{"type": "Sample", "count": 7}]}]})");
     }
     test::TestEngine t;
 };
@@ -108,6 +113,58 @@ TEST_F(SceneLoader, ReadsEveryKindOfFieldAndResolvesReferencesByIdAndPath) {
     EXPECT_EQ(s->other.get(), s);
     ASSERT_TRUE(s->spawnable);
     EXPECT_EQ(s->spawnable.object->name, "Ball");
+}
+
+TEST_F(SceneLoader, AnObjectNamingATemplateIsACopyOfItWithItsOwnPlacementAndOverrides) {
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+        {"template": "Things/Crate", "id": "a", "name": "Crate A", "position": [1, 2, 3],
+         "rotation": [0, 90, 0], "scale": [2, 2, 2],
+         "components": [{"type": "Sample", "count": 10, "points": ["b/Lid", "Watcher"]},
+                        {"type": "Sample", "object": "Lid", "text": "lid", "enabled": false}]},
+        {"template": "Things/Crate", "id": "b"},
+        {"name": "Shelf", "position": [0, 5, 0], "children": [{"template": "Things/Crate"}]},
+        {"name": "Watcher", "components": [
+          {"type": "Sample", "target": "a/Lid", "other": "a", "pair": ["Crate A", "Shelf/Crate"]}]}]})"));
+    Object* a = findObject("Crate A");
+    ASSERT_NE(a, nullptr);
+    Object* b = a;
+    for (Object* o : sceneObjects())
+        if (o->name == "Crate" && !o->parent()) b = o;
+    ASSERT_NE(b, a) << "the second copy keeps the template's name";
+    EXPECT_EQ(a->position(), (Vec3{1, 2, 3}));
+    EXPECT_NEAR(a->rotation().eulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(a->localScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(b->position(), (Vec3{0, 0.5f, 0})) << "without its own, the template's placement";
+
+    auto* sa = a->component<Sample>();
+    Object* lidA = a->child("Lid");
+    ASSERT_TRUE(sa && lidA);
+    EXPECT_EQ(sa->count, 10) << "overridden";
+    EXPECT_FLOAT_EQ(sa->speed, 1.5f) << "kept from the template";
+    EXPECT_EQ(sa->target.get(), lidA) << "references inside the template point into the copy";
+    EXPECT_EQ(sa->other.get(), sa);
+    ASSERT_EQ(sa->points.size(), 2u);
+    EXPECT_EQ(sa->points[0].get(), b->child("Lid")) << "an override may refer into another copy";
+    EXPECT_EQ(sa->points[1].get(), findObject("Watcher")) << "or to any object of the scene";
+    auto* lid = lidA->component<Sample>();
+    EXPECT_EQ(lid->text, "lid");
+    EXPECT_EQ(lid->count, 7);
+    EXPECT_FALSE(lid->enabled());
+    EXPECT_EQ(b->component<Sample>()->count, 3);
+    EXPECT_TRUE(b->child("Lid")->component<Sample>()->enabled());
+
+    Object* shelved = findObject("Shelf")->child("Crate");
+    ASSERT_NE(shelved, nullptr) << "a copy may sit under another object";
+    EXPECT_EQ(shelved->position(), (Vec3{0, 5.5f, 0}));
+    auto* w = findObject("Watcher")->component<Sample>();
+    EXPECT_EQ(w->target.get(), lidA) << "other objects refer into a copy by its id or name";
+    EXPECT_EQ(w->other.get(), sa);
+    EXPECT_EQ(w->pair[0].get(), a);
+    EXPECT_EQ(w->pair[1].get(), shelved);
+
+    Template tpl = loadTemplate("Things/Crate");
+    ASSERT_TRUE(tpl);
+    EXPECT_EQ(tpl.object->component<Sample>()->count, 3) << "the template itself is unchanged";
 }
 
 struct BadCase {
@@ -164,6 +221,32 @@ const BadCase kBadScenes[] = {
     {"absolute template path",
      R"({"objects": [{"components": [{"type": "Sample", "spawnable": "/etc/passwd"}]}]})",
      "/objects/0/components/0/spawnable: resource path '/etc/passwd' is absolute"},
+    {"missing template of an instance",
+     R"({"objects": [{"name": "Shelf", "children": [{"template": "Things/Cube"}]}]})",
+     "/objects/0/children/0/template: missing template 'Things/Cube'"},
+    {"instance template path leaving the folder", R"({"objects": [{"template": "../scenes/S"}]})",
+     "/objects/0/template: resource path '../scenes/S' leaves"},
+    {"instance template path not a text", R"({"objects": [{"template": 5}]})",
+     "/objects/0/template: expected a template path, found number"},
+    {"instance with a key it does not take",
+     R"({"objects": [{"template": "Things/Ball", "children": []}]})",
+     "/objects/0/children: unknown key 'children' (a template instance takes template, id, name, "
+     "active, position, rotation, scale and components)"},
+    {"override of a component the template lacks",
+     R"({"objects": [{"template": "Things/Ball", "components": [{"type": "Sample", "count": 1}]}]})",
+     "/objects/0/components/0/type: object 'Ball' of template 'Things/Ball' has no Sample "
+     "component"},
+    {"override below an object the template lacks",
+     R"({"objects": [{"template": "Things/Crate",
+                      "components": [{"type": "Sample", "object": "Hinge"}]}]})",
+     "/objects/0/components/0/object: template 'Things/Crate' has no object 'Hinge'"},
+    {"unknown field in an override",
+     R"({"objects": [{"template": "Things/Crate", "components": [{"type": "Sample", "cuont": 1}]}]})",
+     "/objects/0/components/0/cuont: unknown field 'cuont'"},
+    {"override referring to nothing",
+     R"({"objects": [{"template": "Things/Crate",
+                      "components": [{"type": "Sample", "object": "Lid", "target": "ghost"}]}]})",
+     "/objects/0/components/0/target: reference to nothing: no object 'ghost' in this file"},
     {"missing required reference",
      R"({"objects": [{"name": "Gun", "components": [{"type": "Strict"}]}]})",
      "/objects/0/components/0: missing required field 'needed' on object 'Gun'"},
@@ -316,6 +399,14 @@ TEST_F(SceneLoader, ATemplateThatContainsItselfIsRefused) {
         "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Loop"}]}]})",
         &error));
     EXPECT_NE(error.find("template 'Things/Loop' contains itself"), std::string::npos) << error;
+
+    t.writeAsset("resources/Things/Nest.json",
+                 R"({"name": "N", "children": [{"template": "Things/Nest"}]})");
+    EXPECT_FALSE(t.loadSceneText("S", R"({"objects": [{"template": "Things/Nest"}]})", &error));
+    EXPECT_NE(error.find("/objects/0/template: "), std::string::npos) << error;
+    EXPECT_NE(error.find("/children/0/template: template 'Things/Nest' contains itself"),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(SceneLoader, PathsThatALinkLeadsOutOfTheAssetsFolderAreRefused) {
