@@ -6,6 +6,7 @@
 
 #include "core/navigation.h"
 #include "core/scene.h"
+#include "enemy/EnemyAI.h"
 #include "engine/world/SceneSwitcher.h"
 #include "run/Level.h"
 #include "support/TestEngine.h"
@@ -30,6 +31,30 @@ TEST(BuildList, EverySpawnPointOfEveryLevelIsWithinReachOfTheNavigationMesh) {
         }
     }
     EXPECT_GT(levels, 0);  // the run's levels were found and checked
+}
+
+// A free-roam enemy placed off the mesh would be moved onto it, or stand for good.
+TEST(BuildList, EveryFreeRoamEnemyStandsWithinReachOfTheNavigationMesh) {
+    constexpr float kReach = 1.0f;  // metres from the enemy's feet to the nearest mesh point
+    test::TestEngine t{test::TestEngineOptions{1, {}, true}};
+    int enemies = 0;
+    for (const std::string& name : t.engine().scenes().buildList()) {
+        SCOPED_TRACE(name);
+        std::string error;
+        ASSERT_TRUE(t.engine().scenes().loadNow(name, error)) << error;
+        t.frames(1);  // agents are placed on the mesh by the first update
+        for (EnemyAI* ai : findComponents<EnemyAI>(true)) {
+            ++enemies;
+            ASSERT_TRUE(navigation::ready()) << "a scene with enemies needs a navigation section";
+            Vec3 at = ai->object().position();
+            auto nearest = navigation::nearestPoint(at, kReach);
+            EXPECT_TRUE(nearest) << "'" << ai->object().name << "' at " << at.x << ", " << at.y
+                                 << ", " << at.z << " is off the mesh";
+            EXPECT_TRUE(ai->navAgent && ai->navAgent->onNavMesh()) << ai->object().name;
+            EXPECT_TRUE(ai->positionPlayer) << "'" << ai->object().name << "' chases nobody";
+        }
+    }
+    EXPECT_GT(enemies, 0);
 }
 
 }  // namespace
