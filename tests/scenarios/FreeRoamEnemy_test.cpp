@@ -1,0 +1,167 @@
+// A free-roam enemy on the game's own map, played through an input script: the player walks
+// into the sight of the ghoul waiting behind the south-west block, which chases round the
+// block along the navigation mesh, strikes once per entry of its hand, reacts to pistol
+// hits and dies with its agent and colliders off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/Health.h"
+#include "core/navigation.h"
+#include "core/physics.h"
+#include "core/scene.h"
+#include "core/tags.h"
+#include "core/time.h"
+#include "enemy/EnemyAI.h"
+#include "enemy/EnemyAttack.h"
+#include "enemy/EnemyAttackDetection.h"
+#include "enemy/EnemyBehaviorControl.h"
+#include "enemy/EnemyDamage.h"
+#include "enemy/EnemyHealth.h"
+#include "engine/input/InputScript.h"
+#include "engine/world/SceneSwitcher.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+using B = EnemyBehaviorList;
+
+// Strafe west along the south side of the block, then walk north beside its east face; later
+// back out of the dead ghoul's hand and in again.
+constexpr const char* kScript = R"({"events": [
+  {"at": 0.5, "axis": "Horizontal", "value": -1}, {"at": 9.3, "axis": "Horizontal", "value": 0},
+  {"at": 9.5, "axis": "Vertical", "value": 1}, {"at": 10.2, "axis": "Vertical", "value": 0},
+  {"at": 32.0, "axis": "Vertical", "value": -1}, {"at": 33.3, "axis": "Vertical", "value": 1},
+  {"at": 34.0, "axis": "Vertical", "value": 0}
+]})";
+
+// Counts the player's entries into the volume it sits on.
+class EntrySpy : public Component {
+public:
+    int entries = 0;
+    void onTriggerEntered(Collider& other) override {
+        if (other.object().tag == tags::Player) ++entries;
+    }
+};
+
+struct FreeRoamEnemyScenario : ::testing::Test {
+    std::unique_ptr<test::TestEngine> t;
+    void SetUp() override {
+        t = std::make_unique<test::TestEngine>(test::TestEngineOptions{5, {}, true});
+        std::string error;
+        ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
+        auto script = engine::InputScript::parse(kScript, "enemy.json", error);
+        ASSERT_TRUE(script) << error;
+        t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+    }
+};
+
+// The pistol's damage per hit (the hitscan's `gunDamage`). The map's pistol does not fire
+// yet, so the test hits the ghoul's body part the way a shot does.
+constexpr int kPistolDamage = 1;
+
+// A ground footprint, from an object's box collider.
+struct Footprint {
+    float minX, maxX, minZ, maxZ;
+    bool contains(Vec3 p) const { return p.x > minX && p.x < maxX && p.z > minZ && p.z < maxZ; }
+};
+
+Footprint footprintOf(const Object& o) {
+    const auto* box = o.component<BoxCollider>();
+    Vec3 c = o.position();
+    return {c.x - box->size.x / 2, c.x + box->size.x / 2, c.z - box->size.z / 2,
+            c.z + box->size.z / 2};
+}
+
+float offLine(Vec3 p, Vec3 a, Vec3 b) {
+    Vec3 d{b.x - a.x, 0, b.z - a.z};
+    float len = std::sqrt(d.x * d.x + d.z * d.z);
+    return std::abs((p.x - a.x) * d.z - (p.z - a.z) * d.x) / len;
+}
+
+TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReactsToHitsAndDies) {
+    Object* player = findWithTag("Player");
+    Object* ghoul = findObject("Ghoul Lurker");
+    Object* block = findObject("Building0");
+    ASSERT_TRUE(player && ghoul && block);
+    auto* ai = ghoul->component<EnemyAI>();
+    auto* health = player->component<Health>();
+    auto* life = ghoul->component<EnemyHealth>();
+    Object* hand = ghoul->find("Hand");
+    ASSERT_TRUE(ai && health && life && hand);
+    auto& entries = hand->addComponent<EntrySpy>();
+    const int strike = hand->component<EnemyAttack>()->Damage;
+    const Footprint footprint = footprintOf(*block);
+    const Vec3 lair = ghoul->position();
+    B& behaviour = ai->enemyBehContrl->CurrentBehavior;
+
+    // Waiting: the block stands between the ghoul and the player's start.
+    while (!ai->playerVisible() && gameTime() < 12) {
+        t->frames(1);
+        EXPECT_EQ(ghoul->position(), lair) << "at " << gameTime();
+    }
+    ASSERT_TRUE(ai->playerVisible()) << "the walk never came within its sight";
+    EXPECT_GT(gameTime(), 8.0) << "seen only at the block's east corner";
+
+    // The chase: round the block on the mesh, never through it.
+    float farthestOffLine = 0;
+    int inside = 0;
+    const Vec3 target = player->position();
+    while (!ai->attackDetection->attack && gameTime() < 30) {
+        t->frames(1);
+        inside += footprint.contains(ghoul->position());
+        farthestOffLine = std::max(farthestOffLine, offLine(ghoul->position(), lair, target));
+    }
+    ASSERT_TRUE(ai->attackDetection->attack) << "the ghoul never reached the player";
+    EXPECT_EQ(inside, 0) << "frames the ghoul stood inside the block";
+    EXPECT_GT(farthestOffLine, 5.0f) << "the straight line crosses the block; the path does not";
+
+    // Strikes: the hand takes its damage once per entry of the player, not per tick.
+    while (entries.entries == 0 && gameTime() < 35) t->frames(1);
+    t->seconds(2);
+    ASSERT_GT(entries.entries, 0) << "the hand never reached the player";
+    EXPECT_EQ(health->health, 100 - strike * entries.entries);
+    EXPECT_GT(health->health, 0);
+
+    // Pistol hits, half a second apart: each answered on the next tick with the reaction.
+    auto* body = ghoul->find("Body")->component<EnemyDamage>();
+    const int startHealth = life->health;
+    int hits = 0;
+    while (life->health > 0 && hits < 20) {
+        body->SetDamage(kPistolDamage);
+        ++hits;
+        if (life->health > 0) {
+            // The flag is cleared by the decision that answers it.
+            for (int f = 0; f < 10 && ai->Hited; ++f) t->frames(1);
+            EXPECT_FALSE(ai->Hited);
+            EXPECT_EQ(behaviour, B::GetHit) << "hit " << hits;
+            t->seconds(0.5);
+        }
+    }
+    const int perHit = kPistolDamage + body->damage;
+    EXPECT_EQ(hits, (startHealth + perHit - 1) / perHit) << "hits of " << perHit;
+
+    // Death: on the next tick and every tick after, with agent and colliders off and the
+    // hand harmless, also when the player walks out of it and back in.
+    int afterDeath = health->health;
+    int entriesAtDeath = entries.entries;
+    Vec3 corpse = ghoul->position();
+    ASSERT_LT(gameTime(), 31.5) << "the script's walk through the corpse starts at 32 s";
+    while (gameTime() < 35) {
+        t->frames(1);
+        ASSERT_EQ(behaviour, B::Dead) << "at " << gameTime();
+        ASSERT_FALSE(ai->navAgent->enabled());
+        for (Ref<Collider>& c : life->colliderList) ASSERT_FALSE(c->enabled());
+        ASSERT_EQ(ghoul->position(), corpse);
+    }
+    EXPECT_GT(entries.entries, entriesAtDeath) << "the player walked out of the hand and back";
+    EXPECT_EQ(health->health, afterDeath) << "a dead ghoul strikes nothing";
+}
+
+}  // namespace
+}  // namespace rs
