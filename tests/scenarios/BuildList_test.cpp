@@ -33,8 +33,10 @@ TEST(BuildList, EverySpawnPointOfEveryLevelIsWithinReachOfTheNavigationMesh) {
     EXPECT_GT(levels, 0);  // the run's levels were found and checked
 }
 
-// A free-roam enemy placed off the mesh would be moved onto it, or stand for good.
-TEST(BuildList, EveryFreeRoamEnemyStandsWithinReachOfTheNavigationMesh) {
+// A free-roam enemy placed off the mesh would be moved onto it, or stand for good; one on a
+// patch of mesh the player's cannot reach would never come. Standing targets (no mesh use)
+// are left out.
+TEST(BuildList, EveryFreeRoamEnemyStandsOnTheMeshAndCanWalkToThePlayer) {
     constexpr float kReach = 1.0f;  // metres from the enemy's feet to the nearest mesh point
     test::TestEngine t{test::TestEngineOptions{1, {}, true}};
     int enemies = 0;
@@ -44,14 +46,20 @@ TEST(BuildList, EveryFreeRoamEnemyStandsWithinReachOfTheNavigationMesh) {
         ASSERT_TRUE(t.engine().scenes().loadNow(name, error)) << error;
         t.frames(1);  // agents are placed on the mesh by the first update
         for (EnemyAI* ai : findComponents<EnemyAI>(true)) {
+            if (!ai->navMeshEnable) continue;
             ++enemies;
             ASSERT_TRUE(navigation::ready()) << "a scene with enemies needs a navigation section";
+            const std::string who = "'" + ai->object().name + "'";
             Vec3 at = ai->object().position();
-            auto nearest = navigation::nearestPoint(at, kReach);
-            EXPECT_TRUE(nearest) << "'" << ai->object().name << "' at " << at.x << ", " << at.y
-                                 << ", " << at.z << " is off the mesh";
-            EXPECT_TRUE(ai->navAgent && ai->navAgent->onNavMesh()) << ai->object().name;
-            EXPECT_TRUE(ai->positionPlayer) << "'" << ai->object().name << "' chases nobody";
+            EXPECT_TRUE(navigation::nearestPoint(at, kReach))
+                << who << " at " << at.x << ", " << at.y << ", " << at.z << " is off the mesh";
+            EXPECT_TRUE(ai->navAgent && ai->navAgent->onNavMesh()) << who;
+            if (!ai->positionPlayer) {
+                ADD_FAILURE() << who << " chases nobody";
+                continue;
+            }
+            auto walk = navigation::findPath(at, ai->positionPlayer->position());
+            EXPECT_TRUE(walk && walk->complete) << who << " cannot walk to the player";
         }
     }
     EXPECT_GT(enemies, 0);
