@@ -1,7 +1,7 @@
 // A free-roam enemy on the game's own map, played through an input script: the player walks
 // into the sight of the ghoul waiting behind the south-west block, which chases round the
-// block along the navigation mesh, strikes once per entry of its hand, reacts to pistol
-// hits and dies with its agent and colliders off.
+// block along the navigation mesh, strikes once per entry of its hand, reacts to every hit of
+// the pistol the player turns round and fires, and dies with its agent and colliders off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,17 +25,22 @@
 #include "engine/input/InputScript.h"
 #include "engine/world/SceneSwitcher.h"
 #include "support/TestEngine.h"
+#include "weapons/GunControlSystem.h"
 
 namespace rs {
 namespace {
 
 using B = EnemyBehaviorList;
 
-// Strafe west along the south side of the block, then walk north beside its east face; later
-// back out of the dead ghoul's hand and in again.
+// Strafe west along the south side of the block and walk north beside its east face; once
+// struck, turn round ("Mouse X" at 0.5 turns a degree a frame) and fire the pistol once a
+// second; later back out of the dead ghoul's hand and walk in again.
 constexpr const char* kScript = R"({"events": [
   {"at": 0.5, "axis": "Horizontal", "value": -1}, {"at": 9.3, "axis": "Horizontal", "value": 0},
   {"at": 9.5, "axis": "Vertical", "value": 1}, {"at": 10.2, "axis": "Vertical", "value": 0},
+  {"at": 22.0, "axis": "Mouse X", "value": 0.5}, {"at": 25.0, "axis": "Mouse X", "value": 0},
+  {"at": 25.5, "tap": "Fire1"}, {"at": 26.5, "tap": "Fire1"}, {"at": 27.5, "tap": "Fire1"},
+  {"at": 28.5, "tap": "Fire1"}, {"at": 29.5, "tap": "Fire1"}, {"at": 30.5, "tap": "Fire1"},
   {"at": 32.0, "axis": "Vertical", "value": -1}, {"at": 33.3, "axis": "Vertical", "value": 1},
   {"at": 34.0, "axis": "Vertical", "value": 0}
 ]})";
@@ -60,10 +65,6 @@ struct FreeRoamEnemyScenario : ::testing::Test {
         t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
     }
 };
-
-// The pistol's damage per hit (the hitscan's `gunDamage`). The map's pistol does not fire
-// yet, so the test hits the ghoul's body part the way a shot does.
-constexpr int kPistolDamage = 1;
 
 // A ground footprint, from an object's box collider.
 struct Footprint {
@@ -128,28 +129,33 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
     EXPECT_EQ(health->health, 100 - strike * entries.entries);
     EXPECT_GT(health->health, 0);
 
-    // Pistol hits, half a second apart: each answered on the next tick with the reaction.
-    auto* body = ghoul->find("Body")->component<EnemyDamage>();
-    const int startHealth = life->health;
-    int hits = 0;
-    while (life->health > 0 && hits < 20) {
-        body->SetDamage(kPistolDamage);
+    // Pistol hits: each costs the gun's damage plus the part's own, and is answered on the
+    // next tick with the hit reaction.
+    ASSERT_LT(gameTime(), 21.5) << "the turn starts at 22 s";
+    const int gun = player->find("Main Camera/HandsGun")->component<GunControlSystem>()->gunDamage;
+    const int body = gun + ghoul->find("Body")->component<EnemyDamage>()->damage;
+    const int head = gun + ghoul->find("Head")->component<EnemyDamage>()->damage;
+    int hits = 0, before = life->health;
+    while (life->health > 0 && gameTime() < 31.5) {
+        t->frames(1);
+        if (life->health == before) continue;
         ++hits;
-        if (life->health > 0) {
-            // The flag is cleared by the decision that answers it.
-            for (int f = 0; f < 10 && ai->Hited; ++f) t->frames(1);
-            EXPECT_FALSE(ai->Hited);
-            EXPECT_EQ(behaviour, B::GetHit) << "hit " << hits;
-            t->seconds(0.5);
-        }
+        int cost = before - life->health;
+        before = life->health;
+        EXPECT_TRUE(cost == body || cost == head) << "a hit cost " << cost;
+        if (life->health <= 0) break;
+        for (int f = 0; f < 10 && ai->Hited; ++f) t->frames(1);
+        EXPECT_FALSE(ai->Hited);
+        EXPECT_EQ(behaviour, B::GetHit) << "hit " << hits;
     }
-    const int perHit = kPistolDamage + body->damage;
-    EXPECT_EQ(hits, (startHealth + perHit - 1) / perHit) << "hits of " << perHit;
+    ASSERT_LE(life->health, 0) << "the pistol landed " << hits << " hits";
+    EXPECT_GE(hits, 2);
 
     // Death: on the next tick and every tick after, with agent and colliders off and the
     // hand harmless, also when the player walks out of it and back in.
     int afterDeath = health->health;
     int entriesAtDeath = entries.entries;
+    EXPECT_EQ(afterDeath, 100 - strike * entriesAtDeath) << "one strike per entry, to the end";
     Vec3 corpse = ghoul->position();
     ASSERT_LT(gameTime(), 31.5) << "the script's walk through the corpse starts at 32 s";
     while (gameTime() < 35) {
