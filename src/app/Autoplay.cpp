@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include "autopilot/FreeRoamAutopilot.h"
+#include "autopilot/FreeRoamSight.h"
+#include "autopilot/RunAutopilot.h"
 #include "run/GameController.h"
 
 namespace rs::app {
@@ -39,15 +42,21 @@ RunProbe runProbe() {
 // The autopilot looks after the frame's scene loads, as a player sees the next frame.
 class AutopilotDriver : public engine::EngineModule {
 public:
-    AutopilotDriver(RunProbe probe, std::ostream& out) : pilot(std::move(probe), out) {}
-    void endOfFrame() override { pilot.afterFrame(); }
-    RunAutopilot pilot;
+    explicit AutopilotDriver(std::unique_ptr<Autopilot> p) : pilot(std::move(p)) {}
+    void endOfFrame() override { pilot->afterFrame(); }
+    std::unique_ptr<Autopilot> pilot;
 };
 
 }  // namespace
 
-RunAutopilot& installRunAutopilot(engine::Engine& engine, std::ostream& out) {
-    return engine.addModule(std::make_unique<AutopilotDriver>(runProbe(), out)).pilot;
+Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene,
+                            std::ostream& out) {
+    std::unique_ptr<Autopilot> pilot;
+    if (firstScene == kFreeRoamScene)
+        pilot = std::make_unique<FreeRoamAutopilot>(freeRoamSight(), out);
+    else
+        pilot = std::make_unique<RunAutopilot>(runProbe(), out);
+    return *engine.addModule(std::make_unique<AutopilotDriver>(std::move(pilot))).pilot;
 }
 
 }  // namespace rs::app

@@ -1,13 +1,17 @@
 #pragma once
-// --autoplay: the run's autopilot, told about the run by its components and called at the end
-// of every frame.
+// --autoplay: the autopilot of the kind of play the first scene starts (the free-roam one on
+// "FreeRoam", the run's otherwise), told about the game by its components and called at the
+// end of every frame.
 #include <ostream>
+#include <string_view>
 
-#include "autopilot/RunAutopilot.h"
+#include "autopilot/Autopilot.h"
 #include "engine/Engine.h"
 
 namespace rs::app {
 
-RunAutopilot& installRunAutopilot(engine::Engine& engine, std::ostream& out);
+inline constexpr std::string_view kFreeRoamScene = "FreeRoam";
+
+Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene, std::ostream& out);
 
 }  // namespace rs::app

@@ -105,8 +105,17 @@ int main(int argc, char** argv) {
         if (!o.screenshot.empty()) return 2;
         if (o.play) o.autoplay = true;
     }
-    rs::RunAutopilot* pilot =
-        o.autoplay ? &rs::app::installRunAutopilot(engine, std::cout) : nullptr;
+    std::string first = o.scene;
+    if (first.empty()) {
+        if (engine.scenes().buildList().empty()) {
+            std::cerr << "no scene to start: the build list in " << o.assets
+                      << "/project.json is empty\n";
+            return 2;
+        }
+        first = engine.scenes().buildList().front();
+    }
+    rs::Autopilot* pilot =
+        o.autoplay ? &rs::app::installAutopilot(engine, first, std::cout) : nullptr;
     // A person closes full-screen advertisements; the autopilot lets them close by themselves.
     if (window)
         if (auto* ads = engine.module<rs::engine::AdServiceModule>(); ads && !o.autoplay)
@@ -122,15 +131,6 @@ int main(int argc, char** argv) {
         engine.setInputScript(std::make_unique<rs::engine::InputScript>(std::move(*script)));
     }
 
-    std::string first = o.scene;
-    if (first.empty()) {
-        if (engine.scenes().buildList().empty()) {
-            std::cerr << "no scene to start: the build list in " << o.assets
-                      << "/project.json is empty\n";
-            return 2;
-        }
-        first = engine.scenes().buildList().front();
-    }
     std::string error;
     if (!engine.scenes().loadNow(first, error)) {
         std::cerr << error << "\n";

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/Autopilot.h"
 #include "core/math.h"
 #include "core/object.h"
 #include "core/ref.h"
@@ -41,17 +42,17 @@ struct RunAutopilotSettings {
     float maxDragPixels = 60;   // per frame: a quick finger, not a teleport
 };
 
-class RunAutopilot {
+class RunAutopilot : public Autopilot {
 public:
     RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettings settings = {});
 
     // After the frame: look at what was drawn, then feed the next frame's input.
-    void afterFrame();
+    void afterFrame() override;
     // The run ended before game over (the time or frame limit): the summary line says so.
-    void stopAtTimeLimit();
+    void stopAtTimeLimit() override;
 
     int kills() const { return kills_; }
-    bool finished() const { return finished_; }
+    bool finished() const override { return finished_; }
     // Degrees the view turns per pixel dragged, as measured from the drags so far.
     float degreesPerPixel() const { return degreesPerPixel_; }
 

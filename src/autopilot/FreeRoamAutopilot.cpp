@@ -1,0 +1,411 @@
+#include "autopilot/FreeRoamAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+
+#include "core/input.h"
+#include "core/physics.h"
+#include "core/random.h"
+#include "core/scene.h"
+#include "core/time.h"
+
+namespace rs {
+
+namespace {
+
+constexpr const char* kWeaponButtons[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+constexpr double kSwitchSeconds = 3;   // give up on a weapon button that starts no switch
+constexpr double kThrowSeconds = 4;    // give up on a throw that did not happen
+constexpr double kThrowPause = 6;      // after a throw, time for the blast to do its work
+constexpr double kStuckSeconds = 1;    // walking without getting anywhere this long: jump
+constexpr double kWanderSeconds = 20;  // a wander point not reached by then is dropped
+constexpr float kMapHalfSize = 55;     // wander points are drawn within this of the centre
+constexpr float kEyeReach = 0.5f;      // the crosshair ray starts this far ahead of the eye
+constexpr float kClosest = 3;          // world units: the nearest it walks up to a target
+
+float wrapDegrees(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
+
+// Yaw around up (positive turns right) and pitch (positive looks down) of a direction.
+Vec2 anglesOf(Vec3 d) {
+    float flat = std::hypot(d.x, d.z);
+    return {std::atan2(d.x, d.z) * kRadToDeg, -std::atan2(d.y, flat) * kRadToDeg};
+}
+
+float flatDistance(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+Vec3 flat(Vec3 v) {
+    return {v.x, 0, v.z};
+}
+
+// The object a collider's hit belongs to, up to the root of its tree.
+Object& rootOf(Object& o) {
+    return o.root();
+}
+
+}  // namespace
+
+FreeRoamAutopilot::FreeRoamAutopilot(FreeRoamProbe probe, std::ostream& out,
+                                     FreeRoamAutopilotSettings settings)
+    : probe_(std::move(probe)),
+      out_(out),
+      settings_(std::move(settings)),
+      wallStart_(std::chrono::steady_clock::now()) {}
+
+void FreeRoamAutopilot::afterFrame() {
+    if (finished_) return;
+    FreeRoamSeen seen = probe_ ? probe_() : FreeRoamSeen{};
+    if (!seen.player || !seen.eye) return letGo();  // not on a free-roam map (yet)
+    health_ = seen.health;
+    count(seen);
+    if (seen.health < 1) return finish();
+    bool anyAlive = std::any_of(seen.enemies.begin(), seen.enemies.end(),
+                                [](const EnemySeen& e) { return e.alive && e.body; });
+    if (!known_.empty() && !anyAlive) return finish();
+    decide(seen);
+}
+
+void FreeRoamAutopilot::count(const FreeRoamSeen& seen) {
+    for (const EnemySeen& e : seen.enemies) {
+        if (!e.body) continue;
+        auto it = std::find_if(known_.begin(), known_.end(),
+                               [&](const Ref<Object>& k) { return k.get() == e.body.get(); });
+        std::size_t i = static_cast<std::size_t>(it - known_.begin());
+        if (it == known_.end()) known_.push_back(e.body), dead_.push_back(false);
+        if (!e.alive && !dead_[i]) dead_[i] = true, ++kills_;
+    }
+    // A pickup that is gone was picked up: nothing else takes them off the map.
+    auto gone = std::remove_if(pickupsSeen_.begin(), pickupsSeen_.end(),
+                               [](const Ref<Object>& p) { return !p; });
+    pickups_ += static_cast<int>(pickupsSeen_.end() - gone);
+    pickupsSeen_.erase(gone, pickupsSeen_.end());
+    for (const auto* list : {&seen.ammoBoxes, &seen.aidKits})
+        for (const Ref<Object>& p : *list)
+            if (p && std::none_of(pickupsSeen_.begin(), pickupsSeen_.end(),
+                                  [&](const Ref<Object>& k) { return k.get() == p.get(); }))
+                pickupsSeen_.push_back(p);
+    // Shots: the bullets the weapon in hand lost while its spare magazines stayed as they were
+    // (a reload changes both).
+    if (seen.inHand >= 0) {
+        const WeaponSeen& w = seen.weapons[static_cast<std::size_t>(seen.inHand)];
+        if (seen.inHand == lastInHand_ && w.magazines == lastMagazines_ && w.bullets < lastBullets_)
+            shots_ += lastBullets_ - w.bullets;
+        lastBullets_ = w.bullets, lastMagazines_ = w.magazines;
+    }
+    lastInHand_ = seen.inHand;
+}
+
+void FreeRoamAutopilot::decide(const FreeRoamSeen& seen) {
+    Object& body = *seen.player;
+    Object& eye = *seen.eye;
+    if (timeScale() <= 0) return letGo();
+    chooseTarget(seen, body);
+    goal_ = chooseGoal(seen, body, eye);
+    Held held = handleWeapons(seen, eye);
+    std::optional<Vec3> look;
+    if (Object* t = target_.get()) look = t->position() + Vec3{0, settings_.aimHeight, 0};
+    aim(eye, look);
+    walk(body, eye);
+    feed(held);
+}
+
+void FreeRoamAutopilot::chooseTarget(const FreeRoamSeen& seen, Object& body) {
+    double now = gameTime();
+    Object* current = target_.get();
+    bool currentAlive = false;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.body.get() == current) currentAlive = e.alive;
+    if (currentAlive && now - targetChosen_ < settings_.replanSeconds) return;
+    targetChosen_ = now;
+    Object* best = nullptr;
+    float bestLength = 1e30f;
+    for (const EnemySeen& e : seen.enemies) {
+        if (!e.alive || !e.body) continue;
+        float len = walkLength(body.position(), e.body->position());
+        if (len < bestLength) bestLength = len, best = e.body.get();
+    }
+    if (best != current) engage_ = settings_.engageDistance, unhurtSince_ = -1;
+    target_ = Ref<Object>(best);
+}
+
+float FreeRoamAutopilot::walkLength(Vec3 from, Vec3 to) const {
+    auto path = navigation::findPath(from, to);
+    if (!path || !path->complete) return distance(from, to);
+    return path->length();
+}
+
+std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Object& body,
+                                                  Object& eye) {
+    auto nearest = [&](const std::vector<Ref<Object>>& list) -> std::optional<Vec3> {
+        std::optional<Vec3> best;
+        float bestLength = 1e30f;
+        for (const Ref<Object>& p : list) {
+            if (!p) continue;
+            float len = walkLength(body.position(), p->position());
+            if (len < bestLength) bestLength = len, best = p->position();
+        }
+        return best;
+    };
+    if (seen.health < settings_.lowHealth)
+        if (auto kit = nearest(seen.aidKits)) return kit;
+    bool noSpare = std::none_of(seen.weapons.begin(), seen.weapons.end(), [&](const WeaponSeen& w) {
+        return w.name != settings_.grenade && (w.unlimited || w.magazines > 0);
+    });
+    if (noSpare && !seen.weapons.empty())
+        if (auto box = nearest(seen.ammoBoxes)) return box;
+    if (Object* t = target_.get()) {
+        int health = 0;
+        for (const EnemySeen& e : seen.enemies)
+            if (e.body.get() == t) health = e.health;
+        // Gunfire that does not hurt the target means it stands beyond the gun's reach: step
+        // closer, halving the distance each time, down to a few paces.
+        double now = gameTime();
+        bool gunfire = held_.fire && grenadeFrom_ < 0;
+        if (!gunfire || unhurtSince_ < 0 || health < targetHealthMark_) unhurtSince_ = now;
+        targetHealthMark_ = health;
+        if (now - unhurtSince_ > settings_.unhurtSeconds)
+            engage_ = std::max(kClosest, engage_ * 0.5f), unhurtSince_ = now;
+        float d = distance(eye.position(), t->position());
+        if (d <= engage_ && inSight(eye, *t)) return std::nullopt;
+        return t->position();
+    }
+    if (!known_.empty()) return std::nullopt;
+    return wanderPoint(body.position());
+}
+
+std::optional<Vec3> FreeRoamAutopilot::wanderPoint(Vec3 from) {
+    double now = gameTime();
+    if (wander_ && now - wanderSince_ > kWanderSeconds) wander_.reset();
+    if (!wander_)
+        for (int tries = 0; tries < 8 && !wander_; ++tries) {
+            Vec3 p{randomFloat(-kMapHalfSize, kMapHalfSize), 0,
+                   randomFloat(-kMapHalfSize, kMapHalfSize)};
+            auto on = navigation::nearestPoint(p, 3);
+            auto path = on ? navigation::findPath(from, *on) : std::nullopt;
+            if (path && path->complete) wander_ = on, wanderSince_ = now;
+        }
+    return wander_;
+}
+
+void FreeRoamAutopilot::walk(Object& body, Object& eye) {
+    double now = gameTime();
+    Vec3 at = body.position();
+    jump_ = false;
+    auto stand = [&] {
+        input::feed::axis("Horizontal", 0);
+        input::feed::axis("Vertical", 0);
+        stuckSince_ = -1;
+    };
+    if (!goal_) return stand();
+    if (now - planned_ >= settings_.replanSeconds || flatDistance(*goal_, plannedGoal_) > 1) {
+        auto path = navigation::findPath(at, *goal_);
+        path_ = path ? *path : navigation::Path{};
+        corner_ = path_.corners.empty() ? 0 : 1;
+        planned_ = now;
+        plannedGoal_ = *goal_;
+    }
+    while (corner_ + 1 < path_.corners.size() &&
+           flatDistance(at, path_.corners[corner_]) < settings_.waypointRadius)
+        ++corner_;
+    Vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : *goal_;
+    bool last = corner_ + 1 >= path_.corners.size();
+    if (last && flatDistance(at, next) < 0.3f) {
+        if (wander_ && flatDistance(*wander_, *goal_) < 0.5f) wander_.reset();
+        return stand();
+    }
+    Vec3 d = flat(next - at).normalized();
+    Vec3 f = flat(eye.forward()).normalized(), r = flat(eye.right()).normalized();
+    // The controller walks along the camera's forward laid on the ground, which shortens with
+    // the pitch: the forward push is lengthened to match.
+    float pitch = std::clamp(std::abs(anglesOf(eye.forward()).y), 0.0f, 70.0f) * kDegToRad;
+    float v = dot(d, f) / std::cos(pitch), h = dot(d, r);
+    float big = std::max({std::abs(v), std::abs(h), 1e-3f});
+    input::feed::axis("Horizontal", h / big);
+    input::feed::axis("Vertical", v / big);
+    // Held against something: a jump gets over a kerb, a new plan round the rest.
+    if (flatDistance(at, lastPosition_) > 0.05f || stuckSince_ < 0) stuckSince_ = now;
+    jump_ = now - stuckSince_ > kStuckSeconds;
+    if (jump_) stuckSince_ = now, planned_ = -1e9;
+    lastPosition_ = at;
+}
+
+void FreeRoamAutopilot::aim(Object& eye, std::optional<Vec3> at) {
+    Vec2 have = anglesOf(eye.forward());
+    // Learn how far a unit of the look axes turns the view from the last turn made.
+    if (haveAngles_ && std::abs(lastFed_.x) > 0.2f) {
+        float turned = wrapDegrees(have.x - lastAngles_.x) / lastFed_.x;
+        if (turned > 0.05f && turned < 20) sensitivity_ = sensitivity_ * 0.7f + turned * 0.3f;
+    }
+    Vec2 want = have;
+    if (at) {
+        want = anglesOf(*at - eye.position());
+    } else if (goal_) {
+        want = {anglesOf(flat(*goal_ - eye.position())).x, 0};
+    }
+    float yawError = wrapDegrees(want.x - have.x), pitchError = want.y - have.y;
+    auto step = [&](float degrees) {
+        return std::clamp(degrees * 0.6f, -settings_.maxTurnDegrees, settings_.maxTurnDegrees);
+    };
+    // "Mouse Y" up looks up, and pitch grows downwards.
+    Vec2 fed{step(yawError) / sensitivity_, -step(pitchError) / sensitivity_};
+    input::feed::axis("Mouse X", fed.x);
+    input::feed::axis("Mouse Y", fed.y);
+    lastFed_ = fed;
+    lastAngles_ = have;
+    haveAngles_ = true;
+}
+
+FreeRoamAutopilot::Held FreeRoamAutopilot::handleWeapons(const FreeRoamSeen& seen, Object& eye) {
+    Held held;
+    double now = gameTime();
+    if (seen.inHand < 0 || seen.weapons.empty()) return held;
+    const auto& weapons = seen.weapons;
+    const WeaponSeen& hand = weapons[static_cast<std::size_t>(seen.inHand)];
+    auto indexOf = [&](const std::string& name) {
+        for (std::size_t i = 0; i < weapons.size(); ++i)
+            if (weapons[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    // A weapon button is held until the switch starts (or plainly will not).
+    if (!switchTo_.empty()) {
+        bool started =
+            seen.switching || weapons[static_cast<std::size_t>(seen.inHand)].button == switchTo_;
+        if (started || now - switchSince_ > kSwitchSeconds)
+            switchTo_.clear();
+        else
+            return held.weapon = switchTo_, held;
+    }
+    if (seen.switching) return held;
+    auto drawWeapon = [&](int i) {
+        switchTo_ = weapons[static_cast<std::size_t>(i)].button;
+        switchSince_ = now;
+        held.weapon = switchTo_;
+    };
+    Object* target = target_.get();
+    // A throw under way: aim, let it go, and go back to the weapon held before.
+    if (grenadeFrom_ >= 0) {
+        bool thrown = hand.name == settings_.grenade && hand.bullets < grenadeBullets_;
+        if (thrown || now - grenadeSince_ > kThrowSeconds || !target) {
+            int back = grenadeFrom_;
+            grenadeFrom_ = -1;
+            lastThrow_ = now;
+            if (back != seen.inHand && !weapons[static_cast<std::size_t>(back)].dry())
+                drawWeapon(back);
+            return held;
+        }
+        if (hand.name != settings_.grenade) return held;  // still being drawn
+        Vec2 have = anglesOf(eye.forward());
+        Vec2 want = anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
+        held.fire = std::hypot(wrapDegrees(want.x - have.x), want.y - have.y) < 3;
+        return held;
+    }
+    int grenade = indexOf(settings_.grenade);
+    if (grenade >= 0 && grenade != seen.inHand && now - lastThrow_ > kThrowPause &&
+        weapons[static_cast<std::size_t>(grenade)].bullets > 0 && wantGrenade(seen, *seen.player)) {
+        grenadeFrom_ = seen.inHand;
+        grenadeBullets_ = weapons[static_cast<std::size_t>(grenade)].bullets;
+        grenadeSince_ = now;
+        drawWeapon(grenade);
+        return held;
+    }
+    // Dry: the next weapon along the list that still has something, the grenade last.
+    if (hand.dry() || (hand.name == settings_.grenade && grenadeFrom_ < 0)) {
+        int n = static_cast<int>(weapons.size());
+        for (int k = 1; k < n; ++k) {
+            int i = (seen.inHand + k) % n;
+            if (i != grenade && !weapons[static_cast<std::size_t>(i)].dry()) {
+                drawWeapon(i);
+                return held;
+            }
+        }
+        if (hand.dry() && grenade >= 0 && grenade != seen.inHand &&
+            weapons[static_cast<std::size_t>(grenade)].bullets > 0)
+            drawWeapon(grenade);
+        if (hand.dry()) return held;
+    }
+    if (!hand.unlimited && hand.bullets <= 0 && hand.magazines > 0) {
+        held.recharge = true;  // an empty gun and a spare magazine
+        return held;
+    }
+    held.fire = (hand.unlimited || hand.bullets > 0) && crosshairOnEnemy(eye);
+    return held;
+}
+
+bool FreeRoamAutopilot::wantGrenade(const FreeRoamSeen& seen, Object& body) const {
+    Object* target = target_.get();
+    if (!target) return false;
+    float d = distance(body.position(), target->position());
+    if (d < settings_.throwMin || d > settings_.throwMax) return false;
+    int near = 0;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body &&
+            distance(e.body->position(), target->position()) < settings_.groupRadius)
+            ++near;
+    return near >= settings_.groupSize;
+}
+
+bool FreeRoamAutopilot::crosshairOnEnemy(Object& eye) const {
+    Vec3 forward = eye.forward();
+    auto hit =
+        physics::raycast({eye.position() + forward * kEyeReach, forward}, settings_.fireRange,
+                         physics::defaultQueryMask(), physics::Triggers::Ignore);
+    return hit && hit->collider && hit->collider->object().tag == settings_.hitTag;
+}
+
+bool FreeRoamAutopilot::inSight(Object& eye, Object& enemy) const {
+    Vec3 from = eye.position();
+    Vec3 to = enemy.position() + Vec3{0, settings_.aimHeight, 0};
+    Vec3 d = to - from;
+    float len = d.length();
+    if (len < 1e-3f) return true;
+    auto hit = physics::raycast({from + d * (kEyeReach / len), d * (1 / len)}, len,
+                                physics::defaultQueryMask(), physics::Triggers::Ignore);
+    return !hit || (hit->collider && &rootOf(hit->collider->object()) == &enemy.root());
+}
+
+void FreeRoamAutopilot::feed(const Held& held) {
+    input::feed::button("Fire1", held.fire);
+    input::feed::button("Recharge", held.recharge);
+    for (const char* b : kWeaponButtons) input::feed::button(b, held.weapon == b);
+    input::feed::button("Jump", jump_);
+    held_ = held;
+}
+
+void FreeRoamAutopilot::letGo() {
+    feed({});
+    input::feed::axis("Horizontal", 0);
+    input::feed::axis("Vertical", 0);
+    input::feed::axis("Mouse X", 0);
+    input::feed::axis("Mouse Y", 0);
+    haveAngles_ = false;
+}
+
+void FreeRoamAutopilot::printSummary(const char* ending) {
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    out_ << "autoplay: kills " << kills_ << " of " << known_.size() << ", health " << health_
+         << ", shots " << shots_ << ", pickups " << pickups_ << std::fixed << std::setprecision(1)
+         << ", simulated " << unscaledTime() << " s, wall " << wall << " s" << ending << std::endl;
+}
+
+void FreeRoamAutopilot::finish() {
+    jump_ = false;
+    letGo();
+    finished_ = true;
+    printSummary("");
+    scenes::quit();
+}
+
+void FreeRoamAutopilot::stopAtTimeLimit() {
+    if (finished_) return;
+    finished_ = true;
+    printSummary(", stopped at the time limit");
+}
+
+}  // namespace rs

@@ -1,0 +1,133 @@
+#pragma once
+// The free-roam autopilot plays a map as a person would, through the same virtual input: the
+// look axes turn the view until the target is under the crosshair, the movement axes walk the
+// path the navigation mesh gives towards it, "Fire1" is held while the crosshair ray meets a
+// live enemy, "Recharge" when the gun in hand is empty, a weapon button when it is dry, the
+// hand grenade's button when enemies stand in a group, and the walk turns to a first-aid kit
+// when health is low or to an ammunition box when no spare magazine is left. It never writes a
+// position or a rotation. It stops at the player's death or when every enemy is dead and
+// prints one line: kills, health, shots, pickups, simulated and wall seconds.
+//
+// It sees only core/ (the mesh, rays, transforms, the clock) and the probe (FreeRoamProbe.h).
+// Choices: the target is the live enemy with the shortest walk (the straight distance when no
+// walk is found); the walk stops once the target is within engageDistance and in plain sight,
+// and closes in again when a while of firing has not hurt it; with no enemy on the map it
+// walks to random points of the mesh, so a map without enemies is still played to the limit.
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "autopilot/Autopilot.h"
+#include "autopilot/FreeRoamProbe.h"
+#include "core/math.h"
+#include "core/navigation.h"
+
+namespace rs {
+
+struct FreeRoamAutopilotSettings {
+    std::string grenade = "HandsGrenade";  // the weapon thrown at groups
+    std::string hitTag = "HitedEnemy";     // damageable enemy parts
+    int lowHealth = 50;                    // below it a first-aid kit is worth the walk
+    float engageDistance = 12;             // world units: close enough to stand and fire
+    float fireRange = 60;                  // how far the crosshair ray looks
+    float aimHeight = 1.0f;                // above an enemy's feet: its chest
+    int groupSize = 3;                     // enemies within groupRadius of the target
+    float groupRadius = 4;
+    float throwMin = 5, throwMax = 18;  // a grenade's distances
+    float maxTurnDegrees = 10;          // per frame: a quick thumb, not a teleport
+    float waypointRadius = 0.6f;        // a path corner counts as reached this near
+    double replanSeconds = 0.5;
+    double unhurtSeconds = 3;  // firing this long without hurting the target: close in
+};
+
+class FreeRoamAutopilot : public Autopilot {
+public:
+    FreeRoamAutopilot(FreeRoamProbe probe, std::ostream& out,
+                      FreeRoamAutopilotSettings settings = {});
+
+    void afterFrame() override;
+    void stopAtTimeLimit() override;
+    bool finished() const override { return finished_; }
+
+    // What it has decided, for tests and the summary.
+    Object* target() const { return target_.get(); }
+    std::optional<Vec3> walkGoal() const { return goal_; }
+    int kills() const { return kills_; }
+    int enemiesSeen() const { return static_cast<int>(known_.size()); }
+    int shots() const { return shots_; }
+    int pickups() const { return pickups_; }
+    float lookSensitivity() const { return sensitivity_; }
+
+private:
+    struct Held {
+        bool fire = false, recharge = false;
+        std::string weapon;  // the weapon button held, empty for none
+    };
+
+    void count(const FreeRoamSeen& seen);
+    void decide(const FreeRoamSeen& seen);
+    void chooseTarget(const FreeRoamSeen& seen, Object& body);
+    std::optional<Vec3> chooseGoal(const FreeRoamSeen& seen, Object& body, Object& eye);
+    void walk(Object& body, Object& eye);
+    void aim(Object& eye, std::optional<Vec3> at);
+    Held handleWeapons(const FreeRoamSeen& seen, Object& eye);
+    bool wantGrenade(const FreeRoamSeen& seen, Object& body) const;
+    bool crosshairOnEnemy(Object& eye) const;
+    bool inSight(Object& eye, Object& enemy) const;
+    float walkLength(Vec3 from, Vec3 to) const;
+    std::optional<Vec3> wanderPoint(Vec3 from);
+    void feed(const Held& held);
+    void letGo();
+    void printSummary(const char* ending);
+    void finish();
+
+    FreeRoamProbe probe_;
+    std::ostream& out_;
+    FreeRoamAutopilotSettings settings_;
+    std::chrono::steady_clock::time_point wallStart_;
+    bool finished_ = false;
+    int health_ = 0;
+
+    // Counting.
+    std::vector<Ref<Object>> known_;  // every enemy seen, alive or dead
+    std::vector<bool> dead_;
+    std::vector<Ref<Object>> pickupsSeen_;
+    int kills_ = 0, shots_ = 0, pickups_ = 0;
+    int lastInHand_ = -1, lastBullets_ = 0, lastMagazines_ = 0;
+
+    // Walking.
+    Ref<Object> target_;
+    double targetChosen_ = -1e9;
+    std::optional<Vec3> goal_;
+    navigation::Path path_;
+    std::size_t corner_ = 0;
+    double planned_ = -1e9;
+    Vec3 plannedGoal_;
+    Vec3 lastPosition_;
+    double stuckSince_ = -1;
+    std::optional<Vec3> wander_;
+    double wanderSince_ = 0;
+    float engage_ = 0;  // the engage distance for this target
+    int targetHealthMark_ = 0;
+    double unhurtSince_ = -1;
+    bool jump_ = false;
+
+    // Looking: degrees the view turns per unit of the look axes, learnt from the turns made.
+    float sensitivity_ = 2;
+    Vec2 lastFed_;
+    Vec2 lastAngles_;
+    bool haveAngles_ = false;
+
+    // Weapons.
+    Held held_;
+    std::string switchTo_;
+    double switchSince_ = 0;
+    int grenadeFrom_ = -1;  // the weapon to go back to after a throw, -1 when not throwing
+    int grenadeBullets_ = 0;
+    double grenadeSince_ = 0;
+    double lastThrow_ = -1e9;
+};
+
+}  // namespace rs

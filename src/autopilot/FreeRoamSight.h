@@ -1,0 +1,11 @@
+#pragma once
+// The free-roam autopilot's probe, read from the game's own components: the player's Health,
+// its weapon switcher and magazines, every enemy's health, the ammunition boxes and first-aid
+// kits. Only this file knows those components; the autopilot sees the plain records.
+#include "autopilot/FreeRoamProbe.h"
+
+namespace rs {
+
+FreeRoamProbe freeRoamSight();
+
+}  // namespace rs
