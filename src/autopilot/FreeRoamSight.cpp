@@ -6,6 +6,7 @@
 #include "character/WeaponAmmo.h"
 #include "core/render.h"
 #include "core/scene.h"
+#include "enemy/EnemyAI.h"
 #include "enemy/EnemyHealth.h"
 #include "props/ArmoredBox.h"
 #include "props/FirstAidKit.h"
@@ -45,9 +46,12 @@ FreeRoamProbe freeRoamSight() {
         }
         if (!seen.eye)
             if (Camera* camera = render::mainCamera()) seen.eye = Ref<Object>(&camera->object());
-        for (EnemyHealth* enemy : findComponents<EnemyHealth>())
+        for (EnemyHealth* enemy : findComponents<EnemyHealth>()) {
+            // A practice dummy: its AI never sees the player, so it is a target, not an enemy.
+            if (const EnemyAI* ai = enemy->component<EnemyAI>(); ai && !ai->navMeshEnable) continue;
             seen.enemies.push_back(
                 {Ref<Object>(&enemy->object()), enemy->health > 0, enemy->health});
+        }
         for (ArmoredBox* box : findComponents<ArmoredBox>())
             seen.ammoBoxes.emplace_back(&box->object());
         for (FirstAidKit* kit : findComponents<FirstAidKit>())
