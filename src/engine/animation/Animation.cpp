@@ -36,16 +36,23 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     AnimatorRun run;
     run.controller = &controller;
     run.steps = controller.steps.data();
+    run.posed = !controller.parts.empty();
+    posedCount_ += run.posed ? 1 : 0;
     for (std::size_t i = 0; i < controller.parameters.size(); ++i)
         if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
     runs_.push_back(run);
-    owners_.push_back({&animator, std::vector<AnimatorLayerRun>(controller.layers.size() - 1)});
+    Owner owner;
+    owner.animator = &animator;
+    owner.layers.resize(controller.layers.size() - 1);
+    owners_.push_back(std::move(owner));
 }
 
 void AnimationModule::release(Animator& animator) {
     if (animator.runSlot < 0) return;
     std::size_t slot = static_cast<std::size_t>(animator.runSlot);
     runs_[slot].live = false;
+    posedCount_ -= runs_[slot].posed ? 1 : 0;
+    runs_[slot].posed = false;
     owners_[slot].animator = nullptr;
     animator.runSlot = -1;
     ++released_;
@@ -128,6 +135,50 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     }
     updating_ = false;
     if (released_ > 0) compact();
+    // After the events, so a part an event destroyed is not touched; in frozen time too, so a
+    // state entered by play() shows its first pose.
+    if (posedCount_ > 0)
+        for (std::size_t i = 0; i < runs_.size(); ++i)
+            if (runs_[i].live && runs_[i].posed) pose(i);
+}
+
+void AnimationModule::bindParts(std::size_t slot) {
+    Owner& owner = owners_[slot];
+    owner.partsBound = true;
+    const AnimatorController& c = *runs_[slot].controller;
+    Object& self = owner.animator->object();
+    for (const std::string& path : c.parts) {
+        Part part;
+        if (Object* o = self.find(path)) {
+            part = {o, o->localPosition(), o->localScale(), o->localRotation()};
+        } else {
+            engine_.log().write(Log::Level::Warning, "Animator on object '" + self.name +
+                                                         "': no child '" + path +
+                                                         "' for a clip of " + c.path);
+        }
+        owner.parts.push_back(part);
+    }
+}
+
+void AnimationModule::pose(std::size_t slot) {
+    if (!owners_[slot].partsBound) bindParts(slot);
+    const AnimatorController& c = *runs_[slot].controller;
+    std::vector<Part>& parts = owners_[slot].parts;
+    for (std::size_t l = 0; l < c.layers.size(); ++l) {
+        const AnimLayer& layer = c.layers[l];
+        if (layer.parts.empty()) continue;
+        const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owners_[slot].layers[l - 1];
+        poseLayer(layer, run, c.parts.size(), pose_, poseScratch_);
+        for (int p : layer.parts) {
+            Part& part = parts[p];
+            Object* o = part.object.get();
+            if (!o) continue;
+            const PartPose& off = pose_[p];
+            o->setLocalPosition(part.position + off.position);
+            o->setLocalRotation(part.rotation * off.rotation);
+            o->setLocalScale(scale(part.scale, off.scale));
+        }
+    }
 }
 
 void installAnimation(Engine& engine) {

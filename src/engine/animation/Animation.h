@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/animator.h"
+#include "core/ref.h"
 #include "engine/Engine.h"
+#include "engine/animation/AnimClips.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/world/Resources.h"
 
@@ -22,6 +24,7 @@ struct AnimatorRun {
     uint64_t parameters = 0;
     AnimatorLayerRun base;  // layer 0
     bool live = false;      // enabled and active
+    bool posed = false;     // the controller has clips
     const AnimatorController* controller = nullptr;
 };
 
@@ -45,6 +48,8 @@ private:
     void compact();
     void advanceAll(std::size_t slot, float scaledDelta);
     void fireEvents(std::size_t slot);
+    void bindParts(std::size_t slot);
+    void pose(std::size_t slot);
 
     Engine& engine_;
     Resources files_;  // only for its path rules, rooted at assets/animators
@@ -54,12 +59,23 @@ private:
     };
     std::map<std::string, Cached, std::less<>> cache_;
     std::vector<AnimatorRun> runs_;
+    // A model part a clip moves, found on the animator's first pose; an empty handle (a path
+    // that names no child, or a part destroyed since) is left alone.
+    struct Part {
+        Ref<Object> object;
+        Vec3 position, scale;
+        Quat rotation;
+    };
     struct Owner {
         Animator* animator = nullptr;          // null once released
         std::vector<AnimatorLayerRun> layers;  // layers after the first
+        std::vector<Part> parts;               // per controller part, once bound
+        bool partsBound = false;
     };
     std::vector<Owner> owners_;  // parallel to runs_
     std::size_t released_ = 0;
+    std::size_t posedCount_ = 0;  // bound animators whose controllers have clips
+    std::vector<PartPose> pose_, poseScratch_;
     bool updating_ = false;
     std::vector<const std::string*> events_;
 };

@@ -136,6 +136,77 @@ void readConditions(const json& t, const std::string& ptr, AnimatorController& c
     }
 }
 
+// A part is a path of child names below the animator's object: never the object itself.
+int clipPart(const json& j, const std::string& ptr, AnimatorController& c) {
+    std::string path = text(j, ptr);
+    if (path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos)
+        fail(ptr, "'" + excerpt(path) + "' is not a path of child names (\"Model/Arm\")");
+    auto it = std::find(c.parts.begin(), c.parts.end(), path);
+    if (it != c.parts.end()) return static_cast<int>(it - c.parts.begin());
+    if (c.parts.size() == kMaxClipParts)
+        fail(ptr, "a controller's clips move at most " + std::to_string(kMaxClipParts) + " parts");
+    c.parts.push_back(path);
+    return static_cast<int>(c.parts.size() - 1);
+}
+
+// Keys are [time, x, y, z]; a rotation's x, y, z are Euler degrees, stored as a quaternion.
+void readKeys(const json& list, const std::string& ptr, ClipChannel channel, AnimLayer& layer) {
+    array(list, ptr);
+    if (list.empty()) fail(ptr, "a channel needs at least one key");
+    if (list.size() > kMaxClipKeys)
+        fail(ptr, "a channel has at most " + std::to_string(kMaxClipKeys) + " keys");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string kptr = ptr + "/" + std::to_string(i);
+        const json& k = array(list[i], kptr);
+        if (k.size() != 4) fail(kptr, "a key is [time, x, y, z]");
+        ClipKey key;
+        key.time = number(k[0], kptr + "/0", 0, 1);
+        if (i > 0 && key.time <= layer.keys.back().time)
+            fail(kptr + "/0", "key times must increase");
+        Vec3 v{number(k[1], kptr + "/1", -1e6f, 1e6f), number(k[2], kptr + "/2", -1e6f, 1e6f),
+               number(k[3], kptr + "/3", -1e6f, 1e6f)};
+        if (channel == ClipChannel::Rotation) {
+            Quat q = Quat::euler(v);
+            key.value[0] = q.x, key.value[1] = q.y, key.value[2] = q.z, key.value[3] = q.w;
+        } else {
+            key.value[0] = v.x, key.value[1] = v.y, key.value[2] = v.z;
+        }
+        layer.keys.push_back(key);
+    }
+}
+
+void readClip(const json& clip, const std::string& ptr, AnimLayer& layer, AnimatorController& c) {
+    array(clip, ptr);
+    if (clip.size() > kMaxClipTracks)
+        fail(ptr, "a clip has at most " + std::to_string(kMaxClipTracks) + " tracks");
+    std::size_t first = layer.tracks.size();
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        std::string tptr = ptr + "/" + std::to_string(i);
+        const json& t = clip[i];
+        onlyKeys(t, tptr, {"object", "position", "rotation", "scale"});
+        int part = clipPart(required(t, tptr, "object"), tptr + "/object", c);
+        for (std::size_t k = first; k < layer.tracks.size(); ++k)
+            if (layer.tracks[k].part == part)
+                fail(tptr + "/object", "a second track for '" + excerpt(c.parts[part]) + "'");
+        std::size_t before = layer.tracks.size();
+        const std::pair<const char*, ClipChannel> channels[] = {{"position", ClipChannel::Position},
+                                                                {"rotation", ClipChannel::Rotation},
+                                                                {"scale", ClipChannel::Scale}};
+        for (auto [key, channel] : channels) {
+            const json* keys = optional(t, key);
+            if (!keys) continue;
+            ClipTrack track{part, channel, static_cast<int>(layer.keys.size()), 0};
+            readKeys(*keys, tptr + "/" + key, channel, layer);
+            track.keyEnd = static_cast<int>(layer.keys.size());
+            layer.tracks.push_back(track);
+        }
+        if (layer.tracks.size() == before)
+            fail(tptr, "a track needs 'position', 'rotation' or 'scale'");
+        if (std::find(layer.parts.begin(), layer.parts.end(), part) == layer.parts.end())
+            layer.parts.push_back(part);
+    }
+}
+
 // Target names are resolved after all states of the layer are known.
 struct PendingTarget {
     std::size_t transition;
@@ -168,13 +239,14 @@ void readTransition(const json& t, const std::string& ptr, bool anyState, AnimLa
 
 void readState(const json& s, const std::string& ptr, AnimLayer& layer, AnimatorController& c,
                std::vector<PendingTarget>& targets) {
-    onlyKeys(s, ptr, {"name", "length", "loop", "speed", "events", "transitions"});
+    onlyKeys(s, ptr, {"name", "length", "loop", "speed", "events", "transitions", "clip"});
     AnimState st;
     st.name = text(required(s, ptr, "name"), ptr + "/name");
     if (st.name.find('.') != std::string::npos)
         fail(ptr + "/name", "a state name has no '.' (it separates the layer path)");
     for (auto& other : layer.states)
-        if (other.name == st.name) fail(ptr + "/name", "duplicate state '" + excerpt(st.name) + "'");
+        if (other.name == st.name)
+            fail(ptr + "/name", "duplicate state '" + excerpt(st.name) + "'");
     st.length = number(required(s, ptr, "length"), ptr + "/length", 1e-4f, 1e6f);
     if (const json* l = optional(s, "loop")) st.loop = flag(*l, ptr + "/loop");
     if (const json* v = optional(s, "speed")) st.speed = number(*v, ptr + "/speed", 0, 1e4f);
@@ -194,6 +266,9 @@ void readState(const json& s, const std::string& ptr, AnimLayer& layer, Animator
     st.eventEnd = static_cast<int>(layer.events.size());
     std::stable_sort(layer.events.begin() + st.eventBegin, layer.events.end(),
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
+    st.trackBegin = static_cast<int>(layer.tracks.size());
+    if (const json* clip = optional(s, "clip")) readClip(*clip, ptr + "/clip", layer, c);
+    st.trackEnd = static_cast<int>(layer.tracks.size());
     st.transitionBegin = static_cast<int>(layer.transitions.size());
     if (const json* list = optional(s, "transitions")) {
         array(*list, ptr + "/transitions");

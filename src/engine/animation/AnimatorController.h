@@ -38,6 +38,22 @@ struct AnimEvent {
     std::string operation;
 };
 
+// One key of a clip channel: `time` is a fraction of one cycle; `value` holds x, y, z of a
+// position offset or a scale factor, or the x, y, z, w of a rotation quaternion.
+struct ClipKey {
+    float time = 0;
+    float value[4] = {0, 0, 0, 1};
+};
+
+enum class ClipChannel : uint8_t { Position, Rotation, Scale };
+
+// One channel of one model part in one state's clip; keys are [keyBegin, keyEnd) of the layer.
+struct ClipTrack {
+    int part = 0;  // index into AnimatorController::parts
+    ClipChannel channel = ClipChannel::Position;
+    int keyBegin = 0, keyEnd = 0;
+};
+
 struct AnimState {
     std::string name;
     float length = 1;  // seconds
@@ -46,6 +62,7 @@ struct AnimState {
     float rate = 1;  // speed / length: normalised time per second
     int transitionBegin = 0, transitionEnd = 0;
     int eventBegin = 0, eventEnd = 0;
+    int trackBegin = 0, trackEnd = 0;  // the state's clip
 };
 
 // One state as the common update needs it. Most frames of most animators only advance time
@@ -76,18 +93,27 @@ struct AnimLayer {
     std::vector<AnimTransition> transitions;  // any-state ones first, then per state
     int anyEnd = 0;                           // any-state transitions are [0, anyEnd)
     std::vector<AnimEvent> events;            // per state, each range sorted by time
+    std::vector<ClipTrack> tracks;            // per state
+    std::vector<ClipKey> keys;                // per track, sorted by time
+    std::vector<int> parts;                   // the parts any clip of the layer moves
 
     int findState(std::string_view asked) const;
 };
 
 // Parameters are bits of one word: an animator's whole parameter state is 8 bytes.
 constexpr int kMaxAnimParameters = 64;
+// Clip limits: model parts per controller, tracks per clip, keys per channel.
+constexpr int kMaxClipParts = 64;
+constexpr int kMaxClipTracks = 64;
+constexpr int kMaxClipKeys = 256;
 
 struct AnimatorController {
     std::string path;  // the file, for messages
     std::vector<AnimParameter> parameters;
     std::vector<AnimLayer> layers;
     std::vector<AnimCondition> conditions;
+    // The child objects the clips move, as paths below the animator's object.
+    std::vector<std::string> parts;
     // Layer 0's states as the common update reads them. With more layers no step decides an
     // update alone: it has to go through every layer.
     std::vector<AnimStep> steps;
