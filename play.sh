@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds what is missing, then plays the game: in a window at the main menu when a display is
-# available, otherwise headless with the autopilot (--play). Arguments go to the game binary
-# instead, for example ./play.sh --window --autoplay to watch the autopilot. The game runs in
-# the folder it was started from, so relative paths in the arguments (--report run.json) are
-# the caller's; the assets are the project's own unless --assets is given.
+# Builds what is missing, then plays the game: in a window when a display is available,
+# otherwise headless with the autopilot of the scene's kind of play (--play): the run's from
+# the main menu, the free-roam one with --scene FreeRoam. Arguments go to the game binary, with
+# --play added unless they choose the mode themselves (--headless, --window, --autoplay,
+# --screenshot), for example ./play.sh --window --autoplay to watch the autopilot. The game
+# runs in the folder it was started from, so relative paths in the arguments (--report
+# run.json) are the caller's; the assets are the project's own unless --assets is given.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 (
@@ -12,7 +14,14 @@ root="$(cd "$(dirname "$0")" && pwd)"
     cmake --preset release >/dev/null
     cmake --build --preset release --target railstrike
 )
-[ $# -gt 0 ] || set -- --play
+mode=--play
+for arg in "$@"; do
+    case "$arg" in
+        --play | --headless | --window | --autoplay | --screenshot | --screenshot=* | -h | --help)
+            mode= ;;
+    esac
+done
+[ -z "$mode" ] || set -- "$mode" "$@"
 for arg in "$@"; do
     case "$arg" in --assets | --assets=*) exec "$root/build/release/src/app/railstrike" "$@" ;; esac
 done

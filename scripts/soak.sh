@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Plays N headless autopilot runs back to back on the sanitizer build (the debug preset), each
-# with its own seed and preference store, and prints soak.runs, soak.failures and the largest
-# resident memory of one run. A run fails when it exits non-zero, prints no autopilot summary
-# line or takes longer than SOAK_TIMEOUT seconds of wall time (default 900). The log of each
-# failed run is kept under build/soak/.
+# Plays headless autopilot runs back to back on the sanitizer build (the debug preset): for each
+# of N seeds a run from the main menu (the run's autopilot) and a free-roam game on "FreeRoam"
+# (the free-roam autopilot), each with its own preference store, and prints soak.runs,
+# soak.failures and the largest resident memory of one run. A run fails when it exits non-zero,
+# prints no autopilot summary line or takes longer than SOAK_TIMEOUT seconds of wall time
+# (default 900). The log of each failed run is kept under build/soak/.
 # Usage: scripts/soak.sh [--scene NAME] [--first-seed S] [--jobs J] N
-#   --scene NAME  the scene the autopilot starts in (default: the build list's first, the run);
-#                 the hook for the free-roam autopilot once it has a scene of its own
+#   --scene NAME  play only this scene (the run's scenes start the run's autopilot, "FreeRoam"
+#                 the free-roam one)
 #   --jobs J      J runs at a time (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scene=() first=1 jobs=1
+scenes=(run FreeRoam) first=1 jobs=1
 while [ $# -gt 1 ]; do
     case "$1" in
-        --scene) scene=(--scene "$2"); shift 2 ;;
+        --scene) scenes=("$2"); shift 2 ;;
         --first-seed) first="$2"; shift 2 ;;
         --jobs) jobs="$2"; shift 2 ;;
         *) break ;;
@@ -27,43 +28,52 @@ game=build/debug/src/app/railstrike
 out=build/soak
 rm -rf "$out" && mkdir -p "$out"
 
-# One run: its verdict in $out/SEED.verdict ("ok" or why it failed), its peak memory in KiB in
-# $out/SEED.rss.
+# One run of a scene ("run" for the build list's first) and a seed: its verdict in
+# $out/NAME.verdict ("ok" or why it failed), its peak memory in KiB in $out/NAME.rss, where
+# NAME is SCENE-SEED.
 one() {
-    local seed=$1 dir="$out/$1"
+    local scene=$1 seed=$2 name="$1-$2" dir="$out/$1-$2"
+    local start=()
+    [ "$scene" = run ] || start=(--scene "$scene")
     mkdir -p "$dir"
     local code=0
     timeout "${SOAK_TIMEOUT:-900}" /usr/bin/time -f '%M' -o "$dir/rss" \
-        "$game" --headless --autoplay --seed "$seed" "${scene[@]}" --prefs "$dir/prefs.db" \
+        "$game" --headless --autoplay --seed "$seed" "${start[@]}" --prefs "$dir/prefs.db" \
         --log "$dir/run.log" >"$dir/out.txt" 2>"$dir/err.txt" || code=$?
-    tail -n 1 "$dir/rss" | grep -E '^[0-9]+$' >"$out/$seed.rss" || echo 0 >"$out/$seed.rss"
+    tail -n 1 "$dir/rss" | grep -E '^[0-9]+$' >"$out/$name.rss" || echo 0 >"$out/$name.rss"
     if [ "$code" -ne 0 ]; then
-        echo "exit code $code" >"$out/$seed.verdict"
+        echo "exit code $code" >"$out/$name.verdict"
     elif ! grep -q '^autoplay: ' "$dir/out.txt"; then
-        echo "no summary line" >"$out/$seed.verdict"
+        echo "no summary line" >"$out/$name.verdict"
     else
-        echo ok >"$out/$seed.verdict"
+        echo ok >"$out/$name.verdict"
         rm -rf "$dir"
     fi
 }
 
 for ((seed = first; seed < first + runs; ++seed)); do
-    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-    one "$seed" &
+    for scene in "${scenes[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+        one "$scene" "$seed" &
+    done
 done
 wait
 
-failures=0 peak=0
+failures=0 peak=0 total=0
 for ((seed = first; seed < first + runs; ++seed)); do
-    verdict="$(cat "$out/$seed.verdict")"
-    rss="$(cat "$out/$seed.rss")"
-    [ "$rss" -gt "$peak" ] && peak=$rss
-    if [ "$verdict" != ok ]; then
-        failures=$((failures + 1))
-        echo "soak.failed: seed $seed: $verdict (log in $out/$seed/)"
-    fi
+    for scene in "${scenes[@]}"; do
+        name="$scene-$seed"
+        total=$((total + 1))
+        verdict="$(cat "$out/$name.verdict")"
+        rss="$(cat "$out/$name.rss")"
+        [ "$rss" -gt "$peak" ] && peak=$rss
+        if [ "$verdict" != ok ]; then
+            failures=$((failures + 1))
+            echo "soak.failed: $scene seed $seed: $verdict (log in $out/$name/)"
+        fi
+    done
 done
-echo "soak.runs = $runs"
+echo "soak.runs = $total"
 echo "soak.failures = $failures"
 echo "soak.peak_rss = $((peak / 1024)) MiB"
 [ "$failures" -eq 0 ]

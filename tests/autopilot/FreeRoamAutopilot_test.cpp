@@ -2,8 +2,8 @@
 // through the look axes until the target is under the crosshair and fires only then, picks the
 // live enemy with the shortest walk, walks round a wall on the mesh's path, reloads an empty
 // gun, draws the next weapon when one runs dry, throws the grenade at a group, goes for a kit
-// when hurt and for a box when out of magazines, and stops with one line at death or once
-// every enemy is dead.
+// when hurt and for a box when out of magazines, roams a map without enemies, and stops with
+// one line at death or once every enemy is dead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +191,27 @@ TEST(FreeRoamAutopilot, GoesForAKitWhenHurtAndForABoxWhenOutOfSpareMagazines) {
         EXPECT_EQ(a.pilot->pickups(), 1);
         EXPECT_EQ(a.player->component<Health>()->health, 100);
     }
+}
+
+TEST(FreeRoamAutopilot, OnAMapWithoutEnemiesItRoamsTheMeshUntilStopped) {
+    RoamArena a;
+    ASSERT_TRUE(a.load());
+    Vec3 last = a.player->position();
+    float walked = 0;
+    for (int i = 0; i < 20 * 60; ++i) {
+        a.play(1.0 / 60);
+        Vec3 p = a.player->position();
+        ASSERT_LT(std::max(std::abs(p.x), std::abs(p.z)), 30) << "frame " << i;
+        ASSERT_FALSE(std::abs(p.x) < 15 && std::abs(p.z) < 0.4f) << "through the wall";
+        walked += distance(p, last);
+        last = p;
+    }
+    EXPECT_GT(walked, 40);
+    EXPECT_FALSE(a.pilot->finished());
+    a.pilot->stopAtTimeLimit();
+    EXPECT_TRUE(std::regex_search(a.out.str(), std::regex("^autoplay: kills 0 of 0, health 100, "
+                                                          ".*, stopped at the time limit\n$")))
+        << a.out.str();
 }
 
 TEST(FreeRoamAutopilot, StopsWithOneLineAtDeathOrOnceEveryEnemyIsDead) {
