@@ -159,7 +159,8 @@ TEST_F(Screenshots, theRunShowsTheWorldAndItsHud) {
 }
 
 // Free roam: the minimap at the top right with the pickups' dots and the player's arrow; held
-// "Night" takes the light, the ambient and the sheen away, so the world is much darker.
+// "Night" takes the light, the ambient and the sheen away, so the world is much darker, and
+// only the flashlight lights it.
 TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
     Picture day = shoot("day", {"--scene", "FreeRoam"}, 30);
     auto cyan = [](int r, int g, int b) { return b > 200 && g > 180 && r < 140; };
@@ -175,6 +176,21 @@ TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
     auto input = script("night", R"({"events": [{"at": 0.1, "press": "Night"}]})");
     Picture night = shoot("night", {"--scene", "FreeRoam", "--input", input.string()}, 30);
     EXPECT_LT(brightness(night) * 3, brightness(day)) << "night is far darker";
+
+    // The flashlight's cone falls on the path ahead, below the crosshair; beside it the night
+    // stays dark.
+    auto torch = script("torch", R"({"events": [{"at": 0.1, "press": "Night"},
+        {"at": 0.2, "press": "SpotOn"}, {"at": 0.3, "release": "SpotOn"}]})");
+    Picture lit = shoot("torch", {"--scene", "FreeRoam", "--input", torch.string()}, 30);
+    auto sum = [](const Picture& p, int x0, int y0, int x1, int y1) {
+        long s = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) s += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return s;
+    };
+    long spot = sum(lit, 560, 440, 720, 540), beside = sum(lit, 100, 440, 260, 540);
+    EXPECT_GT(spot, 4 * beside + 1000) << "the lit spot is brighter than its surroundings";
+    EXPECT_GT(spot, 4 * sum(night, 560, 440, 720, 540) + 1000) << "the flashlight lit it";
 }
 
 TEST_F(Screenshots, theShopOpensFromTheMenuWithItsTitle) {

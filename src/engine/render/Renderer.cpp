@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/particles.h"
@@ -38,7 +39,9 @@ void main() {
 // Ambient is brighter from above than from below, so unlit sides of a building still read as
 // shapes; distance fog in the sky's colour gives depth. The reflective term is a highlight of
 // the light and the sky mirrored at grazing angles (a Schlick fresnel), both weighted by the
-// scene's reflection intensity, so a night without reflections loses its sheen too.
+// scene's reflection intensity, so a night without reflections loses its sheen too. Spot and
+// point lights add their diffuse term through localLightReach's window (Lighting.h): one
+// loop over a fixed budget, so the cost per pixel has a ceiling.
 const char* kLitFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
@@ -52,14 +55,38 @@ uniform float uReflection;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform int uLocalCount;
+uniform vec4 uLocalPos[8];    // position, range
+uniform vec4 uLocalDir[8];    // cone direction, cosine of its half angle (-1: point light)
+uniform vec4 uLocalColor[8];  // colour times intensity, cosine of the cone's full-strength part
 out vec4 outColor;
+vec3 localLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < uLocalCount; ++i) {
+        vec3 toPoint = vWorld - uLocalPos[i].xyz;
+        float d = max(length(toPoint), 1e-4);
+        vec3 l = toPoint / d;
+        float r = uLocalPos[i].w;
+        float x = clamp(1.0 - d * d / (r * r), 0.0, 1.0);
+        float reach = x * x;
+        float cosOuter = uLocalDir[i].w;
+        if (cosOuter > -1.0) {
+            float cosInner = uLocalColor[i].w;
+            float t = clamp((dot(l, uLocalDir[i].xyz) - cosOuter) /
+                            max(cosInner - cosOuter, 1e-4), 0.0, 1.0);
+            reach *= t * t * (3.0 - 2.0 * t);
+        }
+        sum += uLocalColor[i].rgb * reach * max(dot(n, -l), 0.0);
+    }
+    return sum;
+}
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uEye - vWorld);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec4 base = uColor * texture(uTex, vUv);
     vec3 ambient = uAmbient * (0.7 + 0.3 * n.y);
-    vec3 c = base.rgb * (ambient + uLightColor * diffuse);
+    vec3 c = base.rgb * (ambient + uLightColor * diffuse + localLights(n));
     vec3 halfway = normalize(toEye - uLightDir);
     float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) : 0.0;
     float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, toEye), 0.0), 5.0);
@@ -92,6 +119,8 @@ void main() {
     if (a <= 0.0) discard;
     outColor = vec4(vColor.rgb, vColor.a * a);
 })";
+
+static_assert(kMaxLocalLights == 8, "the lit shader's light arrays hold 8 lights");
 
 struct FlatVertex {
     float position[3];
@@ -179,6 +208,28 @@ struct Renderer::Gpu {
         return glGetUniformLocation(program, name);
     }
 
+    void setLocalLights(GLuint program, const std::vector<LocalLight>& locals) const {
+        std::array<float, 4 * kMaxLocalLights> pos{}, dir{}, color{};
+        int n = std::min(static_cast<int>(locals.size()), kMaxLocalLights);
+        for (int i = 0; i < n; ++i) {
+            const LocalLight& l = locals[static_cast<std::size_t>(i)];
+            auto put = [i](std::array<float, 4 * kMaxLocalLights>& a, Vec3 v, float w) {
+                std::size_t k = static_cast<std::size_t>(i) * 4;
+                a[k] = v.x;
+                a[k + 1] = v.y;
+                a[k + 2] = v.z;
+                a[k + 3] = w;
+            };
+            put(pos, l.position, l.range);
+            put(dir, l.direction, l.cosOuter);
+            put(color, l.color, l.cosInner);
+        }
+        glUniform1i(loc(program, "uLocalCount"), n);
+        glUniform4fv(loc(program, "uLocalPos"), kMaxLocalLights, pos.data());
+        glUniform4fv(loc(program, "uLocalDir"), kMaxLocalLights, dir.data());
+        glUniform4fv(loc(program, "uLocalColor"), kMaxLocalLights, color.data());
+    }
+
     const GpuMesh& mesh(Shape shape, float ratio) {
         int key = static_cast<int>(shape);
         if (shape == Shape::Capsule) key = 100 + static_cast<int>(std::lround(ratio * 10));
@@ -237,6 +288,7 @@ struct Renderer::View {
     float reflection = 0;
     Vec3 sky;
     float fogDensity = 0.004f;
+    std::vector<LocalLight> locals;
 };
 
 Renderer::Renderer(RendererTextures& textures)
@@ -251,18 +303,19 @@ Renderer::~Renderer() = default;
 RenderCounts Renderer::drawScene(Engine& engine, int width, int height) {
     RenderCounts counts;
     View v;
-    SceneLighting lit = sceneLighting(engine);
+    RenderModule* rm = engine.module<RenderModule>();
+    Camera* camera = rm ? rm->mainCamera() : nullptr;
+    SceneLighting lit = sceneLighting(engine, camera ? camera->object().position() : Vec3{});
     v.lightDir = lit.lightDir;
     v.lightColor = lit.lightColor;
     v.ambient = lit.ambient;
     v.reflection = lit.reflection;
     v.sky = lit.sky;
-    RenderModule* rm = engine.module<RenderModule>();
+    v.locals = std::move(lit.locals);
 
     glViewport(0, 0, width, height);
     glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Camera* camera = rm ? rm->mainCamera() : nullptr;
     if (!error_.empty() || !camera) return counts;
 
     const Object& eye = camera->object();
@@ -291,6 +344,7 @@ void Renderer::drawShapes(Engine&, const View& v, RenderCounts& counts) {
     glUniform3f(gpu_->loc(p, "uEye"), v.eye.x, v.eye.y, v.eye.z);
     glUniform3f(gpu_->loc(p, "uFogColor"), v.sky.x, v.sky.y, v.sky.z);
     glUniform1f(gpu_->loc(p, "uFogDensity"), v.fogDensity);
+    gpu_->setLocalLights(p, v.locals);
     glUniform1i(gpu_->loc(p, "uTex"), 0);
     glActiveTexture(GL_TEXTURE0);
     GLint model = gpu_->loc(p, "uModel"), normal = gpu_->loc(p, "uNormalMat"),

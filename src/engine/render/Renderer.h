@@ -1,8 +1,9 @@
 #pragma once
-// The forward renderer: the scene's shapes lit by one directional light, the ambient light
-// and a reflective sheen (sceneLighting, Lighting.h), seen through the main camera; particles as
-// camera-facing quads; the frame's debug lines; and a top-down view of the map for the minimap.
-// Needs a current OpenGL 3.3 core context for its whole life. No GL type appears here.
+// The forward renderer: the scene's shapes lit by one directional light, the ambient light,
+// a reflective sheen and a fixed budget of spot and point lights (sceneLighting, Lighting.h),
+// seen through the main camera; particles as camera-facing quads; the frame's debug lines; and a
+// top-down view of the map for the minimap. Needs a current OpenGL 3.3 core context for its whole
+// life. No GL type appears here.
 #include <map>
 #include <memory>
 #include <string>
