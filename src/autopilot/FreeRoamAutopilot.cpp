@@ -18,6 +18,7 @@ constexpr const char* kWeaponButtons[] = {"1", "2", "3", "4", "5", "6", "7", "8"
 constexpr double kSwitchSeconds = 3;   // give up on a weapon button that starts no switch
 constexpr double kThrowSeconds = 4;    // give up on a throw that did not happen
 constexpr double kThrowPause = 6;      // after a throw, time for the blast to do its work
+constexpr float kThrowAimDegrees = 3;  // off the target by less than this, the grenade goes
 constexpr double kStuckSeconds = 1;    // walking without getting anywhere this long: jump
 constexpr double kWanderSeconds = 20;  // a wander point not reached by then is dropped
 constexpr float kMapHalfSize = 55;     // wander points are drawn within this of the centre
@@ -42,11 +43,6 @@ float flatDistance(Vec3 a, Vec3 b) {
 
 Vec3 flat(Vec3 v) {
     return {v.x, 0, v.z};
-}
-
-// The object a collider's hit belongs to, up to the root of its tree.
-Object& rootOf(Object& o) {
-    return o.root();
 }
 
 }  // namespace
@@ -261,86 +257,112 @@ void FreeRoamAutopilot::aim(Object& eye, std::optional<Vec3> at) {
     haveAngles_ = true;
 }
 
+// Weapons in three phases: ready (fire, reload, or decide to change), drawing (a weapon
+// button held until the switch starts) and throwing (the grenade in hand, aimed and let go,
+// then the weapon held before drawn again).
 FreeRoamAutopilot::Held FreeRoamAutopilot::handleWeapons(const FreeRoamSeen& seen, Object& eye) {
     Held held;
-    double now = gameTime();
     if (seen.inHand < 0 || seen.weapons.empty()) return held;
-    const auto& weapons = seen.weapons;
-    const WeaponSeen& hand = weapons[static_cast<std::size_t>(seen.inHand)];
-    auto indexOf = [&](const std::string& name) {
-        for (std::size_t i = 0; i < weapons.size(); ++i)
-            if (weapons[i].name == name) return static_cast<int>(i);
-        return -1;
-    };
-    // A weapon button is held until the switch starts (or plainly will not).
-    if (!switchTo_.empty()) {
-        bool started =
-            seen.switching || weapons[static_cast<std::size_t>(seen.inHand)].button == switchTo_;
-        if (started || now - switchSince_ > kSwitchSeconds)
-            switchTo_.clear();
-        else
-            return held.weapon = switchTo_, held;
+    switch (phase_) {
+        case WeaponPhase::Drawing:
+            drawing(seen, held);
+            break;
+        case WeaponPhase::Throwing:
+            throwing(seen, eye, held);
+            break;
+        case WeaponPhase::Ready:
+            ready(seen, eye, held);
+            break;
     }
-    if (seen.switching) return held;
-    auto drawWeapon = [&](int i) {
-        switchTo_ = weapons[static_cast<std::size_t>(i)].button;
-        switchSince_ = now;
-        held.weapon = switchTo_;
-    };
-    Object* target = target_.get();
-    // A throw under way: aim, let it go, and go back to the weapon held before.
-    if (grenadeFrom_ >= 0) {
-        bool thrown = hand.name == settings_.grenade && hand.bullets < grenadeBullets_;
-        if (thrown || now - grenadeSince_ > kThrowSeconds || !target) {
-            int back = grenadeFrom_;
-            grenadeFrom_ = -1;
-            lastThrow_ = now;
-            if (back != seen.inHand && !weapons[static_cast<std::size_t>(back)].dry())
-                drawWeapon(back);
-            return held;
-        }
-        if (hand.name != settings_.grenade) return held;  // still being drawn
-        Vec2 have = anglesOf(eye.forward());
-        Vec2 want = anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
-        held.fire = std::hypot(wrapDegrees(want.x - have.x), want.y - have.y) < 3;
-        return held;
-    }
-    int grenade = indexOf(settings_.grenade);
-    if (grenade >= 0 && grenade != seen.inHand && now - lastThrow_ > kThrowPause &&
-        weapons[static_cast<std::size_t>(grenade)].bullets > 0 && wantGrenade(seen, *seen.player)) {
-        grenadeFrom_ = seen.inHand;
-        grenadeBullets_ = weapons[static_cast<std::size_t>(grenade)].bullets;
-        grenadeSince_ = now;
-        drawWeapon(grenade);
-        return held;
-    }
-    // Dry: the next weapon along the list that still has something, the grenade last.
-    if (hand.dry() || (hand.name == settings_.grenade && grenadeFrom_ < 0)) {
-        int n = static_cast<int>(weapons.size());
-        for (int k = 1; k < n; ++k) {
-            int i = (seen.inHand + k) % n;
-            if (i != grenade && !weapons[static_cast<std::size_t>(i)].dry()) {
-                drawWeapon(i);
-                return held;
-            }
-        }
-        if (hand.dry() && grenade >= 0 && grenade != seen.inHand &&
-            weapons[static_cast<std::size_t>(grenade)].bullets > 0)
-            drawWeapon(grenade);
-        if (hand.dry()) return held;
-    }
-    if (!hand.unlimited && hand.bullets <= 0 && hand.magazines > 0) {
-        held.recharge = true;  // an empty gun and a spare magazine
-        return held;
-    }
-    held.fire = (hand.unlimited || hand.bullets > 0) && crosshairOnEnemy(eye);
     return held;
 }
 
-bool FreeRoamAutopilot::wantGrenade(const FreeRoamSeen& seen, Object& body) const {
+void FreeRoamAutopilot::ready(const FreeRoamSeen& seen, Object& eye, Held& held) {
+    if (seen.switching) return;  // a switch begun otherwise plays out first
+    const WeaponSeen& hand = seen.weapons[static_cast<std::size_t>(seen.inHand)];
+    int grenade = weaponNamed(seen, settings_.grenade);
+    if (grenade >= 0 && grenade != seen.inHand && gameTime() - lastThrow_ > kThrowPause &&
+        seen.weapons[static_cast<std::size_t>(grenade)].bullets > 0 && wantGrenade(seen)) {
+        grenadeFrom_ = seen.inHand;
+        grenadeBullets_ = seen.weapons[static_cast<std::size_t>(grenade)].bullets;
+        return draw(seen, grenade, held);
+    }
+    // Dry, or the grenade in hand with nothing to throw it at: the next weapon along the list
+    // with something left, the grenade only when nothing else has.
+    if (hand.dry() || seen.inHand == grenade) {
+        int next = nextLoaded(seen, grenade);
+        if (next < 0 && hand.dry() && grenade >= 0 &&
+            seen.weapons[static_cast<std::size_t>(grenade)].bullets > 0)
+            next = grenade;
+        if (next >= 0 && next != seen.inHand) return draw(seen, next, held);
+        if (hand.dry()) return;
+    }
+    if (!hand.unlimited && hand.bullets <= 0 && hand.magazines > 0) {
+        held.recharge = true;  // an empty gun and a spare magazine: the reload button
+        return;
+    }
+    held.fire = (hand.unlimited || hand.bullets > 0) && crosshairOnEnemy(seen, eye);
+}
+
+void FreeRoamAutopilot::drawing(const FreeRoamSeen& seen, Held& held) {
+    const WeaponSeen& hand = seen.weapons[static_cast<std::size_t>(seen.inHand)];
+    bool started = seen.switching || hand.button == drawButton_;
+    if (!started && gameTime() - drawSince_ <= kSwitchSeconds) {
+        held.weapon = drawButton_;
+        return;
+    }
+    phase_ = grenadeFrom_ >= 0 ? WeaponPhase::Throwing : WeaponPhase::Ready;
+    throwSince_ = gameTime();
+}
+
+void FreeRoamAutopilot::throwing(const FreeRoamSeen& seen, Object& eye, Held& held) {
+    double now = gameTime();
+    const WeaponSeen& hand = seen.weapons[static_cast<std::size_t>(seen.inHand)];
+    bool inHand = hand.name == settings_.grenade && !seen.switching;
+    if (!inHand) throwSince_ = now;  // the clock starts once it is drawn
+    bool thrown = inHand && hand.bullets < grenadeBullets_;
+    Object* target = target_.get();
+    if (thrown || now - throwSince_ > kThrowSeconds || !target) {
+        int back = grenadeFrom_;
+        grenadeFrom_ = -1;
+        lastThrow_ = now;
+        phase_ = WeaponPhase::Ready;
+        if (back != seen.inHand && !seen.weapons[static_cast<std::size_t>(back)].dry())
+            draw(seen, back, held);
+        return;
+    }
+    if (!inHand) return;
+    Vec2 have = anglesOf(eye.forward());
+    Vec2 want = anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
+    held.fire = std::hypot(wrapDegrees(want.x - have.x), want.y - have.y) < kThrowAimDegrees;
+}
+
+void FreeRoamAutopilot::draw(const FreeRoamSeen& seen, int index, Held& held) {
+    drawButton_ = seen.weapons[static_cast<std::size_t>(index)].button;
+    drawSince_ = gameTime();
+    phase_ = WeaponPhase::Drawing;
+    held.weapon = drawButton_;
+}
+
+int FreeRoamAutopilot::weaponNamed(const FreeRoamSeen& seen, const std::string& name) {
+    for (std::size_t i = 0; i < seen.weapons.size(); ++i)
+        if (seen.weapons[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int FreeRoamAutopilot::nextLoaded(const FreeRoamSeen& seen, int skip) {
+    int n = static_cast<int>(seen.weapons.size());
+    for (int k = 1; k < n; ++k) {
+        int i = (seen.inHand + k) % n;
+        if (i != skip && !seen.weapons[static_cast<std::size_t>(i)].dry()) return i;
+    }
+    return -1;
+}
+
+bool FreeRoamAutopilot::wantGrenade(const FreeRoamSeen& seen) const {
     Object* target = target_.get();
     if (!target) return false;
-    float d = distance(body.position(), target->position());
+    float d = distance(seen.player->position(), target->position());
     if (d < settings_.throwMin || d > settings_.throwMax) return false;
     int near = 0;
     for (const EnemySeen& e : seen.enemies)
@@ -350,12 +372,17 @@ bool FreeRoamAutopilot::wantGrenade(const FreeRoamSeen& seen, Object& body) cons
     return near >= settings_.groupSize;
 }
 
-bool FreeRoamAutopilot::crosshairOnEnemy(Object& eye) const {
+bool FreeRoamAutopilot::crosshairOnEnemy(const FreeRoamSeen& seen, Object& eye) const {
     Vec3 forward = eye.forward();
     auto hit =
         physics::raycast({eye.position() + forward * kEyeReach, forward}, settings_.fireRange,
                          physics::defaultQueryMask(), physics::Triggers::Ignore);
-    return hit && hit->collider && hit->collider->object().tag == settings_.hitTag;
+    if (!hit || !hit->collider || hit->collider->object().tag != settings_.hitTag) return false;
+    // Only the enemies it hunts: not a practice dummy that happens to stand in the way.
+    Object* root = &hit->collider->object().root();
+    return std::any_of(seen.enemies.begin(), seen.enemies.end(), [&](const EnemySeen& e) {
+        return e.alive && e.body && &e.body->root() == root;
+    });
 }
 
 bool FreeRoamAutopilot::inSight(Object& eye, Object& enemy) const {
@@ -366,7 +393,7 @@ bool FreeRoamAutopilot::inSight(Object& eye, Object& enemy) const {
     if (len < 1e-3f) return true;
     auto hit = physics::raycast({from + d * (kEyeReach / len), d * (1 / len)}, len,
                                 physics::defaultQueryMask(), physics::Triggers::Ignore);
-    return !hit || (hit->collider && &rootOf(hit->collider->object()) == &enemy.root());
+    return !hit || (hit->collider && &hit->collider->object().root() == &enemy.root());
 }
 
 void FreeRoamAutopilot::feed(const Held& held) {

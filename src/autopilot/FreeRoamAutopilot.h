@@ -73,8 +73,14 @@ private:
     void walk(Object& body, Object& eye);
     void aim(Object& eye, std::optional<Vec3> at);
     Held handleWeapons(const FreeRoamSeen& seen, Object& eye);
-    bool wantGrenade(const FreeRoamSeen& seen, Object& body) const;
-    bool crosshairOnEnemy(Object& eye) const;
+    void ready(const FreeRoamSeen& seen, Object& eye, Held& held);
+    void drawing(const FreeRoamSeen& seen, Held& held);
+    void throwing(const FreeRoamSeen& seen, Object& eye, Held& held);
+    void draw(const FreeRoamSeen& seen, int index, Held& held);
+    static int weaponNamed(const FreeRoamSeen& seen, const std::string& name);
+    static int nextLoaded(const FreeRoamSeen& seen, int skip);
+    bool wantGrenade(const FreeRoamSeen& seen) const;
+    bool crosshairOnEnemy(const FreeRoamSeen& seen, Object& eye) const;
     bool inSight(Object& eye, Object& enemy) const;
     float walkLength(Vec3 from, Vec3 to) const;
     std::optional<Vec3> wanderPoint(Vec3 from);
@@ -121,12 +127,14 @@ private:
     bool haveAngles_ = false;
 
     // Weapons.
+    enum class WeaponPhase { Ready, Drawing, Throwing };
+    WeaponPhase phase_ = WeaponPhase::Ready;
     Held held_;
-    std::string switchTo_;
-    double switchSince_ = 0;
-    int grenadeFrom_ = -1;  // the weapon to go back to after a throw, -1 when not throwing
+    std::string drawButton_;  // the weapon button held while drawing
+    double drawSince_ = 0;
+    int grenadeFrom_ = -1;  // the weapon to draw again after a throw, -1 when not throwing
     int grenadeBullets_ = 0;
-    double grenadeSince_ = 0;
+    double throwSince_ = 0;
     double lastThrow_ = -1e9;
 };
 
