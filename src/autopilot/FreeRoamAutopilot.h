@@ -11,8 +11,9 @@
 // It sees only core/ (the mesh, rays, transforms, the clock) and the probe (FreeRoamProbe.h).
 // Choices: the target is the live enemy with the shortest walk (the straight distance when no
 // walk is found); the walk stops once the target is within engageDistance and in plain sight,
-// and closes in again when a while of firing has not hurt it; with no enemy on the map it
-// walks to random points of the mesh, so a map without enemies is still played to the limit.
+// and steps closer (halving that distance, down to a few paces) whenever a while of gunfire
+// has not hurt it; one grenade per group, then a pause; with no enemy on the map it walks to
+// random points of the mesh, so a map without enemies is still played to the limit.
 #include <chrono>
 #include <optional>
 #include <ostream>
