@@ -4,6 +4,7 @@
 //   build/fuzz/corpus/input_script fuzz/corpus/input_script
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script->setLog([](std::string_view line) { fuzz::checkLine(line); });
     rs::engine::VirtualInput input;
     auto click = [](std::string_view name) { return name.size() % 2 == 0; };
+    rs::engine::InputScript::Hooks hooks{click, [](int w, int h) {
+                                             if (w < 1 || h < 1) std::abort();
+                                         }};
+    long long frame = 0;
     for (double now : {0.0, 0.5, 1.0, 10.0, 1e9}) {
+        ++frame;
         input.beginFrame();
-        script->apply(now, input, click);
+        script->apply(frame, now, input, hooks);
+        script->applyAfterFrame(frame, input, hooks);
+        if (auto step = script->recordedStep(frame); step && !(*step > 0 && *step <= 1))
+            std::abort();
     }
     return 0;
 }

@@ -67,6 +67,7 @@ bool readNumbers(const Raw& raw, Options& o) {
             return fail("--seed: expected a whole number from 0 to 18446744073709551615, got " +
                         shown(raw.seed));
         o.seed = n;
+        o.seedGiven = true;
     }
     return true;
 }
@@ -88,8 +89,10 @@ bool checkFiles(const Options& o) {
         return fail("--assets: no project.json in " + shown(o.assets));
     if (!o.config.empty() && !fs::is_regular_file(o.config, ec))
         return fail("--config: no such file " + shown(o.config));
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--report", &o.report}, {"--screenshot", &o.screenshot}, {"--log", &o.log}};
+    const std::pair<const char*, const std::string*> outputs[] = {{"--report", &o.report},
+                                                                  {"--screenshot", &o.screenshot},
+                                                                  {"--log", &o.log},
+                                                                  {"--record", &o.record}};
     for (auto& [name, file] : outputs)
         if (!file->empty() && !writable(*file))
             return fail(std::string(name) + ": cannot write " + shown(*file));
@@ -113,7 +116,9 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
     app.add_option("--frames", raw.frames, "Simulate this many frames (1 to 5184000), then exit");
     app.add_option("--seed", raw.seed, "Seed of the random generator (0 to 2^64-1)");
     app.add_option("--prefs", o.prefs, "Preference store file");
-    app.add_option("--input", o.input, "Input script (JSON) to play");
+    app.add_option("--input", o.input, "Input script (JSON) to play, or a recording to replay");
+    app.add_option("--record", o.record,
+                   "Write what was played as an input script that --input replays");
     app.add_option("--report", o.report, "Write a JSON report of the run to this file");
     app.add_option("--assets", o.assets, "Folder of the game's assets (holds project.json)");
     app.add_option("--config", o.config,

@@ -19,8 +19,10 @@ struct Options {
     std::optional<double> seconds;
     std::optional<long long> frames;
     uint64_t seed = 1;
+    bool seedGiven = false;  // a recording's seed gives way to one on the command line
     std::string prefs;
     std::string input;
+    std::string record;  // write what was played as an input script that replays it
     std::string report;
     std::string assets = "assets";
     std::string config;  // empty: config/game.json in the folder that holds the assets folder

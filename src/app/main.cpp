@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Modules.h"
 #include "engine/ads/AdService.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/presentation/Presentation.h"
 #include "engine/world/Report.h"
@@ -66,6 +67,31 @@ void setUpLog(const rs::app::Options& o, rs::engine::EngineOptions& eo) {
         std::filesystem::create_directories(eo.logFile.parent_path(), ec);
 }
 
+// A recording plays as it was made: its seed, scene and frame count unless the command line
+// says otherwise, and without the autopilot, whose input it already holds.
+bool adoptRecording(const rs::engine::InputScript::Recording& r, rs::app::Options& o) {
+    if (o.autoplay) {
+        std::cerr << "--autoplay: " << o.input
+                  << " is a recording, which already holds the autopilot's input\n";
+        return false;
+    }
+    if (!o.seedGiven) o.seed = r.seed;
+    if (o.scene.empty()) o.scene = r.scene;
+    if (!o.frames && !o.seconds) o.frames = r.frames;
+    return true;
+}
+
+// The first line of a replay's log says when the game data is not what was recorded.
+void checkRecordedData(rs::engine::Engine& engine, const rs::app::Options& o,
+                       const rs::engine::InputScript& script) {
+    if (!script.recording()) return;
+    std::string now = rs::engine::gameDataHash(o.assets);
+    if (now != script.recording()->data)
+        engine.log().write(rs::engine::Log::Level::Warning,
+                           "input script: " + o.input + " was recorded against other data (" +
+                               script.recording()->data + ", now " + now + ")");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +112,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::unique_ptr<rs::engine::InputScript> script;
+    if (!o.input.empty()) {
+        std::string error;
+        auto loaded = rs::engine::InputScript::load(o.input, error);
+        if (!loaded) {
+            std::cerr << error << "\n";
+            return 2;
+        }
+        script = std::make_unique<rs::engine::InputScript>(std::move(*loaded));
+        if (script->recording() && !adoptRecording(*script->recording(), o)) return 2;
+    }
+
     auto wallStart = std::chrono::steady_clock::now();
     rs::engine::EngineOptions eo;
     eo.assetsDir = o.assets;
@@ -95,6 +133,7 @@ int main(int argc, char** argv) {
     eo.window = o.window;
     setUpLog(o, eo);
     rs::engine::Engine engine(eo);
+    if (script) checkRecordedData(engine, o, *script);
     rs::engine::installStandardModules(engine);
     if (!engine.log().fileError().empty())
         std::cerr << engine.log().fileError() << "; the developer log is only in --report\n";
@@ -117,20 +156,15 @@ int main(int argc, char** argv) {
     rs::Autopilot* pilot =
         o.autoplay ? &rs::app::installAutopilot(engine, first, std::cout) : nullptr;
     // A person closes full-screen advertisements; the autopilot lets them close by themselves.
-    if (window)
-        if (auto* ads = engine.module<rs::engine::AdServiceModule>(); ads && !o.autoplay)
-            ads->closesByItself = false;
+    // A replay keeps to the way its recording was played.
+    bool person = window && !o.autoplay;
+    if (script && script->recording())
+        person = script->recording()->window && !script->recording()->autoplay;
+    if (auto* ads = engine.module<rs::engine::AdServiceModule>(); ads && person)
+        ads->closesByItself = false;
+    if (script) engine.setInputScript(std::move(script));
 
-    if (!o.input.empty()) {
-        std::string error;
-        auto script = rs::engine::InputScript::load(o.input, error);
-        if (!script) {
-            std::cerr << error << "\n";
-            return 2;
-        }
-        engine.setInputScript(std::make_unique<rs::engine::InputScript>(std::move(*script)));
-    }
-
+    if (!o.record.empty()) engine.setRecorder(std::make_unique<rs::engine::InputRecorder>());
     std::string error;
     if (!engine.scenes().loadNow(first, error)) {
         std::cerr << error << "\n";
@@ -154,6 +188,14 @@ int main(int argc, char** argv) {
         ok = false;
     }
 
+    if (const auto* recorder = engine.recorder()) {
+        rs::engine::InputRecorder::Run run{first, o.seed, rs::engine::gameDataHash(o.assets),
+                                           o.autoplay, window != nullptr};
+        if (!recorder->write(o.record, run, error)) {
+            std::cerr << error << "\n";
+            ok = false;
+        }
+    }
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (!o.report.empty() && !rs::engine::writeReport(engine, wall, o.report, error)) {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/animation/Tweens.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/stores/PrefsStore.h"
@@ -66,12 +67,26 @@ void Engine::setInputScript(std::unique_ptr<InputScript> script) {
             [this](std::string_view line) { log_.write(Log::Level::Warning, line); });
 }
 
+void Engine::setRecorder(std::unique_ptr<InputRecorder> recorder) {
+    recorder_ = std::move(recorder);
+}
+
+bool Engine::click(std::string_view name) {
+    bool ok = clickButton && clickButton(name);
+    // A tap that found no button changed nothing; a script's still logs, so it is kept.
+    if (recorder_ && (ok || inInputPhase_)) recorder_->click(clock_.frame, inInputPhase_, name);
+    return ok;
+}
+
 void Engine::step() {
-    step(clock_.frameLength);
+    std::optional<double> recorded;
+    if (inputScript_) recorded = inputScript_->recordedStep(clock_.frame + 1);
+    step(recorded ? *recorded : clock_.frameLength);
 }
 
 // The frame, in order:
-//  1. input: the input script's due events, then the edges of the new frame;
+//  1. input: the input script's due events, then the edges of the new frame (which a
+//     recording takes down);
 //  2. scenes loading in the background join;
 //  3. start hooks of components that became live;
 //  4. physics: as many fixed steps as scaled time allows, each one the physics ticks and
@@ -82,18 +97,25 @@ void Engine::step() {
 //  7. late frame ticks;
 //  8. drawing and the GUI pass;
 //  9. end-of-frame waits;
-// 10. due destroys, requested scene loads and unloads, freeing what was destroyed;
+// 10. due destroys, requested scene loads and unloads, freeing what was destroyed, and the
+//     script's taps stamped after this frame;
 // 11. preference values held back by a lock are tried again.
 void Engine::step(double seconds) {
     clock_.beginFrame(seconds);
+    if (recorder_) recorder_->beginFrame(clock_.frame, seconds);
 
     // Script events due by the end of this frame are fed before the frame's input is
     // published, so a press scripted at 1.0 s is seen in the frame that ends at 1.0 s.
-    if (inputScript_)
-        inputScript_->apply(clock_.unscaledTime + 1e-9, *input_, [this](std::string_view name) {
-            return clickButton && clickButton(name);
-        });
+    InputScript::Hooks hooks{[this](std::string_view name) { return click(name); }, resizeScreen};
+    inInputPhase_ = true;
+    if (inputScript_) inputScript_->apply(clock_.frame, clock_.unscaledTime + 1e-9, *input_, hooks);
     input_->beginFrame();
+    inInputPhase_ = false;
+    if (recorder_) {
+        auto [w, h] =
+            screenSize ? screenSize() : std::pair{options_.screenWidth, options_.screenHeight};
+        recorder_->published(clock_.frame, *input_, w, h);
+    }
 
     scenes_->joinBackgroundLoads();
     world_.startPass();
@@ -127,6 +149,8 @@ void Engine::step(double seconds) {
     world_.endOfFrame();
     scenes_->applyRequests();
     for (auto& [type, m] : modules_) m->endOfFrame();
+    // Where game code (an autopilot) tapped UI buttons when this frame was recorded.
+    if (inputScript_) inputScript_->applyAfterFrame(clock_.frame, *input_, hooks);
     // Values another program's lock held back are committed as soon as the lock goes.
     if (prefs_) prefs_->retryPending();
 }

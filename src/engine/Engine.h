@@ -29,6 +29,7 @@ class SceneSwitcher;
 class Tweens;
 class VirtualInput;
 class InputScript;
+class InputRecorder;
 
 struct EngineOptions {
     std::filesystem::path assetsDir = "assets";
@@ -100,10 +101,20 @@ public:
     }
 
     void setInputScript(std::unique_ptr<InputScript> script);
+    const InputScript* inputScript() const { return inputScript_.get(); }
+    // Records every frame's step and published input from now on (--record).
+    void setRecorder(std::unique_ptr<InputRecorder> recorder);
+    const InputRecorder* recorder() const { return recorder_.get(); }
     // How an input-script click reaches a UI button; the UI layer installs it.
     std::function<bool(std::string_view)> clickButton;
+    // A UI tap by name, from a script or game code: through clickButton, and recorded.
+    bool click(std::string_view name);
+    // The screen's size in pixels and how a replay sets it; the render layer installs them.
+    std::function<std::pair<int, int>()> screenSize;
+    std::function<void(int, int)> resizeScreen;
 
-    // One frame of the configured length (or of `seconds`).
+    // One frame of the configured length, or of the recorded step when a recording plays (or
+    // of `seconds`).
     void step();
     void step(double seconds);
     void runFrames(long long frames);
@@ -125,6 +136,8 @@ private:
     std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<VirtualInput> input_;
     std::unique_ptr<InputScript> inputScript_;
+    std::unique_ptr<InputRecorder> recorder_;
+    bool inInputPhase_ = false;
     std::unique_ptr<PrefsStore> prefs_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
     Engine* previous_ = nullptr;

@@ -82,6 +82,8 @@ TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
         {"--report " + dir.path().string(), "--report: cannot write"},
         {"--screenshot " + missing, "--screenshot: cannot write"},
         {"--log " + missing, "--log: cannot write"},
+        {"--record " + missing, "--record: cannot write"},
+        {"--record " + dir.path().string(), "--record: cannot write"},
         {"--config " + missing, "--config: no such file"},
         {"--assets " + (dir.path() / "empty").string(), "--assets: no project.json in"},
         {"--no-such-option", "--no-such-option"},

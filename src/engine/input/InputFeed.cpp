@@ -22,8 +22,7 @@ void axis(std::string_view name, float value) {
 }
 
 bool tapUiButton(std::string_view name) {
-    auto& engine = engine::Engine::current();
-    return engine.clickButton && engine.clickButton(name);
+    return engine::Engine::current().click(name);
 }
 
 }  // namespace rs::input::feed

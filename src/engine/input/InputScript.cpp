@@ -33,7 +33,7 @@ struct KindName {
     Kind kind;
 };
 
-constexpr std::array<KindName, 10> kKinds{{{"press", Kind::Press},
+constexpr std::array<KindName, 12> kKinds{{{"press", Kind::Press},
                                            {"release", Kind::Release},
                                            {"tap", Kind::Tap},
                                            {"axis", Kind::Axis},
@@ -42,7 +42,27 @@ constexpr std::array<KindName, 10> kKinds{{{"press", Kind::Press},
                                            {"pointerDown", Kind::PointerDown},
                                            {"pointerUp", Kind::PointerUp},
                                            {"drag", Kind::Drag},
-                                           {"click", Kind::Click}}};
+                                           {"click", Kind::Click},
+                                           {"pointerMove", Kind::PointerMove},
+                                           {"screen", Kind::Screen}}};
+
+// The keys an event may carry beside its kind.
+constexpr std::array<const char*, 6> kEventKeys{"at",    "frame", "afterFrame",
+                                                "value", "delta", "pointer"};
+
+bool isEventKey(std::string_view key) {
+    return std::find(kEventKeys.begin(), kEventKeys.end(), key) != kEventKeys.end();
+}
+
+bool isPointerKind(Kind kind) {
+    return kind == Kind::PointerDown || kind == Kind::PointerUp || kind == Kind::PointerMove ||
+           kind == Kind::Drag;
+}
+
+// A screen larger than this is not a screen.
+constexpr long long kMaxScreenPixels = 16384;
+// A frame longer than this is a stall, not a step: the window holds its own to 0.1 s.
+constexpr double kMaxStepSeconds = 1;
 
 const KindName* kindNamed(std::string_view key) {
     for (const KindName& k : kKinds) {
@@ -80,6 +100,23 @@ double readNumber(const Json& value, const std::string& where, const char* expec
     double number = value.get<double>();
     if (!std::isfinite(number)) fail(where, expected);
     return number;
+}
+
+long long readWhole(const Json& value, const std::string& where, long long low, long long high) {
+    std::string expected =
+        "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    if (value.is_number_unsigned()) {
+        auto n = value.get<unsigned long long>();
+        if (n > static_cast<unsigned long long>(high)) fail(where, expected);
+        if (static_cast<long long>(n) < low) fail(where, expected);
+        return static_cast<long long>(n);
+    }
+    if (value.is_number_integer()) {
+        auto n = value.get<long long>();
+        if (n < low || n > high) fail(where, expected);
+        return n;
+    }
+    fail(where, expected);
 }
 
 std::string readName(const Json& value, const std::string& where) {
@@ -122,7 +159,7 @@ void readDrag(const Json& value, const std::string& where, InputScript::Event& e
 const KindName& readKindKey(const Json& object, const std::string& where) {
     const KindName* found = nullptr;
     for (const auto& [key, ignored] : object.items()) {
-        if (key == "at" || key == "value") continue;
+        if (isEventKey(key)) continue;
         const KindName* kind = kindNamed(key);
         if (!kind) fail(child(where, key), "unknown key");
         if (found) {
@@ -143,10 +180,18 @@ void readPayload(const Json& object, const KindName& kind, const std::string& wh
     switch (kind.kind) {
         case Kind::PointerDown:
         case Kind::PointerUp:
+        case Kind::PointerMove:
             event.from = readPoint(payload, at);
             break;
         case Kind::Drag:
             readDrag(payload, at, event);
+            break;
+        case Kind::Screen:
+            if (!payload.is_array() || payload.size() != 2) fail(at, "expected [width, height]");
+            event.width =
+                static_cast<int>(readWhole(payload[0], child(at, 0), 1, kMaxScreenPixels));
+            event.height =
+                static_cast<int>(readWhole(payload[1], child(at, 1), 1, kMaxScreenPixels));
             break;
         default:
             event.name = readName(payload, at);
@@ -160,35 +205,134 @@ void readPayload(const Json& object, const KindName& kind, const std::string& wh
     } else if (hasValue) {
         fail(child(where, "value"), R"(only an "axis" event takes a value)");
     }
+    if (auto it = object.find("delta"); it != object.end()) {
+        if (!isPointerKind(kind.kind) || kind.kind == Kind::Drag)
+            fail(child(where, "delta"), "only a pointer event takes a delta");
+        event.delta = readPoint(*it, child(where, "delta"));
+    }
+    // One pointer exists; a recording names it all the same, so that a second one is refused
+    // rather than merged into the first.
+    if (auto it = object.find("pointer"); it != object.end()) {
+        if (!isPointerKind(kind.kind))
+            fail(child(where, "pointer"), "only a pointer event names a pointer");
+        readWhole(*it, child(where, "pointer"), 0, 0);
+    }
 }
 
-InputScript::Event readEvent(const Json& object, const std::string& where) {
+// Exactly one of "at", "frame" and "afterFrame" says when the event plays.
+void readStamp(const Json& object, const std::string& where, long long lastFrame,
+               InputScript::Event& event) {
+    const char* found = nullptr;
+    for (const char* key : {"at", "frame", "afterFrame"}) {
+        if (!object.contains(key)) continue;
+        if (found)
+            fail(child(where, key),
+                 std::string("an event has one time and this one already has \"") + found + '"');
+        found = key;
+    }
+    const char* expected = "expected a number >= 0";
+    if (!found || std::string_view(found) == "at") {
+        event.at = readNumber(member(object, "at", where, expected), child(where, "at"), expected);
+        if (event.at < 0) fail(child(where, "at"), expected);
+        return;
+    }
+    bool after = std::string_view(found) == "afterFrame";
+    event.stamp = after ? InputScript::Stamp::AfterFrame : InputScript::Stamp::Frame;
+    event.frame = readWhole(object.at(found), child(where, found), after ? 0 : 1, lastFrame);
+}
+
+InputScript::Event readEvent(const Json& object, const std::string& where, long long lastFrame) {
     if (!object.is_object()) fail(where, "expected an object");
     const KindName& kind = readKindKey(object, where);
-    const char* expected = "expected a number >= 0";
     InputScript::Event event;
-    event.at = readNumber(member(object, "at", where, expected), child(where, "at"), expected);
-    if (event.at < 0) fail(child(where, "at"), expected);
+    readStamp(object, where, lastFrame, event);
     event.kind = kind.kind;
+    if ((kind.kind == Kind::PointerMove || kind.kind == Kind::Screen) &&
+        event.stamp == InputScript::Stamp::Time)
+        fail(child(where, kind.name),
+             R"(only a frame-stamped event may be a ")" + std::string(kind.name) + '"');
     readPayload(object, kind, where, event);
     return event;
 }
 
-std::vector<InputScript::Event> readScript(const Json& document) {
+bool readFlag(const Json& object, const char* key, const std::string& where) {
+    auto it = object.find(key);
+    if (it == object.end()) return false;
+    if (!it->is_boolean()) fail(child(where, key), "expected true or false");
+    return it->get<bool>();
+}
+
+std::vector<std::pair<long long, double>> readSteps(const Json& list, const std::string& where,
+                                                    long long frames) {
+    if (!list.is_array()) fail(where, "expected an array of [frames, seconds]");
+    std::vector<std::pair<long long, double>> steps;
+    long long total = 0;
+    const std::string seconds =
+        "expected a number of seconds > 0 and at most " + std::to_string(int(kMaxStepSeconds));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string at = child(where, i);
+        const Json& run = list[i];
+        if (!run.is_array() || run.size() != 2) fail(at, "expected [frames, seconds]");
+        long long count = readWhole(run[0], child(at, 0), 1, frames - total);
+        double s = readNumber(run[1], child(at, 1), seconds.c_str());
+        if (s <= 0 || s > kMaxStepSeconds) fail(child(at, 1), seconds);
+        total += count;
+        steps.emplace_back(count, s);
+    }
+    if (total != frames)
+        fail(where, "the runs add up to " + std::to_string(total) + " frames, not the " +
+                        std::to_string(frames) + " of \"frames\"");
+    return steps;
+}
+
+InputScript::Recording readRecording(const Json& header) {
+    const std::string where = "/recording";
+    if (!header.is_object()) fail(where, "expected an object");
+    for (const auto& [key, ignored] : header.items()) {
+        if (key != "scene" && key != "seed" && key != "data" && key != "frames" && key != "steps" &&
+            key != "autoplay" && key != "window")
+            fail(child(where, key), "unknown key");
+    }
+    InputScript::Recording r;
+    r.scene =
+        readName(member(header, "scene", where, "expected a scene name"), child(where, "scene"));
+    const Json& seed = member(header, "seed", where, "expected a whole number >= 0");
+    if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<long long>() >= 0))
+        fail(child(where, "seed"), "expected a whole number from 0 to 18446744073709551615");
+    r.seed = seed.get<uint64_t>();
+    r.data =
+        readName(member(header, "data", where, "expected the data hash"), child(where, "data"));
+    if (r.data.size() > 64) fail(child(where, "data"), "expected a hash of at most 64 characters");
+    r.frames = readWhole(member(header, "frames", where, "expected a whole number"),
+                         child(where, "frames"), 1, InputScript::kMaxFrames);
+    r.steps = readSteps(member(header, "steps", where, "expected an array"), child(where, "steps"),
+                        r.frames);
+    r.autoplay = readFlag(header, "autoplay", where);
+    r.window = readFlag(header, "window", where);
+    return r;
+}
+
+struct ScriptData {
+    std::vector<InputScript::Event> events;
+    std::optional<InputScript::Recording> recording;
+};
+
+ScriptData readScript(const Json& document) {
     if (!document.is_object()) fail("", R"(expected an object with an "events" array)");
     for (const auto& [key, ignored] : document.items()) {
-        if (key != "events") fail(child("", key), "unknown key");
+        if (key != "events" && key != "recording") fail(child("", key), "unknown key");
     }
+    ScriptData data;
+    if (auto it = document.find("recording"); it != document.end())
+        data.recording = readRecording(*it);
+    long long lastFrame = data.recording ? data.recording->frames : InputScript::kMaxFrames;
     const Json& list = member(document, "events", "", "expected an array");
     if (!list.is_array()) fail("/events", "expected an array");
-    std::vector<InputScript::Event> events;
-    events.reserve(list.size());
+    data.events.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        events.push_back(readEvent(list[i], child("/events", i)));
+        data.events.push_back(readEvent(list[i], child("/events", i), lastFrame));
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const auto& a, const auto& b) { return a.at < b.at; });
-    return events;
+    return data;
 }
 
 }  // namespace
@@ -199,8 +343,25 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     Json document;
     if (!parseJsonText(text, file, document, error)) return std::nullopt;
     try {
+        ScriptData data = readScript(document);
         InputScript script;
-        script.events_ = readScript(document);
+        for (Event& e : data.events) {
+            auto& list = e.stamp == Stamp::Time    ? script.events_
+                         : e.stamp == Stamp::Frame ? script.framed_
+                                                   : script.afterFrame_;
+            list.push_back(std::move(e));
+        }
+        std::stable_sort(script.events_.begin(), script.events_.end(),
+                         [](const auto& a, const auto& b) { return a.at < b.at; });
+        for (auto* list : {&script.framed_, &script.afterFrame_})
+            std::stable_sort(list->begin(), list->end(),
+                             [](const auto& a, const auto& b) { return a.frame < b.frame; });
+        script.recording_ = std::move(data.recording);
+        if (script.recording_) {
+            long long end = 0;
+            for (auto& [count, seconds] : script.recording_->steps)
+                script.stepEnds_.push_back(end += count);
+        }
         return script;
     } catch (const BadData& bad) {
         error = file + ": " + (bad.where.empty() ? "" : printable(bad.where) + ": ") + bad.what;
@@ -227,20 +388,43 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& file,
 
 void InputScript::apply(double now, VirtualInput& input,
                         const std::function<bool(std::string_view)>& click) {
+    apply(0, now, input, Hooks{click, {}});
+}
+
+void InputScript::apply(long long frame, double now, VirtualInput& input, const Hooks& hooks) {
     for (const std::string& name : tapsToRelease_) input.setButton(name, false);
     tapsToRelease_.clear();
     if (drag_) advanceDrag(now, input);
+    // Taps after a frame that never ran (frame 0, before the first) play before this one.
+    playFramed(afterFrame_, nextAfterFrame_, frame - 1, now, input, hooks);
+    playFramed(framed_, nextFramed_, frame, now, input, hooks);
     while (next_ < events_.size() && events_[next_].at <= now) {
-        start(events_[next_++], now, input, click);
+        start(events_[next_++], now, input, hooks);
     }
 }
 
-bool InputScript::finished() const {
-    return next_ == events_.size() && tapsToRelease_.empty() && !drag_;
+void InputScript::applyAfterFrame(long long frame, VirtualInput& input, const Hooks& hooks) {
+    playFramed(afterFrame_, nextAfterFrame_, frame, 0, input, hooks);
 }
 
-void InputScript::start(const Event& event, double now, VirtualInput& input,
-                        const std::function<bool(std::string_view)>& click) {
+void InputScript::playFramed(std::vector<Event>& list, std::size_t& next, long long upTo,
+                             double now, VirtualInput& input, const Hooks& hooks) {
+    while (next < list.size() && list[next].frame <= upTo) start(list[next++], now, input, hooks);
+}
+
+bool InputScript::finished() const {
+    return next_ == events_.size() && nextFramed_ == framed_.size() &&
+           nextAfterFrame_ == afterFrame_.size() && tapsToRelease_.empty() && !drag_;
+}
+
+std::optional<double> InputScript::recordedStep(long long frame) const {
+    if (!recording_ || frame < 1) return std::nullopt;
+    auto it = std::lower_bound(stepEnds_.begin(), stepEnds_.end(), frame);
+    if (it == stepEnds_.end()) return std::nullopt;
+    return recording_->steps[static_cast<std::size_t>(it - stepEnds_.begin())].second;
+}
+
+void InputScript::start(const Event& event, double now, VirtualInput& input, const Hooks& hooks) {
     switch (event.kind) {
         case Kind::Press:
             input.setButton(event.name, true);
@@ -263,9 +447,18 @@ void InputScript::start(const Event& event, double now, VirtualInput& input,
             break;
         case Kind::PointerDown:
             input.setPointer(true, event.from);
+            if (event.stamp != Stamp::Time) input.setPointerDelta(event.delta.value_or(Vec2{}));
             break;
         case Kind::PointerUp:
             input.setPointer(false, event.from);
+            if (event.stamp != Stamp::Time) input.setPointerDelta(event.delta.value_or(Vec2{}));
+            break;
+        case Kind::PointerMove:
+            input.movePointer(event.from);
+            input.setPointerDelta(event.delta.value_or(Vec2{}));
+            break;
+        case Kind::Screen:
+            if (hooks.resizeScreen) hooks.resizeScreen(event.width, event.height);
             break;
         case Kind::Drag:
             // There is one pointer: a drag that starts while another runs ends that one first.
@@ -275,7 +468,7 @@ void InputScript::start(const Event& event, double now, VirtualInput& input,
             advanceDrag(now, input);
             break;
         case Kind::Click:
-            if (!click || !click(event.name)) {
+            if (!hooks.click || !hooks.click(event.name)) {
                 if (log_) log_("input script: no button named \"" + excerpt(event.name) + '"');
             }
             break;

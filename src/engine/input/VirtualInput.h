@@ -27,6 +27,9 @@ public:
     void setKey(std::string_view name, bool down);
     void setPointer(bool down, Vec2 position);
     void movePointer(Vec2 position);
+    // The movement the next frame publishes, whatever the moves since the last one added up
+    // to: a recording replays its published deltas to the last bit.
+    void setPointerDelta(Vec2 delta) { pointer_.fedDelta = delta; }
     // Supplied by the UI layer; without one the pointer is never over the UI.
     void setOverUiTest(std::function<bool(Vec2)> test) { overUiTest_ = std::move(test); }
 
@@ -49,6 +52,8 @@ public:
     bool pointerOverUi() const { return overUiTest_ && overUiTest_(pointer_.position); }
 
 private:
+    friend class InputRecorder;  // reads what each frame published
+
     struct Switch {
         bool fed = false;  // the latest state the backend reported
         int pending = 0;   // transitions fed but not yet published, oldest first

@@ -86,6 +86,8 @@ bool readEnvironment(const json& j, render::Environment& e, std::string& error) 
 
 void installRender(Engine& engine) {
     RenderModule& m = engine.addModule(std::make_unique<RenderModule>(engine));
+    engine.screenSize = [&m] { return std::pair{m.screenWidth(), m.screenHeight()}; };
+    engine.resizeScreen = [&m](int width, int height) { m.setScreenSize(width, height); };
     RS_REGISTER(engine.registry(), Camera);
     RS_REGISTER(engine.registry(), Light);
     RS_REGISTER(engine.registry(), ShapeRenderer);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,7 +91,8 @@ TEST(InputScriptParse, RejectsBadDataWithOneLineNamingTheFileAndThePlace) {
          "input.json: /events/0/at: expected a number >= 0"},
         {R"({"events": [{"at": 1}]})",
          R"(input.json: /events/0: expected one of "press", "release", "tap", "axis", )"
-         R"("keyDown", "keyUp", "pointerDown", "pointerUp", "drag", "click")"},
+         R"("keyDown", "keyUp", "pointerDown", "pointerUp", "drag", "click", "pointerMove", )"
+         R"("screen")"},
         {R"({"events": [{"at": 1, "press": "A", "tap": "B"}]})",
          R"(input.json: /events/0/tap: an event has one kind and this one already has "press")"},
         {R"({"events": [{"at": 1, "press": "A", "hold": 2}]})",
@@ -138,6 +140,82 @@ TEST(InputScriptParse, RejectsBadDataWithOneLineNamingTheFileAndThePlace) {
         EXPECT_FALSE(InputScript::parse(c.text, "input.json", error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// A recording's header and its frame-stamped events: every fault names its place, and a
+// recording is held to its own frame count.
+TEST(InputScriptParse, RejectsBadRecordingsWithOneLineNamingThePlace) {
+    const std::string header =
+        R"("recording": {"scene": "Main", "seed": 7, "data": "fnv1a64:00", "frames": 10, )"
+        R"("steps": [[4, 0.02], [6, 0.015]]})";
+    auto with = [&](const std::string& events) {
+        return "{" + header + R"(, "events": [)" + events + "]}";
+    };
+    struct Case {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {R"({"recording": [], "events": []})", "input.json: /recording: expected an object"},
+        {R"({"recording": {"seed": 1, "data": "x", "frames": 1, "steps": [[1, 0.1]]},)"
+         R"( "events": []})",
+         "input.json: /recording/scene: missing; expected a scene name"},
+        {R"({"recording": {"scene": "Main", "seed": -1, "data": "x", "frames": 1, "steps": []},)"
+         R"( "events": []})",
+         "input.json: /recording/seed: expected a whole number from 0 to 18446744073709551615"},
+        {R"({"recording": {"scene": "Main", "seed": 1, "data": "x", "frames": 0, "steps": []},)"
+         R"( "events": []})",
+         "input.json: /recording/frames: expected a whole number from 1 to 5184000"},
+        {R"({"recording": {"scene": "Main", "seed": 1, "data": "x", "frames": 3,)"
+         R"( "steps": [[2, 0.1], [1, 0]]}, "events": []})",
+         "input.json: /recording/steps/1/1: expected a number of seconds > 0 and at most 1"},
+        {R"({"recording": {"scene": "Main", "seed": 1, "data": "x", "frames": 3,)"
+         R"( "steps": [[2, 0.1], [2, 0.1]]}, "events": []})",
+         "input.json: /recording/steps/1/0: expected a whole number from 1 to 1"},
+        {R"({"recording": {"scene": "Main", "seed": 1, "data": "x", "frames": 3,)"
+         R"( "steps": [[2, 0.1]]}, "events": []})",
+         R"(input.json: /recording/steps: the runs add up to 2 frames, not the 3 of "frames")"},
+        {R"({"recording": {"scene": "Main", "seed": 1, "data": "x", "frames": 1,)"
+         R"( "steps": [[1, 0.1]], "speed": 2}, "events": []})",
+         "input.json: /recording/speed: unknown key"},
+        {with(R"({"frame": 11, "press": "A"})"),
+         "input.json: /events/0/frame: expected a whole number from 1 to 10"},
+        {with(R"({"frame": 0, "press": "A"})"),
+         "input.json: /events/0/frame: expected a whole number from 1 to 10"},
+        {with(R"({"frame": 1.5, "press": "A"})"),
+         "input.json: /events/0/frame: expected a whole number from 1 to 10"},
+        {with(R"({"frame": 2, "at": 1, "press": "A"})"),
+         R"(input.json: /events/0/frame: an event has one time and this one already has "at")"},
+        {with(R"({"afterFrame": -1, "click": "A"})"),
+         "input.json: /events/0/afterFrame: expected a whole number from 0 to 10"},
+        {with(R"({"at": 1, "pointerMove": [1, 2]})"),
+         R"(input.json: /events/0/pointerMove: only a frame-stamped event may be a "pointerMove")"},
+        {with(R"({"frame": 1, "pointerMove": [1, 2], "pointer": 1})"),
+         "input.json: /events/0/pointer: expected a whole number from 0 to 0"},
+        {with(R"({"frame": 1, "press": "A", "pointer": 0})"),
+         "input.json: /events/0/pointer: only a pointer event names a pointer"},
+        {with(R"({"frame": 1, "press": "A", "delta": [0, 1]})"),
+         "input.json: /events/0/delta: only a pointer event takes a delta"},
+        {with(R"({"frame": 1, "pointerUp": [1, 2], "delta": [0]})"),
+         "input.json: /events/0/delta: expected [x, y]"},
+        {with(R"({"frame": 1, "screen": [0, 720]})"),
+         "input.json: /events/0/screen/0: expected a whole number from 1 to 16384"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "input.json", error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+    InputScript ok =
+        parsed(with(R"({"frame": 10, "press": "A"}, {"afterFrame": 0, "click": "B"})"));
+    ASSERT_TRUE(ok.recording());
+    EXPECT_EQ(ok.recording()->seed, 7u);
+    EXPECT_EQ(ok.recording()->scene, "Main");
+    std::vector<std::optional<double>> steps;
+    for (long long f : {0, 1, 4, 5, 10, 11}) steps.push_back(ok.recordedStep(f));
+    EXPECT_EQ(steps, (std::vector<std::optional<double>>{std::nullopt, 0.02, 0.02, 0.015, 0.015,
+                                                         std::nullopt}));
+    EXPECT_FALSE(parsed(R"({"events": [{"frame": 3, "tap": "A"}]})").recordedStep(1))
+        << "a script without a header steps the engine's own frame length";
 }
 
 TEST(InputScriptParse, ReportsMalformedJsonOnOneLineWithItsLineAndColumn) {
