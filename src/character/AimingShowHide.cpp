@@ -4,13 +4,6 @@
 
 namespace rs {
 
-namespace {
-bool aiming(PlayerBehavior b) {
-    return b == PlayerBehavior::Aiming || b == PlayerBehavior::AimingShot ||
-           b == PlayerBehavior::AimingWalk;
-}
-}  // namespace
-
 void AimingShowHide::onStarted() {
     listener = component<PlayerBehaviorListener>();
 }
@@ -18,7 +11,7 @@ void AimingShowHide::onStarted() {
 void AimingShowHide::physicsTick() {
     Object* shown = Aiming.get();
     if (!listener || !shown) return;
-    bool aimingNow = aiming(listener->CurrentBehavior);
+    bool aimingNow = isAimingBehavior(listener->CurrentBehavior);
     if (Actived && aimingNow) {
         shown->setActive(false);
         Actived = false;

@@ -41,6 +41,12 @@ namespace rs {
 
 using BehaviorList::PlayerBehavior;
 
+// The behaviours of a raised gun: the crosshair goes, the sniper rifle's scope comes up.
+inline bool isAimingBehavior(PlayerBehavior b) {
+    return b == PlayerBehavior::Aiming || b == PlayerBehavior::AimingShot ||
+           b == PlayerBehavior::AimingWalk;
+}
+
 // One behaviour and the animator state (layer 0) that shows it; effect components test the
 // current state against AnimationName.
 struct PlBehavior {

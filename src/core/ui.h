@@ -12,6 +12,7 @@
 
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/render.h"
 #include "core/resources.h"
 
 namespace rs {
@@ -114,6 +115,24 @@ public:
     static void fields(FieldList<RawImage>& f) {
         RS_FIELD(f, texture);
         RS_FIELD(f, color);
+        RS_FIELD(f, blocksPointer);
+    }
+};
+
+// What a second camera sees, drawn live into the element's rectangle: the sniper rifle's
+// scope. `round` cuts the picture to the largest circle in the rectangle, with a dark rim; a
+// reticle colour with alpha above 0 draws cross hairs through the middle. Nothing is drawn
+// while the camera is empty or not live.
+class CameraView : public UiElement {
+public:
+    Ref<Camera> camera;
+    bool round = true;
+    Color reticle{0, 0, 0, 1};
+
+    static void fields(FieldList<CameraView>& f) {
+        RS_FIELD(f, camera);
+        RS_FIELD(f, round);
+        RS_FIELD(f, reticle);
         RS_FIELD(f, blocksPointer);
     }
 };

@@ -15,6 +15,7 @@
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "core/ui.h"
 #include "engine/input/InputScript.h"
 #include "engine/media/Audio.h"
 #include "engine/world/SceneSwitcher.h"
@@ -27,7 +28,7 @@ constexpr const char* kScript = R"({"events": [
   {"at": 0.2, "click": "FreeRoamButton"},
   {"at": 7.0, "press": "Aiming"}, {"at": 7.6, "release": "Aiming"},
   {"at": 8.5, "tap": "7"},
-  {"at": 10.0, "tap": "ZoomUp"}, {"at": 10.5, "tap": "ZoomUp"}, {"at": 11.0, "tap": "ZoomUp"},
+  {"at": 10.0, "tap": "ZoomUp"}, {"at": 10.05, "press": "Aiming"}, {"at": 10.4, "release": "Aiming"}, {"at": 10.5, "tap": "ZoomUp"}, {"at": 11.0, "tap": "ZoomUp"},
   {"at": 11.5, "tap": "ZoomDown"}, {"at": 12.0, "tap": "ZoomDown"},
   {"at": 12.5, "tap": "SpotOn"}, {"at": 13.0, "tap": "SpotOn"},
   {"at": 14.0, "press": "Fire1"}, {"at": 14.1, "release": "Fire1"},
@@ -91,10 +92,13 @@ TEST_F(FreeRoamAccessoriesScenario, KnifeSwingAimingScopeFlashlightAndOneReloadP
     EXPECT_TRUE(live);
     EXPECT_TRUE(hands->currentState(0).is("Idle")) << "the swing plays out";
 
-    // Aiming hides the crosshair; letting go brings it back.
+    // Aiming hides the crosshair; letting go brings it back. The pistol has no scope.
+    Object* scopeOverlay = findObject("HUD")->find("ScopeOverlay");  // inactive, not findable
+    ASSERT_NE(scopeOverlay, nullptr);
     EXPECT_TRUE(crosshair->isActive());
     until(7.5);
     EXPECT_FALSE(crosshair->isActive());
+    EXPECT_FALSE(scopeOverlay->isActive());
     until(8.2);
     EXPECT_TRUE(crosshair->isActive());
 
@@ -109,7 +113,12 @@ TEST_F(FreeRoamAccessoriesScenario, KnifeSwingAimingScopeFlashlightAndOneReloadP
     for (int i = 0; i < 5; ++i) {
         until(10.2 + 0.5 * i);
         EXPECT_EQ(scope->fieldOfView, expected[i]) << "step " << i;
+        // Aimed, the rifle puts its scope overlay up, showing the scope camera; let go, it goes.
+        if (i == 0 || i == 3) {
+            EXPECT_EQ(scopeOverlay->isActive(), i == 0) << "step " << i;
+        }
     }
+    EXPECT_EQ(scopeOverlay->find("ScopeView")->component<CameraView>()->camera.get(), scope);
 
     // The flashlight: on, then off, a click each time.
     EXPECT_FALSE(flashlight->enabled());

@@ -193,6 +193,52 @@ TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
     EXPECT_GT(spot, 4 * sum(night, 560, 440, 720, 540) + 1000) << "the flashlight lit it";
 }
 
+// The sniper rifle aimed: the scope camera's view fills a circle in the middle and the rest of
+// the screen goes dark. Zoomed from 8 to 1.5 degrees the circle shows a different picture,
+// magnified: fewer edges cross it.
+TEST_F(Screenshots, theSniperScopeShowsItsCameraMagnifiedInARoundOverlay) {
+    auto aimed = [&](const std::string& name, const std::string& zoom) {
+        auto input = script(name, R"({"events": [{"at": 0.1, "tap": "7"},
+            {"at": 2.0, "press": "Aiming"})" +
+                                      zoom + "]}");
+        return shoot(name, {"--scene", "FreeRoam", "--input", input.string()}, 180);
+    };
+    Picture wide = aimed("scope8", "");
+    Picture narrow = aimed("scope1.5", R"(, {"at": 2.1, "tap": "ZoomUp"},
+        {"at": 2.3, "tap": "ZoomUp"})");
+    auto mean = [](const Picture& p, int x0, int y0, int x1, int y1) {
+        long s = 0, n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2, ++n)
+                s += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
+        return s / std::max(1L, n);
+    };
+    // Inside: a square within the circle, clear of the cross hairs' lines.
+    auto edges = [](const Picture& p) {
+        int n = 0;
+        for (int y = 160; y < 560; y += 2)
+            for (int x = 440; x < 840; ++x) {
+                if (std::abs(x - 640) < 4 || std::abs(y - 360) < 4) continue;
+                const unsigned char *a = p.at(x, y), *b = p.at(x + 1, y), *c = p.at(x, y + 1);
+                int dx = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+                int dy = std::abs(a[0] - c[0]) + std::abs(a[1] - c[1]) + std::abs(a[2] - c[2]);
+                if (std::max(dx, dy) > 40) ++n;
+            }
+        return n;
+    };
+    for (const Picture* p : {&wide, &narrow}) {
+        EXPECT_GT(mean(*p, 460, 180, 620, 340), 3 * mean(*p, 80, 420, 240, 600) + 30)
+            << "the scope's circle is lit, the screen around it dark";
+        EXPECT_LT(mean(*p, 80, 420, 240, 600), 120) << "outside the circle";
+    }
+    long differ = 0;
+    for (int y = 160; y < 560; y += 2)
+        for (int x = 440; x < 840; x += 2)
+            for (int k = 0; k < 3; ++k) differ += std::abs(wide.at(x, y)[k] - narrow.at(x, y)[k]);
+    EXPECT_GT(differ / (200 * 200), 30) << "zooming changes what the scope shows";
+    EXPECT_GT(edges(wide), 2 * edges(narrow) + 50) << "magnified, fewer edges cross the view";
+}
+
 TEST_F(Screenshots, theShopOpensFromTheMenuWithItsTitle) {
     auto input = script("shop", R"({"events": [{"at": 0.3, "click": "ShopButton"}]})");
     Picture p = shoot("shop", {"--input", input.string()}, 60);

@@ -186,7 +186,10 @@ void PresentationModule::Impl::drawUi(int width, int height) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList& back = *ImGui::GetBackgroundDrawList();
-    drawUiModel(back, engine, *textures, fonts, static_cast<float>(height));
+    drawUiModel(back, engine, *textures, fonts, static_cast<float>(height),
+                [this](const Camera& camera, int w, int h) {
+                    return renderer->drawCameraView(engine, camera, w, h);
+                });
     drawGuiCommands(back, engine, *textures);
     drawMap(back);
     if (auto* t = engine.module<ThumbControlsModule>(); t && t->layout())

@@ -196,13 +196,52 @@ void release(GpuMesh& m) {
 
 }  // namespace
 
+// An offscreen picture: colour texture and depth buffer, remade when its size changes.
+struct Renderer::Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
 struct Renderer::Gpu {
     GLuint lit = 0, flat = 0;
     std::map<int, GpuMesh> meshes;  // by shape, capsules by ratio after the plain shapes
     GLuint flatVao = 0, flatVbo = 0;
     std::vector<FlatVertex> flatScratch;
-    GLuint mapFbo = 0, mapColor = 0, mapDepth = 0;
-    int mapPixels = 0;
+    Target map;
+    std::vector<Target> views;  // the frame's camera views, in the order drawn
+
+    // Binds the target as the framebuffer, sized to width x height; false if it is incomplete
+    // (the default framebuffer is bound again then).
+    bool bind(Target& t, int width, int height) {
+        if (t.width != width || t.height != height) {
+            if (!t.fbo) glGenFramebuffers(1, &t.fbo);
+            if (!t.color) glGenTextures(1, &t.color);
+            if (!t.depth) glGenRenderbuffers(1, &t.depth);
+            glBindTexture(GL_TEXTURE_2D, t.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth);
+            t.width = width;
+            t.height = height;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+
+    static void releaseTarget(Target& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteTextures(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    }
 
     GLint loc(GLuint program, const char* name) const {
         return glGetUniformLocation(program, name);
@@ -269,9 +308,8 @@ struct Renderer::Gpu {
         for (auto& [key, m] : meshes) release(m);
         glDeleteBuffers(1, &flatVbo);
         glDeleteVertexArrays(1, &flatVao);
-        if (mapFbo) glDeleteFramebuffers(1, &mapFbo);
-        if (mapColor) glDeleteTextures(1, &mapColor);
-        if (mapDepth) glDeleteRenderbuffers(1, &mapDepth);
+        releaseTarget(map);
+        for (Target& t : views) releaseTarget(t);
         glDeleteProgram(lit);
         glDeleteProgram(flat);
     }
@@ -300,11 +338,8 @@ Renderer::Renderer(RendererTextures& textures)
 
 Renderer::~Renderer() = default;
 
-RenderCounts Renderer::drawScene(Engine& engine, int width, int height) {
-    RenderCounts counts;
+Renderer::View Renderer::viewThrough(Engine& engine, const Camera* camera, float aspect) {
     View v;
-    RenderModule* rm = engine.module<RenderModule>();
-    Camera* camera = rm ? rm->mainCamera() : nullptr;
     SceneLighting lit = sceneLighting(engine, camera ? camera->object().position() : Vec3{});
     v.lightDir = lit.lightDir;
     v.lightColor = lit.lightColor;
@@ -312,23 +347,48 @@ RenderCounts Renderer::drawScene(Engine& engine, int width, int height) {
     v.reflection = lit.reflection;
     v.sky = lit.sky;
     v.locals = std::move(lit.locals);
-
-    glViewport(0, 0, width, height);
-    glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!error_.empty() || !camera) return counts;
-
+    if (!camera) return v;
     const Object& eye = camera->object();
-    float aspect = static_cast<float>(width) / std::max(1, height);
     v.viewProj = perspective(camera->fieldOfView, aspect, camera->nearClip, camera->farClip) *
                  viewMatrix(eye.position(), eye.rotation());
     v.eye = eye.position();
     v.right = eye.right();
     v.up = eye.up();
+    return v;
+}
+
+RenderCounts Renderer::drawScene(Engine& engine, int width, int height) {
+    RenderCounts counts;
+    nextTarget_ = 0;
+    RenderModule* rm = engine.module<RenderModule>();
+    Camera* camera = rm ? rm->mainCamera() : nullptr;
+    View v = viewThrough(engine, camera,
+                         static_cast<float>(width) / static_cast<float>(std::max(1, height)));
+    glViewport(0, 0, width, height);
+    glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!error_.empty() || !camera) return counts;
     drawShapes(engine, v, counts);
     drawParticles(engine, v, counts);
     drawLines(engine, v, counts);
     return counts;
+}
+
+unsigned Renderer::drawCameraView(Engine& engine, const Camera& camera, int width, int height) {
+    if (!error_.empty() || width <= 0 || height <= 0) return 0;
+    Gpu& g = *gpu_;
+    if (nextTarget_ >= g.views.size()) g.views.emplace_back();
+    Target& t = g.views[nextTarget_++];
+    if (!g.bind(t, width, height)) return 0;
+    View v = viewThrough(engine, &camera, static_cast<float>(width) / static_cast<float>(height));
+    glViewport(0, 0, width, height);
+    glClearColor(v.sky.x, v.sky.y, v.sky.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    RenderCounts counts;
+    drawShapes(engine, v, counts);
+    drawParticles(engine, v, counts);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return t.color;
 }
 
 void Renderer::drawShapes(Engine&, const View& v, RenderCounts& counts) {
@@ -442,27 +502,7 @@ void Renderer::drawLines(Engine& engine, const View& v, RenderCounts& counts) {
 unsigned Renderer::drawTopDown(Engine& engine, Vec3 centre, float halfExtent, int pixels) {
     if (!error_.empty() || pixels <= 0) return 0;
     Gpu& g = *gpu_;
-    if (g.mapPixels != pixels) {
-        if (!g.mapFbo) glGenFramebuffers(1, &g.mapFbo);
-        if (!g.mapColor) glGenTextures(1, &g.mapColor);
-        if (!g.mapDepth) glGenRenderbuffers(1, &g.mapDepth);
-        glBindTexture(GL_TEXTURE_2D, g.mapColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels, pixels, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindRenderbuffer(GL_RENDERBUFFER, g.mapDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pixels, pixels);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.mapFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.mapColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.mapDepth);
-        g.mapPixels = pixels;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, g.mapFbo);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return 0;
-    }
+    if (!g.bind(g.map, pixels, pixels)) return 0;
     View v;
     // The map reads best evenly lit and without sheen, whatever the hour.
     v.lightDir = Vec3{0.2f, -1, 0.3f}.normalized();
@@ -481,7 +521,7 @@ unsigned Renderer::drawTopDown(Engine& engine, Vec3 centre, float halfExtent, in
     RenderCounts counts;
     drawShapes(engine, v, counts);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return g.mapColor;
+    return g.map.color;
 }
 
 }  // namespace rs::engine

@@ -66,6 +66,7 @@ void installUi(Engine& engine) {
     RS_REGISTER(r, Label);
     RS_REGISTER(r, Image);
     RS_REGISTER(r, RawImage);
+    RS_REGISTER(r, CameraView);
     RS_REGISTER(r, Button);
     engine.input().setOverUiTest([&m](Vec2 p) { return m.pointerOverUi(p); });
     engine.clickButton = [&m](std::string_view name) { return m.clickByName(name); };

@@ -85,6 +85,38 @@ void drawRawImage(ImDrawList& list, const RawImage& image, RendererTextures& tex
         list.AddRectFilled({box.x, box.y}, {box.z, box.w}, color);
 }
 
+// The picture is square-cut to the circle's bounds, so the view keeps its proportions; the
+// offscreen picture has its first row at the bottom.
+void drawCameraView(ImDrawList& list, const CameraView& view, const CameraViewSource& source,
+                    ImVec4 box) {
+    Camera* camera = view.camera.get();
+    if (!camera || !camera->isActiveAndEnabled() || !source) return;
+    float w = box.z - box.x, h = box.w - box.y;
+    if (view.round) {
+        float side = std::min(w, h);
+        box = {box.x + (w - side) / 2, box.y + (h - side) / 2, box.x + (w + side) / 2,
+               box.y + (h + side) / 2};
+        w = h = side;
+    }
+    unsigned tex =
+        source(*camera, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+    if (!tex) return;
+    ImVec2 p0{box.x, box.y}, p1{box.z, box.w}, mid{(box.x + box.z) / 2, (box.y + box.w) / 2};
+    if (view.round) {
+        float radius = w / 2;
+        list.AddImageRounded(textureId(tex), p0, p1, {0, 1}, {1, 0}, IM_COL32_WHITE, radius,
+                             ImDrawFlags_RoundCornersAll);
+        list.AddCircle(mid, radius - 3, IM_COL32(10, 10, 10, 255), 96, 8);
+    } else {
+        list.AddImage(textureId(tex), p0, p1, {0, 1}, {1, 0});
+    }
+    if (view.reticle.a > 0) {
+        ImU32 c = colorOf(view.reticle);
+        list.AddLine({box.x, mid.y}, {box.z, mid.y}, c, 2);
+        list.AddLine({mid.x, box.y}, {mid.x, box.w}, c, 2);
+    }
+}
+
 ImFont* fontFor(const UiFonts& fonts, float size) {
     ImFont* f = size > kSmallFont * 1.4f && fonts.large ? fonts.large : fonts.small;
     return f ? f : ImGui::GetFont();
@@ -103,7 +135,7 @@ void drawLabel(ImDrawList& list, const Label& label, const UiFonts& fonts, ImVec
 }
 
 void drawObject(ImDrawList& list, const Object& o, RendererTextures& textures, const UiFonts& fonts,
-                float screenHeight) {
+                float screenHeight, const CameraViewSource& views) {
     if (!o.isActiveInTree()) return;
     if (UiRect* rect = o.component<UiRect>()) {
         ImVec4 box = corners(rect->screenRect(), screenHeight);
@@ -115,10 +147,12 @@ void drawObject(ImDrawList& list, const Object& o, RendererTextures& textures, c
                 drawRawImage(list, *raw, textures, box);
             else if (auto* label = dynamic_cast<const Label*>(c.get()))
                 drawLabel(list, *label, fonts, box);
+            else if (auto* view = dynamic_cast<const CameraView*>(c.get()))
+                drawCameraView(list, *view, views, box);
         }
     }
     for (const Object* child : o.children())
-        drawObject(list, *child, textures, fonts, screenHeight);
+        drawObject(list, *child, textures, fonts, screenHeight, views);
 }
 
 // A font file is taken only when it starts as a TrueType or OpenType file does: the atlas
@@ -157,9 +191,9 @@ float textWidth(const UiFonts& fonts, float size, const char* text) {
 }
 
 void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
-                 float screenHeight) {
+                 float screenHeight, const CameraViewSource& views) {
     for (const Object* o : engine.world().objects())
-        if (!o->parent()) drawObject(list, *o, textures, fonts, screenHeight);
+        if (!o->parent()) drawObject(list, *o, textures, fonts, screenHeight, views);
 }
 
 void drawGuiCommands(ImDrawList& list, Engine& engine, RendererTextures& textures) {

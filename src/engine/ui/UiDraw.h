@@ -1,13 +1,19 @@
 #pragma once
 // Draws the UI model with Dear ImGui's draw lists: the tree of live UI objects in scene order
 // (parents under their children), images with their fill, raw images, labels with alignment
-// and size, buttons greyed while not interactable, then the GUI pass's textures on top.
+// and size, buttons greyed while not interactable, camera views (round for a scope), then the
+// GUI pass's textures on top.
 // Clicks never go through here: the UI module turns pointer presses into button clicks.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 struct ImDrawList;
 struct ImFont;
+
+namespace rs {
+class Camera;
+}
 
 namespace rs::engine {
 
@@ -24,8 +30,12 @@ struct UiFonts {
 // own small font instead, so the UI still shows.
 UiFonts loadUiFonts(const std::filesystem::path& file, std::string& error);
 
+// Renders what a camera sees into a picture of width x height pixels and gives its texture
+// (0 when it cannot); camera views (CameraView) draw through it.
+using CameraViewSource = std::function<unsigned(const Camera& camera, int width, int height)>;
+
 void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
-                 float screenHeight);
+                 float screenHeight, const CameraViewSource& views);
 void drawGuiCommands(ImDrawList& list, Engine& engine, RendererTextures& textures);
 
 // Text at a size in pixels, with the nearer of the two fonts.
