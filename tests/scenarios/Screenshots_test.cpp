@@ -276,6 +276,71 @@ TEST_F(Screenshots, theShippedFontLoadsAndAMissingFontIsOneLogLine) {
               1);
 }
 
+// Pixels of the box that differ clearly between two pictures of the same view.
+int changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char *p = a.at(x, y), *q = b.at(x, y);
+            if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60) ++n;
+        }
+    return n;
+}
+
+bool skin(int r, int g, int b) {
+    return r > 150 && r > g + 25 && g > b + 10 && b > 60;
+}
+
+// The pistol drawn on FreeRoam is a model with a hand on its grip, and a shot kicks it: a
+// tenth of a second after the trigger, when the flash is out, it stands elsewhere than at rest.
+TEST_F(Screenshots, aWeaponsShotPoseDiffersFromItsIdlePose) {
+    Picture idle = shoot("idle", {"--scene", "FreeRoam"}, 70);
+    auto fire = script("fire", R"({"events": [{"at": 1.0, "press": "Fire1"},
+                                              {"at": 1.05, "release": "Fire1"}]})");
+    Picture shot = shoot("shot", {"--scene", "FreeRoam", "--input", fire.string()}, 70);
+    // The gun's corner of the view, left of the ammunition label.
+    EXPECT_GT(idle.count(700, 430, 1060, 720, skin), 400) << "the hand on the grip";
+    EXPECT_GT(changed(idle, shot, 700, 430, 1060, 720), 3000) << "the recoil moves the gun";
+    EXPECT_LT(changed(idle, shot, 0, 0, 640, 360), 500) << "the world itself stays put";
+}
+
+// A ghoul seen side on, alone with its animator (no AI to choose its state): once started in
+// "Run" instead of "Idle", its limbs stand elsewhere.
+TEST_F(Screenshots, anEnemysRunPoseDiffersFromItsIdlePose) {
+    fs::path assets = dir_ / "assets";
+    fs::copy(fs::path(RS_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    auto ghoul = nlohmann::json::parse(std::ifstream(assets / "resources/Enemies/Ghoul.json"));
+    nlohmann::json model = {{"name", "Ghoul"}, {"components", nlohmann::json::array()}};
+    for (auto& c : ghoul["components"])
+        if (c["type"] == "Animator") model["components"].push_back(c);
+    for (auto& c : ghoul["children"])
+        if (c["name"] == "Rig") model["children"].push_back(c);
+    ASSERT_EQ(model["children"].size(), 1u) << "the ghoul's rig";
+    std::ofstream(assets / "resources/Enemies/Posed.json") << model.dump();
+    std::ofstream(assets / "scenes/Pose.json") << R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 1.1, -4.5],
+       "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"name": "Sun", "rotation": [50, -30, 0], "components": [
+        {"type": "Light", "lightType": "Directional", "intensity": 1.1}]},
+      {"template": "Enemies/Posed", "position": [0, 0, 0], "rotation": [0, 90, 0]}]})";
+    auto project = nlohmann::json::parse(std::ifstream(assets / "project.json"));
+    project["buildList"] = {"Pose"};
+    std::ofstream(assets / "project.json") << project.dump();
+    std::vector<std::string> args = {"--assets", assets.string(), "--config",
+                                     std::string(RS_SOURCE_DIR) + "/config/game.json"};
+    Picture idle = shoot("ghoulIdle", args, 20);
+
+    fs::path controller = assets / "animators/Enemies/Ghoul.json";
+    auto running = nlohmann::json::parse(std::ifstream(controller));
+    running["layers"][0]["entry"] = "Run";
+    std::ofstream(controller) << running.dump();
+    Picture run = shoot("ghoulRun", args, 20);
+
+    auto notSky = [](int r, int, int b) { return b < r + 40; };
+    EXPECT_GT(idle.count(400, 150, 880, 560, notSky), 8000) << "the ghoul stands in view";
+    EXPECT_GT(changed(idle, run, 400, 150, 880, 560), 3000) << "legs and arms swing";
+}
+
 TEST_F(Screenshots, aScreenshotWithoutADisplayIsOneLineAndAFailure) {
     // Headless engines never open SDL video; asking one for a picture is refused, not a crash.
     std::vector<std::string> args = {"--headless", "--frames", "1", "--screenshot",
