@@ -49,13 +49,16 @@ public:
 
 }  // namespace
 
-Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene,
-                            std::ostream& out) {
+Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene, std::ostream& out,
+                            float reactionSeconds) {
     std::unique_ptr<Autopilot> pilot;
-    if (firstScene == kFreeRoamScene)
+    if (firstScene == kFreeRoamScene) {
         pilot = std::make_unique<FreeRoamAutopilot>(freeRoamSight(), out);
-    else
-        pilot = std::make_unique<RunAutopilot>(runProbe(), out);
+    } else {
+        RunAutopilotSettings settings;
+        settings.reactionSeconds = reactionSeconds;
+        pilot = std::make_unique<RunAutopilot>(runProbe(), out, settings);
+    }
     return *engine.addModule(std::make_unique<AutopilotDriver>(std::move(pilot))).pilot;
 }
 

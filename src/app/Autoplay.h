@@ -12,6 +12,8 @@ namespace rs::app {
 
 inline constexpr std::string_view kFreeRoamScene = "FreeRoam";
 
-Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene, std::ostream& out);
+// `reactionSeconds`: the run's autopilot's reaction time (RunAutopilotSettings).
+Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene, std::ostream& out,
+                            float reactionSeconds = 0);
 
 }  // namespace rs::app

@@ -19,7 +19,7 @@ namespace {
 // Numbers arrive as text so that every fault (a sign, an overflow, inf, nan) is caught here
 // with its own message rather than wrapped or rounded by the parser.
 struct Raw {
-    std::string seconds, frames, seed;
+    std::string seconds, frames, seed, reaction;
 };
 
 // The user's text in an error line: short, and no control characters.
@@ -54,6 +54,16 @@ bool readNumbers(const Raw& raw, Options& o) {
                         std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
                         shown(raw.seconds));
         o.seconds = s;
+    }
+    if (!raw.reaction.empty()) {
+        char* end = nullptr;
+        double s = std::strtod(raw.reaction.c_str(), &end);
+        if (end == raw.reaction.c_str() || *end != '\0' || !std::isfinite(s) || s < 0 ||
+            s > kMaxReactionSeconds)
+            return fail("--autoplay-reaction: expected a number of seconds from 0 to " +
+                        std::to_string(static_cast<int>(kMaxReactionSeconds)) + ", got " +
+                        shown(raw.reaction));
+        o.autoplayReaction = s;
     }
     unsigned long long n = 0;
     if (!raw.frames.empty()) {
@@ -105,6 +115,9 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
     app.add_flag("--play", o.play,
                  "A window when a display is available, else headless with --autoplay");
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
+    app.add_option("--autoplay-reaction", raw.reaction,
+                   "Seconds the run's autopilot takes to turn to a new target, aiming with a "
+                   "small seeded error (0 to 10; default 0, perfect aim)");
     app.add_flag("--verbose", o.verbose,
                  "Print every developer log line, not only warnings and errors");
     app.add_option("--screenshot", o.screenshot,

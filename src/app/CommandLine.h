@@ -13,6 +13,7 @@ struct Options {
     bool window = false;
     bool play = false;
     bool autoplay = false;
+    double autoplayReaction = 0;  // seconds; the run's autopilot notices a new target this late
     bool verbose = false;
     std::string screenshot;
     std::string scene;
@@ -32,6 +33,8 @@ struct Options {
 // The longest run the command line asks for: a day of play.
 constexpr double kMaxSeconds = 86400;
 constexpr long long kMaxFrames = 86400LL * 60;
+// A reaction slower than this is not playing.
+constexpr double kMaxReactionSeconds = 10;
 
 // Parses and checks the command line. Empty when the program should end now with `exitCode`
 // (0 after --help; 2 after a fault, whose one line is already on standard error).

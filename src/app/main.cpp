@@ -153,8 +153,10 @@ int main(int argc, char** argv) {
         }
         first = engine.scenes().buildList().front();
     }
-    rs::Autopilot* pilot =
-        o.autoplay ? &rs::app::installAutopilot(engine, first, std::cout) : nullptr;
+    rs::Autopilot* pilot = o.autoplay
+                               ? &rs::app::installAutopilot(engine, first, std::cout,
+                                                            static_cast<float>(o.autoplayReaction))
+                               : nullptr;
     // A person closes full-screen advertisements; the autopilot lets them close by themselves.
     // A replay keeps to the way its recording was played.
     bool person = window && !o.autoplay;

@@ -5,6 +5,7 @@
 #include <iomanip>
 
 #include "core/input.h"
+#include "core/random.h"
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -76,16 +77,34 @@ void RunAutopilot::drive() {
     float best = 1e30f;
     for (Object* o : findAllWithTag(settings_.enemyTag))
         if (float d = distance(o->position(), eye.position()); d < best) best = d, nearest = o;
-    if (!nearest) {
-        if (!grenadeInHand_) liftFinger();
+    Object* target = chooseTarget(nearest);
+    if (!target) {
+        if (!grenadeInHand_ && !nearest) liftFinger();
         return;
     }
-    if (!grenadeInHand_ && groupAround(*nearest)) {
+    if (!grenadeInHand_ && groupAround(*target)) {
         input::feed::tapUiButton(settings_.weaponMenuButton);
         grenadeInHand_ = input::feed::tapUiButton(settings_.grenadeSlot);
         grenadeSince_ = unscaledTime();
     }
-    aimAt(eye, *nearest);
+    aimAt(eye, *target);
+}
+
+// A new nearest enemy is noticed only once it has been the nearest for the reaction time;
+// until then the view stays on the old target while it lives, or rests.
+Object* RunAutopilot::chooseTarget(Object* nearest) {
+    double now = unscaledTime();
+    if (nearest && nearest != target_.get()) {
+        if (nearest != candidate_.get()) candidate_ = Ref<Object>(nearest), candidateSince_ = now;
+        if (now - candidateSince_ >= settings_.reactionSeconds) {
+            target_ = Ref<Object>(nearest);
+            acquiredAt_ = now;
+            float e = settings_.reactionSeconds > 0 ? settings_.aimErrorDegrees : 0;
+            if (e > 0) aimError_ = {randomFloat(-e, e), randomFloat(-e, e)};
+        }
+    }
+    Object* target = target_.get();
+    return target && target->tag == settings_.enemyTag ? target : nullptr;
 }
 
 bool RunAutopilot::groupAround(const Object& target) const {
@@ -98,6 +117,10 @@ bool RunAutopilot::groupAround(const Object& target) const {
 void RunAutopilot::aimAt(Object& eye, Object& target) {
     Vec2 have = anglesOf(eye.forward());
     Vec2 want = anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
+    if (settings_.reactionSeconds > 0) {
+        double settled = (unscaledTime() - acquiredAt_) / settings_.reactionSeconds;
+        want = want + aimError_ * static_cast<float>(std::max(0.0, 1 - settled));
+    }
     // Learn how far a pixel turns the view from the last drag, whatever the look controller's
     // sensitivity is: a finger learns the same way.
     if (haveAngles_ && std::abs(lastDrag_.x) > 4) {

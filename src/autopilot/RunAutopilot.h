@@ -40,6 +40,11 @@ struct RunAutopilotSettings {
     float groupRadius = 4;      // world units
     float aimedDegrees = 2.5f;  // close enough to let go of a grenade
     float maxDragPixels = 60;   // per frame: a quick finger, not a teleport
+    // Seconds before it turns to a new nearest enemy; 0 is perfect play. Above 0 it also aims
+    // with an error drawn from the seeded generator, up to aimErrorDegrees each way, that it
+    // corrects over the same time, as a person's eye and thumb do.
+    float reactionSeconds = 0;
+    float aimErrorDegrees = 4;
 };
 
 class RunAutopilot : public Autopilot {
@@ -59,6 +64,7 @@ public:
 private:
     void countKills();
     void drive();
+    Object* chooseTarget(Object* nearest);
     void aimAt(Object& camera, Object& target);
     void placeFinger();
     void liftFinger();
@@ -83,6 +89,9 @@ private:
     Vec2 lastAngles_;  // yaw, pitch of the camera when the last drag was fed
     bool haveAngles_ = false;
     bool finished_ = false;
+    Ref<Object> target_, candidate_;  // aimed at; nearest but not yet noticed
+    double candidateSince_ = 0, acquiredAt_ = 0;
+    Vec2 aimError_;  // yaw, pitch degrees at the moment of acquiring the target
 };
 
 }  // namespace rs

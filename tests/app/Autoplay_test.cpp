@@ -58,3 +58,29 @@ TEST(Autoplay, ARunCutOffByItsLimitSaysSoAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+int killsOf(const std::string& line) {
+    std::smatch m;
+    return std::regex_search(line, m, std::regex("kills ([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
+
+// A slow reaction plays a worse run than perfect aim, and the same one again for the same seed
+// (its aiming error comes from the seeded generator).
+TEST(Autoplay, AReactionTimeCostsKillsAndRepeatsForTheSameSeed) {
+    int perfect = 0, slow = 0;
+    for (const char* seed : {"1", "2", "4"}) {
+        perfect += killsOf(autoplay(std::string("--seed ") + seed).line);
+        Autoplay a = autoplay(std::string("--autoplay-reaction 2 --seed ") + seed);
+        EXPECT_EQ(a.status, 0) << a.line;
+        slow += killsOf(a.line);
+        if (std::string(seed) == "1") {
+            EXPECT_EQ(a.line, autoplay("--autoplay-reaction 2 --seed 1").line);
+        }
+    }
+    EXPECT_LT(slow, perfect);
+    EXPECT_GT(slow, 0) << "it still plays";
+}
+
+}  // namespace
