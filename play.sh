@@ -6,14 +6,25 @@
 # --screenshot), for example ./play.sh --window --autoplay to watch the autopilot. The game
 # runs in the folder it was started from, so relative paths in the arguments (--report
 # run.json) are the caller's; the assets are the project's own unless --assets is given.
+# ./play.sh --balance N [--autoplay-reaction S] [--scene GameFPS|FreeRoam] [--balance-out FILE]
+# plays N seeds headless in parallel and writes balance.png (scripts/balance.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 (
     cd "$root"
     scripts/deps.sh play
     cmake --preset release >/dev/null
-    cmake --build --preset release --target railstrike
+    cmake --build --preset release --target railstrike railstrike-balance
 )
+assets=(--assets "$root/assets")
+for arg in "$@"; do
+    case "$arg" in --assets | --assets=*) assets=() ;; esac
+done
+if [ "${1:-}" = "--balance" ]; then
+    shift
+    exec "$root/scripts/balance.sh" "$root/build/release/src/app/railstrike" \
+        "$root/build/release/src/app/railstrike-balance" "${1:-}" "${@:2}" "${assets[@]}"
+fi
 mode=--play
 for arg in "$@"; do
     case "$arg" in
@@ -22,7 +33,4 @@ for arg in "$@"; do
     esac
 done
 [ -z "$mode" ] || set -- "$mode" "$@"
-for arg in "$@"; do
-    case "$arg" in --assets | --assets=*) exec "$root/build/release/src/app/railstrike" "$@" ;; esac
-done
-exec "$root/build/release/src/app/railstrike" --assets "$root/assets" "$@"
+exec "$root/build/release/src/app/railstrike" "${assets[@]}" "$@"

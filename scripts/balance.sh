@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Plays N seeds of the game headless with the autopilot, one process per core, then prints the
+# spread of levels reached (or kills, in free roam), score and time alive and writes the
+# histogram picture. ./play.sh --balance N builds what is missing and calls this.
+#   scripts/balance.sh GAME BALANCE N [--autoplay-reaction S] [--scene NAME]
+#                      [--balance-out FILE] [--no-picture] [other game options]
+# Every run has a fresh preference store of its own, so all start from the same stock.
+set -euo pipefail
+game="$1" balance="$2" seeds="$3"
+shift 3
+case "$seeds" in '' | *[!0-9]* | 0) echo "--balance: expected a whole number of seeds from 1, got '$seeds'" >&2; exit 2 ;; esac
+out="balance.png" picture=1 scene="" reaction="0" args=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --balance-out) out="${2:?--balance-out: expected a file}"; shift 2 ;;
+        --no-picture) picture=0; shift ;;
+        --scene) scene="${2:?--scene: expected a name}"; args+=("$1" "$2"); shift 2 ;;
+        --autoplay-reaction) reaction="${2:?--autoplay-reaction: expected seconds}"; args+=("$1" "$2"); shift 2 ;;
+        *) args+=("$1"); shift ;;
+    esac
+done
+# The run starts at its own scene rather than the menu: the same run, sooner.
+[ -n "$scene" ] || { scene=GameFPS; args+=(--scene GameFPS); }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export game work
+# The game's own checks say what is wrong with an option, once, before the seeds run.
+"$game" --headless --frames 1 --prefs "$work/check.db" --log "$work/check.log" "${args[@]}" >/dev/null
+seq 1 "$seeds" | xargs -P "$(nproc)" -I{} sh -c \
+    '"$game" --headless --autoplay --seed {} --prefs "$work/{}.db" --log "$work/{}.log" "$@" \
+         > "$work/{}.txt" 2>/dev/null || true' sh "${args[@]}"
+[ "$picture" = 1 ] || out="$work/unused.png"
+"$balance" --out "$out" --what "$scene, reaction $reaction s" "$work"/[0-9]*.txt

@@ -1,0 +1,43 @@
+#pragma once
+// The balance report of many autopilot runs (./play.sh --balance N): each run's summary line
+// read back, the spread of levels reached (or kills, in free roam), score and time alive, and
+// a histogram picture of the levels (or kills) with the quartiles marked.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs::app {
+
+// One autopilot summary line, of the run ("levels L, kills K, score S") or of free roam
+// ("kills K of N"); levels is empty for free roam.
+struct BalanceRun {
+    std::optional<int> levels;
+    int kills = 0;
+    std::optional<int> score;
+    double seconds = 0;  // simulated: time alive
+};
+
+std::optional<BalanceRun> parseSummary(std::string_view line);
+
+// Quartiles by linear interpolation between the sorted values.
+struct Spread {
+    double min = 0, q1 = 0, median = 0, q3 = 0, max = 0;
+};
+Spread spreadOf(std::vector<double> values);
+
+// The lines printed: what was played, then one line per figure.
+std::vector<std::string> describe(const std::vector<BalanceRun>& runs, const std::string& what);
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// Bars of how many runs reached each value from 0 to the largest (at least `atLeast`), their
+// counts above them, the quartiles as vertical lines, the title on top.
+Picture histogram(const std::vector<int>& values, int atLeast, const std::string& title,
+                  const std::string& axis);
+bool writePng(const std::string& file, const Picture& picture, std::string& error);
+
+}  // namespace rs::app
