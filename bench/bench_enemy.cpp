@@ -20,10 +20,11 @@
 // the blocking states, the speed band, walk or run from the last measured speed, attack
 // choices and the shout, the idle alternation, the effect and sound windows) on state and
 // trigger indices; per frame a plain animation record per enemy (triggers, exit times,
-// cycles), the path walk, a yaw turn and the particles with one Bullet ray each; each 0.02 s
-// a Bullet world holding the map's boxes, the player's dynamic capsule and the five shapes of
-// every enemy moved to it, stepped, with its touching pairs with the player compared to the
-// last step's for the enters and exits the volumes act on.
+// cycles) and its clip sampled into the parts' placements (cross-faded through a
+// transition), the path walk, a yaw turn and the particles with one Bullet ray each; each
+// 0.02 s a Bullet world holding the map's boxes, the player's dynamic capsule and the five
+// shapes of every enemy moved to it, stepped, with its touching pairs with the player
+// compared to the last step's for the enters and exits the volumes act on.
 //
 // Both sides warm up 2 simulated seconds and are then timed over the same 10 simulated
 // seconds, in alternating one-second slices; the best of three rounds is kept (at 2,000: one
@@ -159,12 +160,24 @@ struct Controller {
         int to = 0, trigger = -1;
         float exitTime = -1;
     };
+    // One channel of a clip track: keys at fractions of a cycle.
+    struct Channel {
+        std::vector<float> times;
+        std::vector<btVector3> values;    // positions and scales
+        std::vector<btQuaternion> turns;  // rotations
+    };
+    struct Track {
+        int part = 0;
+        Channel position, rotation, scale;
+    };
     struct State {
         std::string name;
         float rate = 1;
         bool loop = false;
         std::vector<Transition> transitions;
+        std::vector<Track> clip;
     };
+    std::map<std::string, int> parts;
     std::vector<State> states;
     std::vector<Transition> any;
     std::map<std::string, int> triggers;
@@ -185,9 +198,31 @@ struct Controller {
         nlohmann::json j = nlohmann::json::parse(in);
         for (auto& p : j["parameters"]) triggers[p["name"]] = static_cast<int>(triggers.size());
         auto& layer = j["layers"][0];
-        for (auto& s : layer["states"])
+        for (auto& s : layer["states"]) {
             states.push_back(
-                {s["name"], 1.0f / s.value("length", 1.0f), s.value("loop", false), {}});
+                {s["name"], 1.0f / s.value("length", 1.0f), s.value("loop", false), {}, {}});
+            for (auto& t : s.value("clip", nlohmann::json::array())) {
+                Track track;
+                auto it = parts.emplace(t["object"], static_cast<int>(parts.size())).first;
+                track.part = it->second;
+                auto keys = [&](const char* channel, Channel& out, bool turn) {
+                    if (!t.contains(channel)) return;
+                    for (auto& k : t[channel]) {
+                        out.times.push_back(k[0]);
+                        if (turn) {
+                            rs::Quat q = rs::Quat::euler(k[1], k[2], k[3]);
+                            out.turns.push_back({q.x, q.y, q.z, q.w});
+                        } else {
+                            out.values.push_back({k[1], k[2], k[3]});
+                        }
+                    }
+                };
+                keys("position", track.position, false);
+                keys("rotation", track.rotation, true);
+                keys("scale", track.scale, false);
+                states.back().clip.push_back(std::move(track));
+            }
+        }
         auto read = [&](const nlohmann::json& t) {
             Transition out;
             out.to = state(t["to"]);
@@ -254,9 +289,14 @@ struct FloorEnemy {
     bool stopped = false, inRange = false;
     int attackCount = 0, cycle = 0;
     B behavior = B::Idle, shown = B::None;
-    // The animation record.
-    int state = 0, next = -1;
-    float time = 0, blend = 0;
+    // The animation record, and the state faded out of during a transition.
+    int state = 0, next = -1, previous = -1;
+    float time = 0, blend = 0, blendLength = 0, previousTime = 0;
+    struct Pose {
+        btVector3 position{0, 0, 0}, scale{1, 1, 1};
+        btQuaternion rotation = btQuaternion::getIdentity();
+    };
+    std::vector<Pose> pose, fading;
     uint32_t triggers = 0;
     Emitter blood, fire;
     int soundsPlayed = 0;
@@ -562,9 +602,63 @@ struct FloorSide {
 
     void enter(FloorEnemy& en, int to) {
         en.next = to;
-        en.blend = 0.1f;
+        en.previous = en.state;
+        en.previousTime = en.time;
+        en.blend = en.blendLength = 0.1f;
         en.state = to;
         en.time = 0;
+    }
+
+    // A channel at a state's normalised time, as the engine samples it.
+    template <class V, class Mix>
+    static V sample(const std::vector<float>& times, const std::vector<V>& values, float t,
+                    bool loop, Mix mix) {
+        std::size_t n = times.size();
+        float f = loop ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
+        if (f <= times[0] && !loop) return values[0];
+        for (std::size_t i = 1; i < n; ++i)
+            if (f < times[i]) {
+                if (f < times[i - 1]) break;
+                return mix(values[i - 1], values[i],
+                           (f - times[i - 1]) / (times[i] - times[i - 1]));
+            }
+        if (!loop || n == 1) return f < times[0] ? values[0] : values[n - 1];
+        // Past the last key of a loop: on towards the first key of the next cycle.
+        float from = times[n - 1], to = times[0] + 1, at = f < times[0] ? f + 1 : f;
+        return mix(values[n - 1], values[0], (at - from) / (to - from));
+    }
+
+    static void poseOf(const Controller& c, int state, float t,
+                       std::vector<FloorEnemy::Pose>& out) {
+        out.assign(c.parts.size(), FloorEnemy::Pose{});
+        const Controller::State& s = c.states[state];
+        auto lerp = [](const btVector3& a, const btVector3& b, float k) { return a.lerp(b, k); };
+        auto slerp = [](const btQuaternion& a, const btQuaternion& b, float k) {
+            return a.slerp(b, k);
+        };
+        for (const Controller::Track& tr : s.clip) {
+            FloorEnemy::Pose& p = out[tr.part];
+            if (!tr.position.times.empty())
+                p.position = sample(tr.position.times, tr.position.values, t, s.loop, lerp);
+            if (!tr.rotation.times.empty())
+                p.rotation = sample(tr.rotation.times, tr.rotation.turns, t, s.loop, slerp);
+            if (!tr.scale.times.empty())
+                p.scale = sample(tr.scale.times, tr.scale.values, t, s.loop, lerp);
+        }
+    }
+
+    // The parts' local placements: the state's pose, cross-faded from the one left.
+    void pose(FloorEnemy& en) {
+        const Controller& c = *en.kind->controller;
+        poseOf(c, en.state, en.time, en.pose);
+        if (en.blend <= 0 || en.previous < 0) return;
+        poseOf(c, en.previous, en.previousTime, en.fading);
+        float k = 1 - en.blend / en.blendLength;
+        for (std::size_t i = 0; i < en.pose.size(); ++i) {
+            en.pose[i].position = en.fading[i].position.lerp(en.pose[i].position, k);
+            en.pose[i].scale = en.fading[i].scale.lerp(en.pose[i].scale, k);
+            en.pose[i].rotation = en.fading[i].rotation.slerp(en.pose[i].rotation, k);
+        }
     }
 
     void animate(FloorEnemy& en, float dt) {
@@ -592,6 +686,12 @@ struct FloorSide {
         const Controller::State& s = c.states[en.state];
         en.time += dt * s.rate;
         if (!s.loop) en.time = std::min(en.time, 1.0f);
+        if (en.previous >= 0) {
+            const Controller::State& p = c.states[en.previous];
+            en.previousTime += dt * p.rate;
+            if (!p.loop) en.previousTime = std::min(en.previousTime, 1.0f);
+        }
+        pose(en);
     }
 
     void emit(Emitter& p, const FloorEnemy& en, rs::Vec3 at, float dt) {
