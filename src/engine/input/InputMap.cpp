@@ -159,7 +159,10 @@ private:
 
     bool readPairs(const json& v, const std::string& at, std::initializer_list<Pair> pairs) {
         if (!v.is_object()) return fail(at, "expected an object");
-        for (auto& [key, value] : v.items()) {
+        for (const auto& item : v.items()) {
+            // Named, not a structured binding: a lambda may not capture a binding in C++20.
+            const std::string& key = item.key();
+            const json& value = item.value();
             std::string keyAt = at + "/" + jsonPointerKey(key);
             auto pair = std::find_if(pairs.begin(), pairs.end(),
                                      [&](const Pair& p) { return key == p.key; });
