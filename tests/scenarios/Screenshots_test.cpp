@@ -227,9 +227,9 @@ TEST_F(Screenshots, theSniperScopeShowsItsCameraMagnifiedInARoundOverlay) {
         return n;
     };
     for (const Picture* p : {&wide, &narrow}) {
-        EXPECT_GT(mean(*p, 460, 180, 620, 340), 3 * mean(*p, 80, 420, 240, 600) + 30)
+        EXPECT_GT(mean(*p, 460, 180, 620, 340), 3 * mean(*p, 120, 340, 280, 480) + 30)
             << "the scope's circle is lit, the screen around it dark";
-        EXPECT_LT(mean(*p, 80, 420, 240, 600), 120) << "outside the circle";
+        EXPECT_LT(mean(*p, 120, 340, 280, 480), 120) << "outside the circle";
     }
     long differ = 0;
     for (int y = 160; y < 560; y += 2)

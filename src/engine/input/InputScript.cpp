@@ -210,12 +210,15 @@ void readPayload(const Json& object, const KindName& kind, const std::string& wh
             fail(child(where, "delta"), "only a pointer event takes a delta");
         event.delta = readPoint(*it, child(where, "delta"));
     }
-    // One pointer exists; a recording names it all the same, so that a second one is refused
-    // rather than merged into the first.
+    // Pointer 0 is the primary pointer (the mouse); touches have ids from 1, several at once.
+    // Recorded movement (a delta) belongs to the primary pointer only.
     if (auto it = object.find("pointer"); it != object.end()) {
         if (!isPointerKind(kind.kind))
             fail(child(where, "pointer"), "only a pointer event names a pointer");
-        readWhole(*it, child(where, "pointer"), 0, 0);
+        event.pointer = static_cast<int>(
+            readWhole(*it, child(where, "pointer"), 0, VirtualInput::kMaxPointers - 1));
+        if (event.pointer != 0 && event.delta)
+            fail(child(where, "delta"), "only pointer 0 takes a delta");
     }
 }
 
@@ -394,7 +397,7 @@ void InputScript::apply(double now, VirtualInput& input,
 void InputScript::apply(long long frame, double now, VirtualInput& input, const Hooks& hooks) {
     for (const std::string& name : tapsToRelease_) input.setButton(name, false);
     tapsToRelease_.clear();
-    if (drag_) advanceDrag(now, input);
+    advanceDrags(now, input);
     // Taps after a frame that never ran (frame 0, before the first) play before this one.
     playFramed(afterFrame_, nextAfterFrame_, frame - 1, now, input, hooks);
     playFramed(framed_, nextFramed_, frame, now, input, hooks);
@@ -414,7 +417,7 @@ void InputScript::playFramed(std::vector<Event>& list, std::size_t& next, long l
 
 bool InputScript::finished() const {
     return next_ == events_.size() && nextFramed_ == framed_.size() &&
-           nextAfterFrame_ == afterFrame_.size() && tapsToRelease_.empty() && !drag_;
+           nextAfterFrame_ == afterFrame_.size() && tapsToRelease_.empty() && drags_.empty();
 }
 
 std::optional<double> InputScript::recordedStep(long long frame) const {
@@ -446,27 +449,32 @@ void InputScript::start(const Event& event, double now, VirtualInput& input, con
             input.setKey(event.name, false);
             break;
         case Kind::PointerDown:
-            input.setPointer(true, event.from);
-            if (event.stamp != Stamp::Time) input.setPointerDelta(event.delta.value_or(Vec2{}));
+            input.setPointer(event.pointer, true, event.from);
+            if (event.stamp != Stamp::Time && event.pointer == 0)
+                input.setPointerDelta(event.delta.value_or(Vec2{}));
             break;
         case Kind::PointerUp:
-            input.setPointer(false, event.from);
-            if (event.stamp != Stamp::Time) input.setPointerDelta(event.delta.value_or(Vec2{}));
+            input.setPointer(event.pointer, false, event.from);
+            if (event.stamp != Stamp::Time && event.pointer == 0)
+                input.setPointerDelta(event.delta.value_or(Vec2{}));
             break;
         case Kind::PointerMove:
-            input.movePointer(event.from);
-            input.setPointerDelta(event.delta.value_or(Vec2{}));
+            input.movePointer(event.pointer, event.from);
+            if (event.pointer == 0) input.setPointerDelta(event.delta.value_or(Vec2{}));
             break;
         case Kind::Screen:
             if (hooks.resizeScreen) hooks.resizeScreen(event.width, event.height);
             break;
-        case Kind::Drag:
-            // There is one pointer: a drag that starts while another runs ends that one first.
-            if (drag_) input.setPointer(false, drag_->to);
-            drag_ = Drag{event.from, event.to, event.at, event.seconds};
-            input.setPointer(true, event.from);
-            advanceDrag(now, input);
+        case Kind::Drag: {
+            // A pointer makes one drag at a time: a new drag of the same pointer ends the one
+            // it was making; drags of other pointers go on beside it.
+            auto it = drags_.find(event.pointer);
+            if (it != drags_.end()) input.setPointer(event.pointer, false, it->second.to);
+            drags_[event.pointer] = Drag{event.from, event.to, event.at, event.seconds};
+            input.setPointer(event.pointer, true, event.from);
+            advanceDrags(now, input);
             break;
+        }
         case Kind::Click:
             if (!hooks.click || !hooks.click(event.name)) {
                 if (log_) log_("input script: no button named \"" + excerpt(event.name) + '"');
@@ -475,14 +483,19 @@ void InputScript::start(const Event& event, double now, VirtualInput& input, con
     }
 }
 
-void InputScript::advanceDrag(double now, VirtualInput& input) {
-    double elapsed = now - drag_->start;
-    if (elapsed >= drag_->seconds) {
-        input.setPointer(false, drag_->to);
-        drag_.reset();
-    } else if (elapsed > 0) {
-        auto t = static_cast<float>(elapsed / drag_->seconds);
-        input.movePointer(drag_->from + (drag_->to - drag_->from) * t);
+void InputScript::advanceDrags(double now, VirtualInput& input) {
+    for (auto it = drags_.begin(); it != drags_.end();) {
+        const Drag& d = it->second;
+        double elapsed = now - d.start;
+        if (elapsed >= d.seconds) {
+            input.setPointer(it->first, false, d.to);
+            it = drags_.erase(it);
+            continue;
+        }
+        if (elapsed > 0)
+            input.movePointer(it->first,
+                              d.from + (d.to - d.from) * static_cast<float>(elapsed / d.seconds));
+        ++it;
     }
 }
 

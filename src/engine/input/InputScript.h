@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ public:
         Stamp stamp = Stamp::Time;
         long long frame = 0;        // Frame and AfterFrame stamps; frames count from 1
         std::optional<Vec2> delta;  // pointer events of a recording: the published movement
+        int pointer = 0;            // pointer events: 0 the primary pointer, touches from 1
         int width = 0, height = 0;  // screen
     };
 
@@ -103,7 +105,7 @@ private:
     };
 
     void start(const Event& event, double now, VirtualInput& input, const Hooks& hooks);
-    void advanceDrag(double now, VirtualInput& input);
+    void advanceDrags(double now, VirtualInput& input);
     void playFramed(std::vector<Event>& list, std::size_t& next, long long upTo, double now,
                     VirtualInput& input, const Hooks& hooks);
 
@@ -114,7 +116,7 @@ private:
     std::optional<Recording> recording_;
     std::vector<long long> stepEnds_;  // the last frame of each run of steps
     std::vector<std::string> tapsToRelease_;
-    std::optional<Drag> drag_;
+    std::map<int, Drag> drags_;  // by pointer
     std::function<void(std::string_view)> log_;
 };
 

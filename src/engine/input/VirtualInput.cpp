@@ -83,23 +83,40 @@ float VirtualInput::axis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second.value;
 }
 
-void VirtualInput::setPointer(bool down, Vec2 position) {
-    movePointer(position);
-    if (down == pointer_.fedDown) return;
-    pointer_.fedDown = down;
-    pointer_.pending.push_back({down, position});
+void VirtualInput::setPointer(int id, bool down, Vec2 position) {
+    if (id < 0 || id >= kMaxPointers) return;
+    movePointer(id, position);
+    Pointer& p = pointerOf(id);
+    if (down == p.fedDown) return;
+    p.fedDown = down;
+    p.pending.push_back({down, position});
 }
 
-void VirtualInput::movePointer(Vec2 position) {
-    if (pointer_.fedDown) pointer_.fedDelta = pointer_.fedDelta + (position - pointer_.fedPosition);
-    pointer_.fedPosition = position;
+void VirtualInput::movePointer(int id, Vec2 position) {
+    if (id < 0 || id >= kMaxPointers) return;
+    Pointer& p = pointerOf(id);
+    if (p.fedDown) p.fedDelta = p.fedDelta + (position - p.fedPosition);
+    p.fedPosition = position;
+}
+
+std::vector<PointerState> VirtualInput::pointers() const {
+    std::vector<PointerState> out;
+    auto add = [&out](int id, const Pointer& p) {
+        if (p.held || p.released)
+            out.push_back({id, p.held, p.pressed, p.released, p.position, p.delta});
+    };
+    add(0, pointer_);
+    for (const auto& [id, p] : touches_) add(id, p);
+    return out;
 }
 
 void VirtualInput::beginFrame() {
+    pointer_.publish();
+    for (auto& [id, touch] : touches_) touch.publish();
+    if (router_) router_(*this);
     for (auto& [name, button] : buttons_) button.publish();
     for (auto& [name, key] : keys_) key.publish();
     for (auto& [name, axis] : axes_) axis.value = axis.fed;
-    pointer_.publish();
 }
 
 }  // namespace rs::engine

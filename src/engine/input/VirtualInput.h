@@ -5,7 +5,12 @@
 // the order in which feeding and reading happen. A change therefore shows from the frame after
 // it was fed.
 //
-// Each published frame carries at most one transition per button, key and the pointer: a press
+// Pointers: id 0 is the primary one (the mouse, or the first touch as SDL reports it), which
+// game code reads; touches carry ids from 1, several at once, for the thumb controls. The
+// pointer router (the thumb controls) runs in beginFrame between publishing the pointers and
+// publishing buttons and axes, so what it feeds shows on the same frame as the touches.
+//
+// Each published frame carries at most one transition per button, key and pointer: a press
 // and release fed between two frames show as pressed (and held) on one frame and released on
 // the next, and longer bursts play out one transition per frame.
 #include <deque>
@@ -13,20 +18,35 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/math.h"
 
 namespace rs::engine {
 
+// One pointer as published this frame.
+struct PointerState {
+    int id = 0;
+    bool held = false, pressed = false, released = false;
+    Vec2 position, delta;
+};
+
 class VirtualInput {
 public:
+    static constexpr int kMaxPointers = 10;  // ids 0 to 9
     void setButton(std::string_view name, bool down);
     // Clamped to [-1, 1], except "Mouse X" and "Mouse Y", which carry unbounded deltas.
     void setAxis(std::string_view name, float value);
     void clearAxis(std::string_view name);
     void setKey(std::string_view name, bool down);
-    void setPointer(bool down, Vec2 position);
-    void movePointer(Vec2 position);
+    void setPointer(bool down, Vec2 position) { setPointer(0, down, position); }
+    void movePointer(Vec2 position) { movePointer(0, position); }
+    // Pointer `id` (0 to kMaxPointers - 1; others are ignored).
+    void setPointer(int id, bool down, Vec2 position);
+    void movePointer(int id, Vec2 position);
+    void setPointerRouter(std::function<void(VirtualInput&)> router) {
+        router_ = std::move(router);
+    }
     // The movement the next frame publishes, whatever the moves since the last one added up
     // to: a recording replays its published deltas to the last bit.
     void setPointerDelta(Vec2 delta) { pointer_.fedDelta = delta; }
@@ -50,6 +70,8 @@ public:
     // release, so a whole drag adds up to its end minus its start.
     Vec2 pointerDelta() const { return pointer_.delta; }
     bool pointerOverUi() const { return overUiTest_ && overUiTest_(pointer_.position); }
+    // Every pointer held this frame or released on it, by id.
+    std::vector<PointerState> pointers() const;
 
 private:
     friend class InputRecorder;  // reads what each frame published
@@ -87,8 +109,12 @@ private:
 
     Switches buttons_, keys_;
     std::map<std::string, Axis, std::less<>> axes_;
+    Pointer& pointerOf(int id) { return id == 0 ? pointer_ : touches_[id]; }
+
     Pointer pointer_;
+    std::map<int, Pointer> touches_;  // ids from 1
     std::function<bool(Vec2)> overUiTest_;
+    std::function<void(VirtualInput&)> router_;
 };
 
 }  // namespace rs::engine

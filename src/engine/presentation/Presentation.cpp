@@ -66,7 +66,6 @@ struct PresentationModule::Impl {
     std::unique_ptr<AudioDevice> audio;
     std::optional<PresentationInput> input;
     UiFonts fonts;
-    ThumbState thumbs;
     bool closed = false;
     bool overlayUp = false;
     std::optional<std::filesystem::path> capture;
@@ -163,7 +162,7 @@ void PresentationModule::Impl::pumpEvents() {
         if (e.type == SDL_QUIT) closed = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             input->releaseAll();  // keys let go while away would otherwise stay held
-        input->handle(e, h, uiHasPointer);
+        input->handle(e, w, h, uiHasPointer);
     }
     input->endOfEvents();
     SDL_GL_GetDrawableSize(window, &w, &h);
@@ -192,9 +191,7 @@ void PresentationModule::Impl::drawUi(int width, int height) {
                 });
     drawGuiCommands(back, engine, *textures);
     drawMap(back);
-    if (auto* t = engine.module<ThumbControlsModule>(); t && t->layout())
-        drawThumbControls(engine.input(), *t->layout(), fonts, static_cast<float>(width),
-                          static_cast<float>(height), thumbs);
+    if (auto* t = engine.module<ThumbControlsModule>()) drawThumbControls(*t, fonts);
     overlayUp =
         drawAdOverlays(engine, fonts, static_cast<float>(width), static_cast<float>(height));
     ImGui::Render();

@@ -3,9 +3,51 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/InputMap.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/render/Render.h"
 #include "engine/world/SceneSwitcher.h"
 
 namespace rs::engine {
+
+namespace {
+
+// A button: its name, or {"name", "at": [x, y] in fractions of the screen, "radius" pixels}.
+bool readButton(const nlohmann::json& b, const std::string& where, const InputMap& vocabulary,
+                ThumbLayout& layout, std::string& error) {
+    const nlohmann::json* name = b.is_object() && b.contains("name") ? &b["name"] : &b;
+    if (!name->is_string() || !vocabulary.isButton(name->get<std::string>())) {
+        error = where + (b.is_object() ? "/name" : "") + ": not a virtual button name";
+        return false;
+    }
+    std::string n = name->get<std::string>();
+    layout.buttons.push_back(n);
+    if (!b.is_object()) return true;
+    ThumbPlace place;
+    for (auto& [key, v] : b.items()) {
+        if (key == "name") continue;
+        if (key == "at") {
+            bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
+            if (ok) place.at = {v[0].get<float>(), v[1].get<float>()};
+            if (!ok || place.at.x < 0 || place.at.x > 1 || place.at.y < 0 || place.at.y > 1) {
+                error = where + "/at: expected two fractions of the screen, 0 to 1";
+                return false;
+            }
+        } else if (key == "radius") {
+            if (!v.is_number() || !(v.get<double>() >= 8 && v.get<double>() <= 400)) {
+                error = where + "/radius: expected pixels, 8 to 400";
+                return false;
+            }
+            place.radius = v.get<float>();
+        } else {
+            error = where + "/" + key + ": unknown key '" + key + "'";
+            return false;
+        }
+    }
+    layout.placed[n] = place;
+    return true;
+}
+
+}  // namespace
 
 std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const InputMap& vocabulary,
                                            std::string& error) {
@@ -15,18 +57,16 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
     }
     ThumbLayout layout;
     for (auto& [key, value] : data.items()) {
-        if (key == "stick" && value.is_boolean()) {
-            layout.stick = value.get<bool>();
+        if ((key == "stick" || key == "look") && value.is_boolean()) {
+            (key == "stick" ? layout.stick : layout.look) = value.get<bool>();
         } else if (key == "buttons" && value.is_array()) {
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (!value[i].is_string() || !vocabulary.isButton(value[i].get<std::string>())) {
-                    error = "/buttons/" + std::to_string(i) + ": not a virtual button name";
+            for (std::size_t i = 0; i < value.size(); ++i)
+                if (!readButton(value[i], "/buttons/" + std::to_string(i), vocabulary, layout,
+                                error))
                     return std::nullopt;
-                }
-                layout.buttons.push_back(value[i].get<std::string>());
-            }
-        } else if (key == "stick" || key == "buttons") {
-            error = "/" + key + (key == "stick" ? ": expected true or false" : ": expected a list");
+        } else if (key == "stick" || key == "look" || key == "buttons") {
+            error =
+                "/" + key + (key == "buttons" ? ": expected a list" : ": expected true or false");
             return std::nullopt;
         } else {
             error = "/" + key + ": unknown key '" + key + "'";
@@ -36,8 +76,38 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
     return layout;
 }
 
+ThumbControlsModule::ThumbControlsModule(Engine& engine) : engine_(engine) {
+    engine.input().setPointerRouter([this](VirtualInput& input) {
+        if (layout_) router_.route(input, geometry());
+    });
+}
+
+ThumbControlsModule::~ThumbControlsModule() {
+    engine_.input().setPointerRouter({});
+}
+
+void ThumbControlsModule::apply(int sceneId, ThumbLayout layout) {
+    router_.releaseAll(engine_.input());
+    layout_ = std::move(layout);
+    scene_ = sceneId;
+}
+
+void ThumbControlsModule::sceneRemoved(int sceneId) {
+    if (sceneId != scene_) return;
+    router_.releaseAll(engine_.input());
+    layout_.reset();
+}
+
+ThumbGeometry ThumbControlsModule::geometry() const {
+    if (!layout_) return {};
+    auto* rm = engine_.module<RenderModule>();
+    float w = rm ? static_cast<float>(rm->screenWidth()) : 1280;
+    float h = rm ? static_cast<float>(rm->screenHeight()) : 720;
+    return thumbGeometry(*layout_, w, h);
+}
+
 void installThumbControls(Engine& engine) {
-    auto& m = engine.addModule(std::make_unique<ThumbControlsModule>());
+    auto& m = engine.addModule(std::make_unique<ThumbControlsModule>(engine));
     const InputMap& vocabulary = inputMapOf(engine);
     engine.scenes().addSection({"touchControls",
                                 [&vocabulary](const nlohmann::json& j, std::string& error) {

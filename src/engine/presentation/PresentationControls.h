@@ -1,10 +1,14 @@
 #pragma once
 // Which on-screen thumb controls a scene wants, from its "touchControls" section:
-//   "touchControls": {"stick": true, "buttons": ["Fire1", "Jump", "Aiming"]}
-// The stick feeds the "Horizontal" and "Vertical" axes; each button holds the virtual button
-// of its name. Scenes without the section (the run, the menus) show none, so their screens
-// stay clean; free-roam maps ask for what they use. Read headless too, so such scenes load
-// the same everywhere.
+//   "touchControls": {"stick": true, "look": true,
+//                     "buttons": ["Jump", {"name": "Fire1", "at": [0.9, 0.3], "radius": 56}]}
+// The stick (a finger down on the left half) feeds the "Horizontal" and "Vertical" axes, the
+// look (a drag on the right half) "Mouse X" and "Mouse Y"; each button holds the virtual
+// button of its name, placed at fractions of the screen from the bottom left or, without
+// "at", in rows at the bottom right. Scenes without the section (the run, the menus) show
+// none, so their screens stay clean. Read headless too, so such scenes load and play the same
+// everywhere (ThumbRouter.h routes the pointers).
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +17,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Engine.h"
+#include "engine/presentation/ThumbRouter.h"
 
 namespace rs::engine {
 
+struct ThumbPlace {
+    Vec2 at;            // fractions of the screen, from the bottom left
+    float radius = 39;  // pixels
+};
+
 struct ThumbLayout {
     bool stick = false;
+    bool look = false;
     std::vector<std::string> buttons;
+    std::map<std::string, ThumbPlace> placed;  // the buttons given a place
 };
 
 struct InputMap;
@@ -30,19 +42,23 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
 
 class ThumbControlsModule : public EngineModule {
 public:
+    explicit ThumbControlsModule(Engine& engine);
+    ~ThumbControlsModule() override;
+
     // The layout of the scene that brought one, while it is loaded.
     const std::optional<ThumbLayout>& layout() const { return layout_; }
-    void apply(int sceneId, ThumbLayout layout) {
-        layout_ = std::move(layout);
-        scene_ = sceneId;
-    }
-    void sceneRemoved(int sceneId) override {
-        if (sceneId == scene_) layout_.reset();
-    }
+    void apply(int sceneId, ThumbLayout layout);
+    void sceneRemoved(int sceneId) override;
+
+    // Where the controls are on the current screen, and what the fingers hold: for drawing.
+    ThumbGeometry geometry() const;
+    const ThumbRouter& router() const { return router_; }
 
 private:
+    Engine& engine_;
     std::optional<ThumbLayout> layout_;
     int scene_ = 0;
+    ThumbRouter router_;
 };
 
 // After the input map.

@@ -49,7 +49,33 @@ void PresentationInput::key(const std::string& name, bool down) {
     if (down && name == map_.captureRelease) setCaptured(false);
 }
 
-void PresentationInput::handle(const SDL_Event& e, int windowHeight, bool uiHasPointer) {
+// A finger takes the lowest free pointer id from 1 while it touches; past the last id, further
+// fingers are not followed.
+void PresentationInput::finger(const SDL_TouchFingerEvent& f, Uint32 type, int width, int height) {
+    Vec2 at{f.x * static_cast<float>(width), (1 - f.y) * static_cast<float>(height)};
+    auto it = fingers_.find(f.fingerId);
+    if (type == SDL_FINGERDOWN && it == fingers_.end()) {
+        for (int id = 1; id < VirtualInput::kMaxPointers; ++id) {
+            bool taken = false;
+            for (const auto& [sdl, used] : fingers_) taken |= used == id;
+            if (taken) continue;
+            fingers_[f.fingerId] = id;
+            input_.setPointer(id, true, at);
+            return;
+        }
+        return;
+    }
+    if (it == fingers_.end()) return;
+    if (type == SDL_FINGERMOTION) {
+        input_.movePointer(it->second, at);
+    } else if (type == SDL_FINGERUP) {
+        input_.setPointer(it->second, false, at);
+        fingers_.erase(it);
+    }
+}
+
+void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHeight,
+                               bool uiHasPointer) {
     auto at = [&](int x, int y) {
         return Vec2{static_cast<float>(x), static_cast<float>(windowHeight - y)};
     };
@@ -80,6 +106,11 @@ void PresentationInput::handle(const SDL_Event& e, int windowHeight, bool uiHasP
             }
             break;
         }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            finger(e.tfinger, e.type, windowWidth, windowHeight);
+            break;
         case SDL_MOUSEWHEEL:
             // One notch is one press and release, as a tap on the zoom buttons.
             if (e.wheel.y != 0) tap(e.wheel.y > 0 ? map_.wheelUp : map_.wheelDown);
@@ -120,6 +151,8 @@ void PresentationInput::releaseAll() {
         pointerDown_ = false;
         input_.setPointer(false, input_.pointerPosition());
     }
+    for (const auto& [sdl, id] : fingers_) input_.setPointer(id, false, input_.pointerPosition());
+    fingers_.clear();
     setCaptured(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Desktop devices as a phone's fingers and on-screen buttons: the left mouse button (or a
-// touch, which SDL reports as the mouse) is the primary pointer; the keyboard and a captured
+// Desktop devices as a phone's fingers and on-screen buttons: the left mouse button (or the
+// first touch, which SDL reports as the mouse too) is the primary pointer, pointer 0; touches
+// are pointers from 1, one per finger, for the thumb controls; the keyboard and a captured
 // mouse stand in for the thumb controls, bound to virtual buttons and axes by the input map
 // (assets/input.json). See the README's controls table.
 #include <SDL2/SDL.h>
@@ -22,7 +23,7 @@ public:
 
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
     // is under the pointer, so a press there is not the game's.
-    void handle(const SDL_Event& event, int windowHeight, bool uiHasPointer);
+    void handle(const SDL_Event& event, int windowWidth, int windowHeight, bool uiHasPointer);
     // Once per frame after the events: the keyboard's axes and the captured mouse's motion.
     void endOfEvents();
     // Lets go of everything held, as a finger leaving the screen would (focus lost).
@@ -34,6 +35,7 @@ private:
     void setCaptured(bool on);
     void button(const std::string& name, bool down);
     void tap(const std::string& name);
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type, int width, int height);
 
     VirtualInput& input_;
     const InputMap& map_;
@@ -42,7 +44,8 @@ private:
     Vec2 mouseMotion_;
     std::set<std::string> keysDown_;  // by printed name
     std::map<std::string, bool> buttons_;
-    std::map<std::string, float> axes_;  // as last fed
+    std::map<std::string, float> axes_;    // as last fed
+    std::map<SDL_FingerID, int> fingers_;  // SDL's finger to its pointer id
 };
 
 }  // namespace rs::engine

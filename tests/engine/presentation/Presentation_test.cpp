@@ -72,6 +72,14 @@ TEST(ThumbLayouts, sectionsAreReadOrRefusedWithThePlaceOfTheFault) {
         {R"({"buttons": "Fire1"})", "/buttons: expected a list"},
         {R"({"stick": 1})", "/stick: expected true or false"},
         {R"({"pads": []})", "/pads: unknown key 'pads'"},
+        {R"({"look": true, "buttons": [{"name": "Jump", "at": [0.9, 0.2], "radius": 50}]})", ""},
+        {R"({"buttons": [{"name": "Mouse X"}]})", "/buttons/0/name: not a virtual button name"},
+        {R"({"buttons": [{"name": "Jump", "at": [1.5, 0]}]})",
+         "/buttons/0/at: expected two fractions of the screen, 0 to 1"},
+        {R"({"buttons": [{"name": "Jump", "radius": 0}]})",
+         "/buttons/0/radius: expected pixels, 8 to 400"},
+        {R"({"buttons": [{"name": "Jump", "size": 3}]})", "/buttons/0/size: unknown key 'size'"},
+        {R"({"look": "yes"})", "/look: expected true or false"},
         {R"([])", ": expected an object, found array"},
     };
     InputMap vocabulary;

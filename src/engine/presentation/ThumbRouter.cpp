@@ -1,0 +1,138 @@
+#include "engine/presentation/ThumbRouter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/VirtualInput.h"
+#include "engine/presentation/PresentationControls.h"
+
+namespace rs::engine {
+
+namespace {
+
+// Pixels of a phone held sideways; a button's default radius, the stick's reach.
+constexpr float kStickRadius = 90, kButtonRadius = 39, kGap = 12, kMargin = 40;
+// A finger's drag turns the view as the mouse does: about one look unit per 20 pixels.
+constexpr float kLookPerPixel = 0.05f;
+
+}  // namespace
+
+ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height) {
+    ThumbGeometry g;
+    g.stick = layout.stick;
+    g.look = layout.look;
+    g.width = width;
+    g.height = height;
+    g.stickRadius = kStickRadius;
+    g.stickHome = {kMargin + kStickRadius, kMargin + kStickRadius};
+    // Buttons without a place go in rows of up to five at the bottom right, the first nearest
+    // the corner.
+    float side = 2 * kButtonRadius;
+    int perRow = std::clamp(static_cast<int>((width / 2 - kMargin) / (side + kGap)), 1, 5);
+    int unplaced = 0;
+    for (const std::string& name : layout.buttons) {
+        if (auto it = layout.placed.find(name); it != layout.placed.end()) {
+            const ThumbPlace& p = it->second;
+            g.buttons.push_back({name, {p.at.x * width, p.at.y * height}, p.radius});
+            continue;
+        }
+        int row = unplaced / perRow, col = unplaced % perRow;
+        ++unplaced;
+        g.buttons.push_back({name,
+                             {width - kMargin - col * (side + kGap) - kButtonRadius,
+                              kMargin + row * (side + kGap) + kButtonRadius},
+                             kButtonRadius});
+    }
+    return g;
+}
+
+bool ThumbRouter::held(const std::string& button) const {
+    auto it = holders_.find(button);
+    return it != holders_.end() && it->second > 0;
+}
+
+void ThumbRouter::feedStick(VirtualInput& input, Vec2 value) {
+    if (value == stick_) return;
+    input.setAxis("Horizontal", value.x);
+    input.setAxis("Vertical", value.y);
+    stick_ = value;
+}
+
+void ThumbRouter::lift(VirtualInput& input, int id) {
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) return;
+    if (it->second.role == Role::Button && --holders_[it->second.button] == 0)
+        input.setButton(it->second.button, false);
+    if (id == stickFinger_) {
+        stickFinger_ = -1;
+        feedStick(input, {});
+    }
+    fingers_.erase(it);
+}
+
+void ThumbRouter::route(VirtualInput& input, const ThumbGeometry& g) {
+    std::vector<PointerState> pointers = input.pointers();
+    bool touching = std::any_of(pointers.begin(), pointers.end(),
+                                [](const PointerState& p) { return p.id > 0 && p.held; });
+    // Fingers gone from the list, or lifted now, let go first.
+    std::vector<int> gone;
+    for (const auto& [id, finger] : fingers_) {
+        auto p = std::find_if(pointers.begin(), pointers.end(),
+                              [id](const PointerState& s) { return s.id == id; });
+        if (p == pointers.end() || !p->held || (id == 0 && touching)) gone.push_back(id);
+    }
+    for (int id : gone) lift(input, id);
+
+    Vec2 look;
+    for (const PointerState& p : pointers) {
+        if (!p.held || (p.id == 0 && touching)) continue;
+        if (p.pressed) {
+            Finger f;
+            auto on = std::find_if(g.buttons.begin(), g.buttons.end(), [&](const ThumbCircle& c) {
+                return distance(Vec3{p.position.x, p.position.y, 0},
+                                Vec3{c.centre.x, c.centre.y, 0}) <= c.radius;
+            });
+            if (on != g.buttons.end()) {
+                f = {Role::Button, on->name};
+                if (++holders_[on->name] == 1) input.setButton(on->name, true);
+            } else if (g.stick && p.position.x < g.width / 2 && stickFinger_ < 0) {
+                f.role = Role::Stick;
+                stickFinger_ = p.id;
+                stickCentre_ = p.position;
+            } else if (g.look && p.position.x >= g.width / 2) {
+                f.role = Role::Look;
+            } else {
+                continue;
+            }
+            fingers_[p.id] = f;
+        }
+        auto it = fingers_.find(p.id);
+        if (it == fingers_.end()) continue;
+        if (it->second.role == Role::Stick) {
+            Vec2 v = (p.position - stickCentre_) * (1 / g.stickRadius);
+            float len = std::hypot(v.x, v.y);
+            feedStick(input, len > 1 ? v * (1 / len) : v);
+        } else if (it->second.role == Role::Look && !p.pressed) {
+            look = look + p.delta;
+        }
+    }
+    // The look owns the axes only while it carries a drag, so the mouse's feed stands otherwise.
+    if (look.x != 0 || look.y != 0 || lookFed_) {
+        input.setAxis("Mouse X", look.x * kLookPerPixel);
+        input.setAxis("Mouse Y", look.y * kLookPerPixel);
+        lookFed_ = look.x != 0 || look.y != 0;
+    }
+}
+
+void ThumbRouter::releaseAll(VirtualInput& input) {
+    std::vector<int> ids;
+    for (const auto& [id, finger] : fingers_) ids.push_back(id);
+    for (int id : ids) lift(input, id);
+    if (lookFed_) {
+        input.setAxis("Mouse X", 0);
+        input.setAxis("Mouse Y", 0);
+        lookFed_ = false;
+    }
+}
+
+}  // namespace rs::engine

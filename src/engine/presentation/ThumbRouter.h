@@ -1,0 +1,66 @@
+#pragma once
+// The thumb controls as a phone's fingers use them, several at once: a finger that comes down
+// on a round button holds that virtual button until it lifts; one that comes down elsewhere on
+// the left half is the stick (centred where it came down) feeding "Horizontal"/"Vertical"; one
+// elsewhere on the right half looks around through "Mouse X"/"Mouse Y". A finger keeps its
+// role until it lifts, wherever it wanders. Pointer 0 (the mouse) takes part only while no
+// touch is down, since SDL also reports the first touch as the mouse. Runs headless, so input
+// scripts with pointer ids exercise it.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/math.h"
+
+namespace rs::engine {
+
+class VirtualInput;
+struct ThumbLayout;
+
+// Pixels, origin at the bottom left, as the pointer is.
+struct ThumbCircle {
+    std::string name;
+    Vec2 centre;
+    float radius = 0;
+};
+
+struct ThumbGeometry {
+    bool stick = false, look = false;
+    Vec2 stickHome;  // where the stick rests while no finger holds it
+    float stickRadius = 0;
+    std::vector<ThumbCircle> buttons;
+    float width = 0, height = 0;
+};
+
+ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height);
+
+class ThumbRouter {
+public:
+    // From the pointers `input` has just published; feeds buttons and axes on change.
+    void route(VirtualInput& input, const ThumbGeometry& geometry);
+    // Lifts every finger: buttons let go, the stick and the look at rest.
+    void releaseAll(VirtualInput& input);
+
+    // For drawing.
+    bool stickHeld() const { return stickFinger_ >= 0; }
+    Vec2 stickCentre() const { return stickCentre_; }
+    Vec2 stickValue() const { return stick_; }
+    bool held(const std::string& button) const;
+
+private:
+    enum class Role { Button, Stick, Look };
+    struct Finger {
+        Role role = Role::Look;
+        std::string button;
+    };
+    void lift(VirtualInput& input, int id);
+    void feedStick(VirtualInput& input, Vec2 value);
+
+    std::map<int, Finger> fingers_;
+    std::map<std::string, int> holders_;  // fingers on each button
+    int stickFinger_ = -1;
+    Vec2 stickCentre_, stick_;
+    bool lookFed_ = false;  // the look axes carry a drag, to be set back to 0
+};
+
+}  // namespace rs::engine

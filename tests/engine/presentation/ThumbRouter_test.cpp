@@ -1,0 +1,81 @@
+// The thumb controls as fingers use them, played from an input script with pointer ids on a
+// headless engine: a stick finger and a look finger at once, buttons held by the finger on
+// them, and the mouse left out while a finger is down.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+#include "core/input.h"
+
+#include "engine/input/InputMap.h"
+#include "engine/input/InputScript.h"
+#include "engine/presentation/PresentationControls.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+// 1280 x 720: the left half steers, the right half looks; Fire1 sits at (1152, 173).
+constexpr const char* kLayout = R"({"stick": true, "look": true,
+    "buttons": [{"name": "Fire1", "at": [0.9, 0.24], "radius": 58}, "Jump"]})";
+
+struct ThumbRouterTest : ::testing::Test {
+    test::TestEngine t;
+    void play(const char* events) {
+        engine::InputMap vocabulary;
+        vocabulary.buttons = {"Fire1", "Jump"};
+        std::string error;
+        auto layout = engine::readThumbLayout(nlohmann::json::parse(kLayout), vocabulary, error);
+        ASSERT_TRUE(layout) << error;
+        t.engine().module<engine::ThumbControlsModule>()->apply(1, *layout);
+        auto script = engine::InputScript::parse(events, "touch.json", error);
+        ASSERT_TRUE(script) << error;
+        t.engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+    }
+};
+
+TEST_F(ThumbRouterTest, AStickFingerAndALookFingerWorkAtTheSameTime) {
+    play(R"({"events": [
+        {"at": 0, "drag": {"from": [200, 200], "to": [200, 290], "seconds": 0.5}, "pointer": 1},
+        {"at": 0, "drag": {"from": [800, 400], "to": [1000, 400], "seconds": 0.5}, "pointer": 2}]})");
+    float vertical = 0, look = 0;
+    for (int i = 0; i < 20; ++i) {
+        t.frames(1);
+        if (input::axis("Vertical") > 0.2f && input::axis("Mouse X") > 0) {
+            vertical = input::axis("Vertical");
+            look = input::axis("Mouse X");
+        }
+    }
+    EXPECT_GT(vertical, 0.2f) << "the left finger pushes the stick forward";
+    EXPECT_GT(look, 0) << "on the same frame the right finger turns the view";
+    EXPECT_FLOAT_EQ(input::axis("Horizontal"), 0);
+    t.frames(30);
+    EXPECT_FLOAT_EQ(input::axis("Vertical"), 0) << "lifted, the stick rests";
+    EXPECT_FLOAT_EQ(input::axis("Mouse X"), 0) << "lifted, the view stops turning";
+}
+
+TEST_F(ThumbRouterTest, AButtonIsHeldByTheFingerOnItAndTheMouseStepsBackForFingers) {
+    play(R"({"events": [
+        {"at": 0.05, "pointerDown": [1150, 180], "pointer": 3},
+        {"at": 0.05, "drag": {"from": [300, 300], "to": [300, 390], "seconds": 0.3}, "pointer": 1},
+        {"at": 0.05, "pointerDown": [1000, 300], "pointer": 0},
+        {"at": 0.5, "pointerUp": [1150, 180], "pointer": 3},
+        {"at": 0.5, "pointerUp": [1000, 300], "pointer": 0},
+        {"at": 0.7, "pointerDown": [1150, 180]},
+        {"at": 0.8, "pointerUp": [1150, 180]}]})");
+    t.frames(12);
+    EXPECT_TRUE(input::button("Fire1")) << "pointer 3 on Fire1";
+    EXPECT_GT(input::axis("Vertical"), 0) << "pointer 1 steers meanwhile";
+    t.frames(24);
+    EXPECT_FALSE(input::button("Fire1")) << "lifted";
+    bool mouseFired = false;
+    for (int i = 0; i < 12; ++i) {
+        t.frames(1);
+        mouseFired |= input::button("Fire1");
+    }
+    EXPECT_TRUE(mouseFired) << "with no finger down, the mouse presses the thumb button";
+}
+
+}  // namespace
+}  // namespace rs
