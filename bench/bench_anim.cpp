@@ -1,7 +1,10 @@
 // The animation module's per-frame update: 5,000 animators of 8 states each, advanced through
 // the module as the engine does it, against the same work done by a plain loop over plain
 // state records (the floor: time, exit times, trigger conditions and the switch of state).
-// Prints anim.update_ns_per_animator, anim.floor_ns_per_animator and anim.ratio_vs_floor.
+// Prints anim.update_ns_per_animator, anim.floor_ns_per_animator and anim.ratio_vs_floor;
+// then adds 1,000 animators whose states carry clips posing a figure of 7 parts (two channels
+// each, as the enemies' rigs have) and prints anim.pose_ns_per_posed_animator, the cost each
+// of those adds to a frame.
 #include <benchmark/benchmark.h>
 
 #include "BestOf.h"
@@ -133,6 +136,28 @@ struct Setup {
     rs::engine::AnimationModule* module = nullptr;
 };
 
+// A figure's controller: the ring's graph, each state with a clip of 7 parts, 4 keys each.
+std::string posedControllerText() {
+    const char* parts[] = {
+        "Rig",      "Rig/Torso", "Rig/Torso/Head", "Rig/Torso/ArmL", "Rig/Torso/ArmR",
+        "Rig/LegL", "Rig/LegR"};
+    std::string text = controllerText();
+    std::string clip = R"(, "clip": [)";
+    for (int p = 0; p < 7; ++p)
+        clip +=
+            std::string(p ? "," : "") + R"({"object": ")" + parts[p] +
+            R"(", "position": [[0, 0, 0, 0], [0.25, 0, 0.1, 0], [0.5, 0, 0, 0], [0.75, 0, 0.1, 0]],)" +
+            R"( "rotation": [[0, 10, 0, 0], [0.25, 0, 5, 0], [0.5, -10, 0, 0], [0.75, 0, -5, 0]]})";
+    clip += "]";
+    // After each state's length: every state gets the clip.
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text.compare(i + 1, 7, ", \"loop") == 0) out += clip;
+    }
+    return out;
+}
+
 Setup& setup() {
     static Setup s;
     return s;
@@ -174,6 +199,29 @@ int main(int argc, char** argv) {
     std::printf("anim.update_ns_per_animator = %.2f ns\n", updateNs);
     std::printf("anim.floor_ns_per_animator = %.2f ns\n", floorNs);
     std::printf("anim.ratio_vs_floor = %.2f x\n", updateNs / floorNs);
+
+    constexpr int kPosed = 1000;
+    std::ofstream(s.dir / "animators" / "Figure.json") << posedControllerText();
+    for (int i = 0; i < kPosed; ++i) {
+        rs::Object& figure = rs::createObject("F");
+        rs::Object& rig = rs::createObject("Rig");
+        rig.setParent(&figure);
+        rs::Object& torso = rs::createObject("Torso");
+        torso.setParent(&rig);
+        for (const char* n : {"Head", "ArmL", "ArmR"}) rs::createObject(n).setParent(&torso);
+        for (const char* n : {"LegL", "LegR"}) rs::createObject(n).setParent(&rig);
+        auto animator = std::make_unique<rs::Animator>();
+        animator->controller = "Figure";
+        figure.addComponent(std::move(animator));
+    }
+    s.module->afterFrameTicks(kDelta);
+    if (s.module->liveCount() != static_cast<std::size_t>(kAnimators + kPosed)) {
+        std::printf("anim: the figures' controller was refused\n");
+        return 1;
+    }
+    double withPosedNs = bench::bestNsPerItem([&] { s.module->afterFrameTicks(kDelta); }, 300, 1) -
+                         updateNs * kAnimators;
+    std::printf("anim.pose_ns_per_posed_animator = %.1f ns\n", withPosedNs / kPosed);
     benchmark::Shutdown();
     return 0;
 }

@@ -297,11 +297,31 @@ TEST_F(Screenshots, aWeaponsShotPoseDiffersFromItsIdlePose) {
     Picture idle = shoot("idle", {"--scene", "FreeRoam"}, 70);
     auto fire = script("fire", R"({"events": [{"at": 1.0, "press": "Fire1"},
                                               {"at": 1.05, "release": "Fire1"}]})");
-    Picture shot = shoot("shot", {"--scene", "FreeRoam", "--input", fire.string()}, 70);
+    fs::path windowReport = dir_ / "window.json", headlessReport = dir_ / "headless.json";
+    Picture shot = shoot(
+        "shot",
+        {"--scene", "FreeRoam", "--input", fire.string(), "--report", windowReport.string()}, 70);
     // The gun's corner of the view, left of the ammunition label.
     EXPECT_GT(idle.count(700, 430, 1060, 720, skin), 400) << "the hand on the grip";
     EXPECT_GT(changed(idle, shot, 700, 430, 1060, 720), 3000) << "the recoil moves the gun";
     EXPECT_LT(changed(idle, shot, 0, 0, 640, 360), 500) << "the world itself stays put";
+
+    // Headless, the same frames pose the same model.
+    EXPECT_EQ(
+        runGame({"--headless", "--scene", "FreeRoam", "--input", fire.string(), "--frames", "70",
+                 "--prefs", (dir_ / "prefs.db").string(), "--report", headlessReport.string()}),
+        0);
+    auto modelAt = [](const fs::path& report) {
+        auto doc = nlohmann::json::parse(std::ifstream(report));
+        for (auto& o : doc["objects"])
+            if (o["path"].get<std::string>().ends_with("HandsGun/Model/Barrel"))
+                return o["position"].get<std::vector<float>>();
+        return std::vector<float>{};
+    };
+    std::vector<float> window = modelAt(windowReport), headless = modelAt(headlessReport);
+    ASSERT_EQ(window.size(), 3u);
+    ASSERT_EQ(headless.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(window[i], headless[i], 1e-4f) << "axis " << i;
 }
 
 // A ghoul seen side on, alone with its animator (no AI to choose its state): once started in

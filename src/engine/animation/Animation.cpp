@@ -147,17 +147,23 @@ void AnimationModule::bindParts(std::size_t slot) {
     owner.partsBound = true;
     const AnimatorController& c = *runs_[slot].controller;
     Object& self = owner.animator->object();
+    std::string missing;
+    int missingCount = 0;
     for (const std::string& path : c.parts) {
         Part part;
         if (Object* o = self.find(path)) {
             part = {o, o->localPosition(), o->localScale(), o->localRotation()};
-        } else {
-            engine_.log().write(Log::Level::Warning, "Animator on object '" + self.name +
-                                                         "': no child '" + path +
-                                                         "' for a clip of " + c.path);
+        } else if (++missingCount <= 3) {
+            missing += (missingCount > 1 ? ", '" : "'") + path + "'";
         }
         owner.parts.push_back(part);
     }
+    // One line for the animator, however many parts its model lacks.
+    if (missingCount > 3) missing += " and " + std::to_string(missingCount - 3) + " more";
+    if (missingCount > 0)
+        engine_.log().write(Log::Level::Warning, "Animator on object '" + self.name +
+                                                     "': no child " + missing +
+                                                     " for the clips of " + c.path);
 }
 
 void AnimationModule::pose(std::size_t slot) {

@@ -118,17 +118,21 @@ TEST_F(ClipScene, ATransitionCrossFadesOverItsDuration) {
     EXPECT_NEAR(angleBetween(arm->localRotation(), Quat::euler(0, 90, 0)), 0, 0.1f);
 }
 
-TEST(AnimatorClipParts, ATrackNamingAMissingChildIsOneWarningAndInert) {
+TEST(AnimatorClipParts, TracksNamingMissingChildrenAreOneWarningAndInert) {
     test::TestEngine t;
     t.writeAsset("animators/Two.json", R"({"layers": [{"name": "B", "entry": "A", "states": [
         {"name": "A", "length": 1, "loop": true, "clip": [
           {"object": "Lost", "position": [[0, 0, 9, 0]]},
+          {"object": "Arm/Gone", "rotation": [[0, 0, 9, 0]]},
           {"object": "Arm", "position": [[0, 1, 0, 0]]}]}]}]})");
     ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [{"name": "M",
         "components": [{"type": "Animator", "controller": "Two"}],
         "children": [{"name": "Arm"}, {"name": "Other"}]}]})"));
     t.frames(20);
-    EXPECT_EQ(loggedLines(t, "Animator on object 'M': no child 'Lost'", "Two.json"), 1);
+    EXPECT_EQ(loggedLines(t, "Animator on object 'M': no child 'Lost', 'Arm/Gone' for the clips of",
+                          "Two.json"),
+              1);
+    EXPECT_EQ(loggedLines(t, "no child"), 1);
     EXPECT_EQ(findObject("M")->find("Arm")->localPosition(), (Vec3{1, 0, 0}));
     EXPECT_EQ(findObject("M")->find("Other")->localPosition(), Vec3::zero());
     EXPECT_EQ(findObject("M")->localPosition(), Vec3::zero());
