@@ -194,6 +194,41 @@ TEST_F(PhysicsTest, LeavingTheWorldInsideATriggerGivesOneExit) {
     }
 }
 
+// Which pairs of colliders raise events: none between two colliders without a body (two walls,
+// a wall in a bodiless volume, two bodiless volumes), one enter and one exit when a bare
+// collider passes through a body's trigger, and events from the moment a collider gains a body.
+TEST_F(PhysicsTest, PairsRaiseEventsOnlyWithABodyOnOneSide) {
+    load(R"({"objects": [
+      {"name": "WallA", "components": [{"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "EventLog"}]},
+      {"name": "WallB", "position": [0.5, 0, 0], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "EventLog"}]},
+      {"name": "Sight", "components": [{"type": "SphereCollider", "radius": 1.5, "trigger": true}, {"type": "EventLog"}]},
+      {"name": "Glance", "position": [0.5, 0, 0], "components": [{"type": "SphereCollider", "radius": 1.5, "trigger": true}, {"type": "EventLog"}]},
+      {"name": "Guard", "position": [20, 0, 0], "components": [
+        {"type": "RigidBody", "kinematic": true}, {"type": "SphereCollider", "radius": 1, "trigger": true}, {"type": "EventLog"}]},
+      {"name": "Post", "position": [14, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "EventLog"}]}
+    ]})");
+    t.frames(5);
+    for (const char* name : {"WallA", "WallB", "Sight", "Glance"})
+        EXPECT_TRUE(log(name).lines.empty()) << name;
+
+    // The bare post is carried through the guard's volume by its transform.
+    Object& post = named("Post");
+    for (int i = 0; i <= 120; ++i) {
+        post.setPosition({14 + i * 0.1f, 0, 0});
+        t.frames(1);
+    }
+    EXPECT_EQ(log("Guard").lines, (std::vector<std::string>{"enter Post", "exit Post"}));
+    EXPECT_EQ(log("Post").lines, (std::vector<std::string>{"enter Guard", "exit Guard"}));
+
+    // A body on the first wall makes its overlaps count: it is now inside both volumes.
+    named("WallA").addComponent<RigidBody>().kinematic = true;
+    t.frames(3);
+    EXPECT_EQ(log("Sight").count("enter WallA"), 1);
+    EXPECT_EQ(log("Glance").count("enter WallA"), 1);
+    EXPECT_EQ(log("WallA").count("enter Sight"), 1);
+    EXPECT_TRUE(log("WallB").lines.empty());  // a kinematic body does not push a wall
+}
+
 TEST_F(PhysicsTest, ABodyLandingAndRestingRaisesOneCollisionEnterOnEachSide) {
     load(R"({"objects": [
       {"name": "Floor", "position": [0, -0.5, 0], "tag": "BuildingBlock",
