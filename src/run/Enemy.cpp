@@ -36,6 +36,9 @@ void Enemy::frameTick() {
         if (!anim->currentState().is("Run")) anim->play("Run");
     }
     float d = distance(object().position(), player);
+    // The agent halts while striking: left going, it walks on to the last destination, into
+    // the player, where the gun's ray starts inside the enemy's collider and finds nothing.
+    if (navAgent) navAgent->stopped = d < kStrikeRange;
     if (d < kStrikeRange) {
         noMove = true;
         // The state test sees "Attack(1)" from the next frame on: one strike per attack.

@@ -7,6 +7,7 @@
 #include "core/animator.h"
 #include "core/navigation.h"
 #include "core/physics.h"
+#include "core/render.h"
 #include "core/resources.h"
 #include "core/scene.h"
 #include "core/ui.h"
@@ -75,6 +76,23 @@ TEST_F(EnemyTest, ChasesThePlayerOnTheMeshAndStrikesOnEachEntryIntoTheAttack) {
     EXPECT_GE(strikes, 3) << "one strike per attack, again after leaving the attack state";
     EXPECT_LE(strikes, 9) << "never one strike per frame";
     EXPECT_NEAR(1 - bar(), 0.25f * strikes, 1e-4f);
+}
+
+// Left walking on to the player, the enemy ends with the camera inside its collider, where
+// the gun's centre sweep (the same query as the gun's) finds nothing to shoot.
+TEST_F(EnemyTest, HaltsAtStrikingRangeWhereTheGunsCentreSweepStillFindsIt) {
+    load();
+    engine->seconds(4);
+    ASSERT_TRUE(enemy->noMove) << "it reached the player";
+    Vec3 p = PlayerController::instance->object().position();
+    Vec3 e = enemy->object().position();
+    EXPECT_GT(distance(Vec3{e.x, p.y, e.z}, p), 1.0f) << "it stops near the edge of its reach";
+    EXPECT_LT(distance(e, p), Enemy::kStrikeRange);
+    Ray ray = render::mainCamera()->rayThroughViewport({0.5f, 0.5f});
+    bool found = false;
+    for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100))
+        found = found || hit.object == &enemy->object();
+    EXPECT_TRUE(found) << "an enemy in the player's face can be shot";
 }
 
 TEST_F(EnemyTest, StrikesOnlyInsideOneAndAHalfUnits) {
