@@ -55,13 +55,9 @@ struct FreeRoamAccessoriesScenario : ::testing::Test {
         t = std::make_unique<test::TestEngine>(test::TestEngineOptions{7, {}, true});
         std::string error;
         ASSERT_TRUE(t->engine().scenes().loadNow("Main", error)) << error;
-        auto script = engine::InputScript::parse(kScript, "free-roam-accessories.json", error);
-        ASSERT_TRUE(script) << error;
-        t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+        ASSERT_TRUE(t->playScript(kScript, "free-roam-accessories.json", error)) << error;
     }
-    void until(double seconds) {
-        while (gameTime() < seconds - 1e-6) t->frames(1);
-    }
+    void until(double seconds) { t->until(seconds); }
 };
 
 TEST_F(FreeRoamAccessoriesScenario, KnifeSwingAimingScopeFlashlightAndOneReloadPerSound) {

@@ -60,9 +60,7 @@ struct FreeRoamEnemyScenario : ::testing::Test {
         t = std::make_unique<test::TestEngine>(test::TestEngineOptions{5, {}, true});
         std::string error;
         ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
-        auto script = engine::InputScript::parse(kScript, "enemy.json", error);
-        ASSERT_TRUE(script) << error;
-        t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+        ASSERT_TRUE(t->playScript(kScript, "enemy.json", error)) << error;
     }
 };
 

@@ -40,13 +40,9 @@ struct FreeRoamWeaponsScenario : ::testing::Test {
         t = std::make_unique<test::TestEngine>(test::TestEngineOptions{5, {}, true});
         std::string error;
         ASSERT_TRUE(t->engine().scenes().loadNow("Main", error)) << error;
-        auto script = engine::InputScript::parse(kScript, "free-roam-weapons.json", error);
-        ASSERT_TRUE(script) << error;
-        t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+        ASSERT_TRUE(t->playScript(kScript, "free-roam-weapons.json", error)) << error;
     }
-    void until(double seconds) {
-        while (gameTime() < seconds - 1e-6) t->frames(1);
-    }
+    void until(double seconds) { t->until(seconds); }
     static int count(std::string_view name) {
         int n = 0;
         for (Object* o : sceneObjects()) n += o->name == name;

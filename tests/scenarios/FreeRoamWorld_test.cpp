@@ -41,13 +41,9 @@ struct FreeRoamWorld : ::testing::Test {
         player = findWithTag("Player");
         ASSERT_NE(player, nullptr);
         player->setPosition(at);
-        auto parsed = engine::InputScript::parse(script, "world.json", error);
-        ASSERT_TRUE(parsed) << error;
-        t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*parsed)));
+        ASSERT_TRUE(t->playScript(script, "world.json", error)) << error;
     }
-    void until(double seconds) {
-        while (gameTime() < seconds - 1e-6) t->frames(1);
-    }
+    void until(double seconds) { t->until(seconds); }
 };
 
 bool near(Vec3 a, Vec3 b, float within) {

@@ -57,13 +57,9 @@ struct FreeRoamScenario : ::testing::Test {
         t = std::make_unique<test::TestEngine>(test::TestEngineOptions{3, {}, true});
         std::string error;
         ASSERT_TRUE(t->engine().scenes().loadNow("Main", error)) << error;
-        auto script = engine::InputScript::parse(kScript, "free-roam.json", error);
-        ASSERT_TRUE(script) << error;
-        t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+        ASSERT_TRUE(t->playScript(kScript, "free-roam.json", error)) << error;
     }
-    void until(double seconds) {
-        while (gameTime() < seconds - 1e-6) t->frames(1);
-    }
+    void until(double seconds) { t->until(seconds); }
     static std::string sceneNow() {
         auto s = scenes::loaded();
         return s.empty() ? "" : s.back().name;

@@ -149,9 +149,7 @@ int linesSaying(test::TestEngine& t, const std::string& text) {
 
 void playScript(test::TestEngine& t, const std::string& events) {
     std::string error;
-    auto script = engine::InputScript::parse(R"({"events": [)" + events + "]}", "taps.json", error);
-    ASSERT_TRUE(script) << error;
-    t.engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+    ASSERT_TRUE(t.playScript(R"({"events": [)" + events + "]}", "taps.json", error)) << error;
 }
 
 // The first tap finds no interstitial yet and starts the fade; the second, a tenth of a second

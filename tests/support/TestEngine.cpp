@@ -6,6 +6,8 @@
 #include <random>
 
 #include "app/GameComponents.h"
+#include "core/time.h"
+#include "engine/input/InputScript.h"
 #include "engine/world/SceneSwitcher.h"
 
 namespace rs::test {
@@ -79,6 +81,17 @@ bool TestEngine::loadSceneText(const std::string& name, std::string_view json, s
     bool ok = engine_->scenes().loadNow(name, e);
     if (error) *error = e;
     return ok;
+}
+
+void TestEngine::until(double gameSeconds) {
+    while (gameTime() < gameSeconds - 1e-6) frames(1);
+}
+
+bool TestEngine::playScript(std::string_view json, const std::string& name, std::string& error) {
+    auto script = engine::InputScript::parse(json, name, error);
+    if (!script) return false;
+    engine_->setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
+    return true;
 }
 
 }  // namespace rs::test

@@ -38,6 +38,10 @@ public:
 
     void frames(long long n) { engine_->runFrames(n); }
     void seconds(double s) { engine_->runSeconds(s); }
+    // Frames until the game clock reaches `gameSeconds`, so script times and checks line up.
+    void until(double gameSeconds);
+    // Parses `json` as an input script named `name` and plays it from the next frame.
+    bool playScript(std::string_view json, const std::string& name, std::string& error);
     bool logged(std::string_view line) const { return engine_->log().contains(line); }
 
 private:
