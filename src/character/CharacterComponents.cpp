@@ -18,6 +18,7 @@
 #include "character/PlayerWalk.h"
 #include "character/SelectWeapon.h"
 #include "character/SniperZoom.h"
+#include "character/PausePanel.h"
 #include "character/SniperScope.h"
 #include "character/SpotLightOnOff.h"
 #include "character/WeaponAmmo.h"
@@ -46,6 +47,7 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, KnockWithKnife);
     RS_REGISTER(registry, SniperZoom);
     RS_REGISTER(registry, SniperScope);
+    RS_REGISTER(registry, PausePanel);
     RS_REGISTER(registry, SpotLightOnOff);
 }
 

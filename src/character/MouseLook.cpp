@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "character/LookSettings.h"
 #include "core/input.h"
 #include "core/time.h"
 
@@ -45,8 +46,10 @@ Quat MouseLook::ClampRotationAroundXAxis(Quat q) const {
 }
 
 void MouseLook::LookRotation(Object& character, Object& camera) {
-    float yRot = input::axis("Mouse X") * XSensitivity;
-    float xRot = input::axis("Mouse Y") * YSensitivity;
+    // The player's own multiplier and inversion (the pause panel's) ride on the tuned values.
+    float own = look::sensitivity();
+    float yRot = input::axis("Mouse X") * XSensitivity * own;
+    float xRot = input::axis("Mouse Y") * YSensitivity * own * (look::inverted() ? -1.0f : 1.0f);
     m_CharacterTargetRot = m_CharacterTargetRot * Quat::euler(0, yRot, 0);
     m_CameraTargetRot = m_CameraTargetRot * Quat::euler(-xRot, 0, 0);
     if (clampVerticalRotation) m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);

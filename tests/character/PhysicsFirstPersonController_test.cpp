@@ -1,12 +1,14 @@
 // The character controller on real physics: the walk speed, the dead stop, the target speed of
 // combined input, the slope curve on a real ramp, jumps (refused while crouched, landing), the
-// pitch clamp, the aiming sensitivity, and the freeze of a dead player.
+// pitch clamp, the aiming sensitivity, the player's own multiplier and inversion, and the
+// freeze of a dead player.
 #include "character/PhysicsFirstPersonController.h"
 
 #include <gtest/gtest.h>
 
 #include "PlayerScene.h"
 #include "character/MouseLook.h"
+#include "core/prefs.h"
 
 namespace rs {
 namespace {
@@ -153,6 +155,36 @@ TEST_F(ControllerTest, AimingTurnsTheViewFourTimesSlower) {
     };
     EXPECT_NEAR(yawAfterOneFrame(false), 2.0f, 0.01f);
     EXPECT_NEAR(yawAfterOneFrame(true), 0.5f, 0.01f);
+}
+
+// The player's stored multiplier rides on the tuned sensitivity, aiming or not; the inverted
+// look turns the pitch the other way; a stored value out of range reads as its limit.
+TEST_F(ControllerTest, ThePlayersStoredSensitivityAndInversionScaleTheLook) {
+    Object& camera = f.controller->cam->object();
+    auto turnOneFrame = [&](bool aiming) {
+        f.press("Aiming", aiming);
+        f.t.seconds(0.1);
+        float yaw = f.player->eulerAngles().y;
+        float pitch = std::asin(std::clamp(camera.forward().y, -1.0f, 1.0f)) * kRadToDeg;
+        f.axis("Mouse X", 1);
+        f.axis("Mouse Y", 1);
+        f.t.frames(1);
+        f.axis("Mouse X", 0);
+        f.axis("Mouse Y", 0);
+        float turned = f.player->eulerAngles().y - yaw;
+        float raised = std::asin(std::clamp(camera.forward().y, -1.0f, 1.0f)) * kRadToDeg - pitch;
+        return std::pair{turned < -180 ? turned + 360 : turned, raised};
+    };
+    prefs::set("LookSensitivity", 150);
+    EXPECT_NEAR(turnOneFrame(false).first, 3.0f, 0.01f);
+    EXPECT_NEAR(turnOneFrame(true).first, 0.75f, 0.01f);
+    float up = turnOneFrame(false).second;
+    EXPECT_GT(up, 2.5f) << "Mouse Y up raises the view";
+    prefs::set("InvertLook", 1);
+    EXPECT_NEAR(turnOneFrame(false).second, -up, 0.05f) << "inverted, it lowers it";
+    prefs::set("LookSensitivity", 100000);
+    prefs::set("InvertLook", 0);
+    EXPECT_NEAR(turnOneFrame(false).first, 6.0f, 0.01f) << "held to three times";
 }
 
 TEST_F(ControllerTest, ADeadPlayerNeitherTurnsNorMovesNorJumps) {

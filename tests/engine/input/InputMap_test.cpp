@@ -16,7 +16,7 @@ TEST(InputMap, TheGamesFileNamesItsButtonsAndBindsTheDesktopsKeys) {
     InputMap m =
         InputMap::load(std::filesystem::path(RS_SOURCE_DIR) / "assets" / "input.json", error);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(m.buttons.size(), 22u);
+    EXPECT_EQ(m.buttons.size(), 23u);
     for (const char* b : {"Fire1", "Aiming", "Jump", "0", "Reboot", "Night"})
         EXPECT_TRUE(m.isButton(b)) << b;
     EXPECT_FALSE(m.isButton("Mouse X"));
