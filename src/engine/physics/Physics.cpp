@@ -11,6 +11,30 @@ namespace {
 constexpr int kColliderObject = 1;  // user index of a collider's own collision object
 constexpr int kBodyObject = 2;      // user index of a rigid body
 
+// Broadphase groups, one per kind of Bullet object, and the kinds each one may pair with.
+// An object of a body's own (a trigger or mesh collider under it) may pair with anything and
+// leaves the rest to the filter, since the body's kinematic flag can change under it.
+constexpr int kStatic = 1 << 6;       // a solid collider without a body
+constexpr int kBareTrigger = 1 << 7;  // a trigger volume without a body
+constexpr int kKinematic = 1 << 8;    // a kinematic body
+constexpr int kDynamic = 1 << 9;      // a dynamic body
+constexpr int kBodyPart = 1 << 10;    // a trigger or mesh collider attached to a body
+constexpr int kAnyBody = kKinematic | kDynamic | kBodyPart;
+constexpr int kEvery = kStatic | kBareTrigger | kAnyBody;
+
+int maskOf(int group) {
+    switch (group) {
+        case kStatic:
+            return kDynamic | kBodyPart;
+        case kBareTrigger:
+            return kAnyBody;
+        case kKinematic:
+            return kBareTrigger | kDynamic | kBodyPart;
+        default:
+            return kEvery;
+    }
+}
+
 struct Side {
     BodySlot* body = nullptr;
     bool trigger = false;
@@ -51,14 +75,20 @@ btVector3 angularFactor(const RigidBody& r) {
 }  // namespace
 
 // Which pairs the broadphase hands on: a pair raises events only with a rigid body on one
-// side, and pushes only with a dynamic one; the colliders of one body never meet.
+// side, and pushes only with a dynamic one; the colliders of one body never meet. Most of it
+// is decided from the group and mask bits each Bullet object enters the world with, so the
+// crowd of bodiless sight volumes around the player costs a bit test per candidate pair; only
+// pairs that may belong to one body (or to a body carried by another) look at the slots.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
+        if (!(g0 & p1->m_collisionFilterMask) || !(g1 & p0->m_collisionFilterMask)) return false;
+        bool part = (g0 | g1) & kBodyPart;
+        bool twoBodies = (g0 & kAnyBody) && (g1 & kAnyBody);
+        if (!part && !twoBodies) return true;
         Side a = sideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         Side b = sideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
-        if (!a.ours || !b.ours)
-            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
-                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+        if (!a.ours || !b.ours) return true;
         if (a.body && a.body == b.body) return false;
         if (a.trigger || b.trigger) return a.body || b.body;
         // A body carried by another (a camera body under the player's capsule) never pushes
@@ -187,7 +217,8 @@ void PhysicsModule::buildOwn(ColliderSlot& s) {
     }
     s.ownPose = colliderPose(*s.collider, s.key);
     s.own->setWorldTransform(s.ownPose);
-    world_->addCollisionObject(s.own.get(), 1, -1);
+    int group = s.attached ? kBodyPart : s.key.trigger ? kBareTrigger : kStatic;
+    world_->addCollisionObject(s.own.get(), group, maskOf(group));
 }
 
 void PhysicsModule::flush() {
@@ -287,7 +318,8 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
         b.rb->setLinearVelocity(v);
         b.rb->setAngularVelocity(w);
     }
-    world_->addRigidBody(b.rb.get(), 1, -1);  // group 1, meets every group
+    int group = b.kinematic ? kKinematic : kDynamic;
+    world_->addRigidBody(b.rb.get(), group, maskOf(group));
     b.useGravity = r.useGravity;
     b.rb->setGravity(b.useGravity ? bt(gravity_) : btVector3(0, 0, 0));
     b.rb->setAngularFactor(angularFactor(r));
