@@ -108,6 +108,9 @@ PhysicsModule::PhysicsModule(Engine& engine)
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Moved objects are searched for new pairs once per step, tree against tree, and not one
+    // by one as each moves: a crowd of moving volumes costs far less.
+    broadphase_->m_deferedcollide = true;
     // Static geometry is asleep and moved by hand (syncTransforms), so only what moves pays
     // for its bounds every step.
     world_->setForceUpdateAllAabbs(false);
