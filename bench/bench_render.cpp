@@ -1,6 +1,7 @@
 // The cost of presentation: frames of the run scene at 1280 x 720 drawn by the software
 // renderer (Mesa's llvmpipe under Xvfb when there is no display), and the same frames with
-// drawing off, so the difference is what drawing costs. Run from the repository root.
+// drawing off, so the difference is what drawing costs; then frames of free roam drawn, with
+// its thumb controls, minimap and local lights. Run from the repository root.
 #include <unistd.h>
 
 #include <chrono>
@@ -66,5 +67,13 @@ int main(int, char** argv) {
     std::printf("render.frame_ms_run = %.3f ms\n", drawn);
     std::printf("render.frame_ms_run_drawing_off = %.3f ms\n", bare);
     std::printf("render.presentation_ms = %.3f ms\n", drawn - bare);
+
+    window->drawing = true;
+    if (!engine.scenes().loadNow("FreeRoam", error)) {
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+        return 1;
+    }
+    engine.runFrames(kWarmFrames);
+    std::printf("render.frame_ms_freeroam = %.3f ms\n", msPerFrame(engine));
     return 0;
 }

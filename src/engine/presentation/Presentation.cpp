@@ -79,6 +79,7 @@ struct PresentationModule::Impl {
     void drawFrame(int width, int height);
     void drawUi(int width, int height);
     void drawMap(ImDrawList& list);
+    bool pads = false;  // the game controller subsystem is up
 };
 
 PresentationModule::Impl::~Impl() {
@@ -89,6 +90,8 @@ PresentationModule::Impl::~Impl() {
     if (imguiSdl) ImGui_ImplSDL2_Shutdown();
     if (imgui) ImGui::DestroyContext(imgui);
     audio.reset();
+    input.reset();  // closes the gamepads before their subsystem goes
+    if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
     if (window || gl) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -103,6 +106,9 @@ bool PresentationModule::Impl::open(std::string& error) {
         error = std::string("window: no display (") + SDL_GetError() + ")";
         return false;
     }
+    // Without controller support the game plays on without pads; those present at start
+    // arrive as plug-in events.
+    pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -76,6 +76,7 @@ void PresentationInput::finger(const SDL_TouchFingerEvent& f, Uint32 type, int w
 
 void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHeight,
                                bool uiHasPointer) {
+    gamepad_.handle(e);
     auto at = [&](int x, int y) {
         return Vec2{static_cast<float>(x), static_cast<float>(windowHeight - y)};
     };
@@ -135,8 +136,9 @@ void PresentationInput::endOfEvents() {
         it->second = value;
     }
     // Deltas: fed every frame, so the axes fall back to 0 when the mouse rests.
-    input_.setAxis("Mouse X", mouseMotion_.x * kMouseAxisPerPixel);
-    input_.setAxis("Mouse Y", mouseMotion_.y * kMouseAxisPerPixel);
+    Vec2 stick = gamepad_.look();
+    input_.setAxis("Mouse X", mouseMotion_.x * kMouseAxisPerPixel + stick.x);
+    input_.setAxis("Mouse Y", mouseMotion_.y * kMouseAxisPerPixel + stick.y);
     mouseMotion_ = {};
 }
 
@@ -153,6 +155,7 @@ void PresentationInput::releaseAll() {
     }
     for (const auto& [sdl, id] : fingers_) input_.setPointer(id, false, input_.pointerPosition());
     fingers_.clear();
+    gamepad_.releaseAll();
     setCaptured(false);
 }
 

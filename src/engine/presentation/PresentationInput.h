@@ -3,7 +3,7 @@
 // first touch, which SDL reports as the mouse too) is the primary pointer, pointer 0; touches
 // are pointers from 1, one per finger, for the thumb controls; the keyboard and a captured
 // mouse stand in for the thumb controls, bound to virtual buttons and axes by the input map
-// (assets/input.json). See the README's controls table.
+// (assets/input.json); gamepads go through GamepadInput. See the README's controls table.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/math.h"
+#include "engine/presentation/GamepadInput.h"
 
 namespace rs::engine {
 
@@ -19,7 +20,8 @@ struct InputMap;
 
 class PresentationInput {
 public:
-    PresentationInput(VirtualInput& input, const InputMap& map) : input_(input), map_(map) {}
+    PresentationInput(VirtualInput& input, const InputMap& map)
+        : input_(input), map_(map), gamepad_(input) {}
 
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
     // is under the pointer, so a press there is not the game's.
@@ -46,6 +48,7 @@ private:
     std::map<std::string, bool> buttons_;
     std::map<std::string, float> axes_;    // as last fed
     std::map<SDL_FingerID, int> fingers_;  // SDL's finger to its pointer id
+    GamepadInput gamepad_;
 };
 
 }  // namespace rs::engine
