@@ -18,6 +18,7 @@ namespace {
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
 constexpr int kQueryNodes = 4096;
+constexpr float kFacing = 1e-3f;  // degrees off the walking direction that count as facing it
 // How far off the mesh an agent may stand and still be placed without a word; farther off it
 // is placed at the nearest mesh point with a warning.
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
@@ -376,10 +377,18 @@ void NavigationModule::turn(AgentSlot& s, float dt) {
         return;
     Object& o = a.object();
     float want = std::atan2(s.velocity.x, s.velocity.z) * kRadToDeg;
-    float have = o.eulerAngles().y;
+    // The heading written last time stands unless something else turned the object: reading
+    // it back from the quaternion every frame cost more than the walk itself.
+    bool ours = s.turned && o.rotation() == s.turnedTo;
+    float have = ours ? s.heading : o.eulerAngles().y;
     float diff = std::remainder(want - have, 360.0f);
+    if (ours && std::abs(diff) < kFacing) return;
     float most = a.angularSpeed * dt;
-    o.setRotation(Quat::euler(0, have + std::clamp(diff, -most, most), 0));
+    s.heading = have + std::clamp(diff, -most, most);
+    if (std::abs(s.heading) > 360) s.heading = std::remainder(s.heading, 360.0f);
+    o.setRotation(Quat::euler(0, s.heading, 0));
+    s.turnedTo = o.rotation();
+    s.turned = true;
 }
 
 void NavigationModule::afterFrameTicks(float dt) {

@@ -66,6 +66,9 @@ struct AgentSlot {
     int crowd = -1;             // index in the crowd, -1 for a plain agent
     float crowdSpeed = -1, crowdAcceleration = -1, crowdRadius = -1;
     bool crowdStopped = false;
+    bool turned = false;  // turnedTo is the rotation turn() last wrote, at heading degrees
+    Quat turnedTo;
+    float heading = 0;
 };
 
 class NavigationModule : public EngineModule {
