@@ -1,7 +1,9 @@
 #include "gunplay/GunScript.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/animator.h"
 #include "core/audio.h"
@@ -101,10 +103,37 @@ void GunScript::guiPass() {
     }
 }
 
+namespace {
+
+bool isEnemy(const Hit& hit) {
+    return hit.object && hit.object->tag == tags::Enemy;
+}
+
+// A sweep meets nothing it starts inside of: an enemy that stands so close that the view is in
+// its collider is still the one under the centre of the screen.
+std::optional<Hit> enemyAround(const Ray& ray) {
+    for (Collider* c :
+         physics::collidersInSphere(ray.origin, 0.001f, physics::defaultQueryMask())) {
+        Hit hit;
+        hit.point = ray.origin;
+        hit.normal = ray.direction * -1.0f;
+        hit.collider = c;
+        hit.body = c->attachedBody();
+        hit.object = c->hitObject();
+        if (isEnemy(hit)) return hit;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void GunScript::Shooting() {
     if (Camera* cam = render::mainCamera()) {
         Ray ray = cam->rayThroughViewport({0.5f, 0.5f});
-        for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100)) {
+        std::vector<Hit> hits = physics::sphereCastEvery(ray, 0.001f, 100);
+        if (std::none_of(hits.begin(), hits.end(), isEnemy))
+            if (std::optional<Hit> inside = enemyAround(ray)) hits.push_back(*inside);
+        for (const Hit& hit : hits) {
             if (!hit.object || hit.object->tag != tags::Enemy || meeleAttack) continue;
             if (currentStyle == GunStyles::nonautomatic || currentStyle == GunStyles::automatic)
                 ShootMethod(hit);

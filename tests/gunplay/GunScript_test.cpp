@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/animator.h"
+#include "core/navigation.h"
 #include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -140,6 +141,20 @@ TEST_F(GunScriptTest, ShootsTheEnemyUnderTheCentreAtMostRoundsPerSecond) {
     int shots = 49 - tommy_->bulletsInTheGun;
     EXPECT_GE(shots, 3);
     EXPECT_LE(shots, 4) << "two per second";
+}
+
+TEST_F(GunScriptTest, AnEnemyWhoseColliderHoldsTheViewIsShotAllTheSame) {
+    load(100);
+    t->seconds(1.05);  // arrived: the enemy is released
+    ASSERT_TRUE(target());
+    destroyNow(*target()->object().component<NavAgent>());
+    int before = tommy_->bulletsInTheGun;
+    float health = target()->enemyInformation.Health;
+    target()->object().setPosition(PlayerController::instance->object().position() +
+                                   Vec3{0, 0, 0.1f});
+    t->seconds(0.6);
+    EXPECT_LT(tommy_->bulletsInTheGun, before);
+    EXPECT_LT(target()->enemyInformation.Health, health) << "the shot reached it";
 }
 
 TEST_F(GunScriptTest, NoShotWithoutAnEnemyUnderTheCentreOrDuringMeleeOrAfterTheRun) {
