@@ -76,7 +76,8 @@ void ThumbRouter::route(VirtualInput& input, const ThumbGeometry& g) {
                                 [](const PointerState& p) { return p.id > 0 && p.held; });
     // Fingers gone from the list, or lifted now, let go first.
     std::vector<int> gone;
-    for (const auto& [id, finger] : fingers_) {
+    for (const auto& entry : fingers_) {
+        int id = entry.first;  // a lambda may not capture a structured binding in C++20
         auto p = std::find_if(pointers.begin(), pointers.end(),
                               [id](const PointerState& s) { return s.id == id; });
         if (p == pointers.end() || !p->held || (id == 0 && touching)) gone.push_back(id);
