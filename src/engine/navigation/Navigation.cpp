@@ -18,6 +18,16 @@ namespace {
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
 constexpr int kQueryNodes = 4096;
+// The crowd's avoidance settings by quality: Detour's adaptive sampler tries divisions x rings
+// velocities around the wanted one, then refines around the best `depth` times. High is
+// dtCrowd's own default (7 x 2 x 5, 70 samples per agent per update); medium is 5 x 2 x 2
+// (20), low 5 x 2 x 1 (10). The other weights stay at Detour's defaults.
+struct AvoidanceSamples {
+    unsigned char divisions, rings, depth;
+};
+constexpr AvoidanceSamples kAvoidance[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 5}};
+constexpr int kAvoidanceSlot = 3;  // the crowd's parameter set our agents use
+
 constexpr float kFacing = 1e-3f;  // degrees off the walking direction that count as facing it
 // How far off the mesh an agent may stand and still be placed without a word; farther off it
 // is placed at the nearest mesh point with a warning.
@@ -79,6 +89,12 @@ bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::strin
     if (settings.crowdCapacity > 0) {
         crowd_.reset(dtAllocCrowd());
         crowd_->init(settings.crowdCapacity, std::max(settings.agentRadius * 2, 1.0f), mesh_.get());
+        dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(kAvoidanceSlot);
+        const AvoidanceSamples& q = kAvoidance[static_cast<int>(settings.avoidanceQuality)];
+        params.adaptiveDivs = q.divisions;
+        params.adaptiveRings = q.rings;
+        params.adaptiveDepth = q.depth;
+        crowd_->setObstacleAvoidanceParams(kAvoidanceSlot, &params);
     }
     lastBakeMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -151,7 +167,7 @@ void NavigationModule::place(AgentSlot& s) {
         p.separationWeight = 2;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 3;
+        p.obstacleAvoidanceType = kAvoidanceSlot;
         float pos[3];
         put(pos, *at);
         s.crowd = crowd_->addAgent(pos, &p);

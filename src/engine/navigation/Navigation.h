@@ -22,6 +22,10 @@
 
 namespace rs::engine {
 
+// How hard the crowd looks for a way around its neighbours: Detour's adaptive velocity
+// sampling, divisions x rings x refinement depth (see kAvoidance in Navigation.cpp).
+enum class AvoidanceQuality { Low, Medium, High };
+
 struct NavSettings {
     float agentRadius = 0.5f;  // world units; the mesh keeps this far from walls
     float agentHeight = 2.0f;
@@ -30,6 +34,7 @@ struct NavSettings {
     float cellSize = 0.25f;   // horizontal voxel size
     float cellHeight = 0.1f;
     int crowdCapacity = 256;  // crowd agents at most; more walk without avoidance
+    AvoidanceQuality avoidanceQuality = AvoidanceQuality::High;
 };
 
 // Triangles in world space, with whether each is ground or an obstacle.

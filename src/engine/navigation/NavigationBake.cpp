@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "core/physics.h"
 #include "core/scene.h"
@@ -240,6 +242,21 @@ bool parseNavSettings(const nlohmann::json& data, NavSettings& out, std::string&
                 return false;
             }
             out.crowdCapacity = value.get<int>();
+            continue;
+        }
+        if (key == "avoidanceQuality") {
+            static const std::pair<const char*, AvoidanceQuality> names[] = {
+                {"low", AvoidanceQuality::Low},
+                {"medium", AvoidanceQuality::Medium},
+                {"high", AvoidanceQuality::High}};
+            const std::pair<const char*, AvoidanceQuality>* found = nullptr;
+            for (auto& n : names)
+                if (value.is_string() && value.get<std::string>() == n.first) found = &n;
+            if (!found) {
+                error = "/avoidanceQuality: expected \"low\", \"medium\" or \"high\"";
+                return false;
+            }
+            out.avoidanceQuality = found->second;
             continue;
         }
         const Number* n = nullptr;

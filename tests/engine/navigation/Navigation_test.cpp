@@ -199,5 +199,28 @@ TEST_F(NavigationTest, BadNavigationSectionsAreRefusedWithTheirPlace) {
     }
 }
 
+// The crowd's avoidance quality is one of three names; anything else refuses the scene.
+TEST_F(NavigationTest, AvoidanceQualityTakesOneOfThreeNames) {
+    for (const char* quality : {"low", "medium", "high"}) {
+        std::string error;
+        EXPECT_TRUE(t.loadSceneText("Crowd",
+                                    std::string(R"({"navigation": {"avoidanceQuality": ")") +
+                                        quality + R"("}, "objects": []})",
+                                    &error))
+            << quality << ": " << error;
+    }
+    for (const char* bad : {R"("best")", "3", "null"}) {
+        std::string error;
+        EXPECT_FALSE(t.loadSceneText(
+            "Bad",
+            std::string(R"({"navigation": {"avoidanceQuality": )") + bad + R"(}, "objects": []})",
+            &error));
+        EXPECT_NE(
+            error.find("/navigation/avoidanceQuality: expected \"low\", \"medium\" or \"high\""),
+            std::string::npos)
+            << error;
+    }
+}
+
 }  // namespace
 }  // namespace rs
