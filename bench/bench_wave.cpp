@@ -99,7 +99,8 @@ struct BoxSpec {
 
 struct EngineWave {
     std::unique_ptr<rs::engine::Engine> engine;
-    std::vector<rs::Enemy*> enemies;
+    // Weak references: an enemy the level kills and removes reads as empty, never dangles.
+    std::vector<rs::Ref<rs::Enemy>> enemies;
     int n;
 
     explicit EngineWave(int count) : n(count) {
@@ -123,6 +124,9 @@ struct EngineWave {
             e.tag = "Enemy";
             rs::Enemy* enemy = e.component<rs::Enemy>();
             enemy->enemyInformation.Damage = 0;
+            // The workload is the chase: the gun's shots must not thin it out, whatever the
+            // template's health (a health-0 enemy dies at the first hit, even a harmless one).
+            enemy->enemyInformation.Health = 1e9f;
             enemies.push_back(enemy);
         }
         for (int f = 0; f < kWarmFrames; ++f) {
@@ -147,7 +151,8 @@ struct EngineWave {
 
     std::vector<AgentTraits> agents() const {
         std::vector<AgentTraits> out;
-        for (rs::Enemy* e : enemies) {
+        for (const rs::Ref<rs::Enemy>& e : enemies) {
+            if (!e) continue;
             auto* a = e->component<rs::NavAgent>();
             auto* c = e->component<rs::CapsuleCollider>();
             out.push_back({e->object().position(), a->speed, a->acceleration, a->radius, a->height,
@@ -171,12 +176,12 @@ struct EngineWave {
 
     int dead() const {
         int d = 0;
-        for (rs::Enemy* e : enemies) d += e->die;
+        for (const rs::Ref<rs::Enemy>& e : enemies) d += e ? e->die : 1;
         return d;
     }
     int striking() const {
         int s = 0;
-        for (rs::Enemy* e : enemies) s += e->noMove;
+        for (const rs::Ref<rs::Enemy>& e : enemies) s += e && e->noMove;
         return s;
     }
 };
