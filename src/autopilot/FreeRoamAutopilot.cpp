@@ -49,10 +49,7 @@ Vec3 flat(Vec3 v) {
 
 FreeRoamAutopilot::FreeRoamAutopilot(FreeRoamProbe probe, std::ostream& out,
                                      FreeRoamAutopilotSettings settings)
-    : probe_(std::move(probe)),
-      out_(out),
-      settings_(std::move(settings)),
-      wallStart_(std::chrono::steady_clock::now()) {}
+    : Autopilot(out), probe_(std::move(probe)), settings_(std::move(settings)) {}
 
 void FreeRoamAutopilot::afterFrame() {
     if (finished_) return;
@@ -413,12 +410,10 @@ void FreeRoamAutopilot::letGo() {
     haveAngles_ = false;
 }
 
-void FreeRoamAutopilot::printSummary(const char* ending) {
-    double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    out_ << "autoplay: kills " << kills_ << " of " << known_.size() << ", health " << health_
-         << ", shots " << shots_ << ", pickups " << pickups_ << std::fixed << std::setprecision(1)
-         << ", simulated " << unscaledTime() << " s, wall " << wall << " s" << ending << std::endl;
+std::string FreeRoamAutopilot::counts() const {
+    return "kills " + std::to_string(kills_) + " of " + std::to_string(known_.size()) +
+           ", health " + std::to_string(health_) + ", shots " + std::to_string(shots_) +
+           ", pickups " + std::to_string(pickups_);
 }
 
 void FreeRoamAutopilot::finish() {
@@ -427,12 +422,6 @@ void FreeRoamAutopilot::finish() {
     finished_ = true;
     printSummary("");
     scenes::quit();
-}
-
-void FreeRoamAutopilot::stopAtTimeLimit() {
-    if (finished_) return;
-    finished_ = true;
-    printSummary(", stopped at the time limit");
 }
 
 }  // namespace rs

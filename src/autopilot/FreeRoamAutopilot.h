@@ -49,8 +49,6 @@ public:
                       FreeRoamAutopilotSettings settings = {});
 
     void afterFrame() override;
-    void stopAtTimeLimit() override;
-    bool finished() const override { return finished_; }
 
     // What it has decided, for tests and the summary.
     Object* target() const { return target_.get(); }
@@ -87,14 +85,11 @@ private:
     std::optional<Vec3> wanderPoint(Vec3 from);
     void feed(const Held& held);
     void letGo();
-    void printSummary(const char* ending);
+    std::string counts() const override;
     void finish();
 
     FreeRoamProbe probe_;
-    std::ostream& out_;
     FreeRoamAutopilotSettings settings_;
-    std::chrono::steady_clock::time_point wallStart_;
-    bool finished_ = false;
     int health_ = 0;
 
     // Counting.

@@ -40,10 +40,7 @@ bool loaded(std::string_view name) {
 }  // namespace
 
 RunAutopilot::RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettings settings)
-    : probe_(std::move(probe)),
-      out_(out),
-      settings_(std::move(settings)),
-      wallStart_(std::chrono::steady_clock::now()) {}
+    : Autopilot(out), probe_(std::move(probe)), settings_(std::move(settings)) {}
 
 void RunAutopilot::afterFrame() {
     if (finished_) return;
@@ -175,13 +172,9 @@ void RunAutopilot::liftFinger() {
     haveAngles_ = false;
 }
 
-void RunAutopilot::printSummary(const char* ending) {
-    double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    out_ << "autoplay: levels " << (probe_.levelsTaken ? probe_.levelsTaken() : 0) << ", kills "
-         << kills_ << ", score " << (probe_.score ? probe_.score() : 0) << std::fixed
-         << std::setprecision(1) << ", simulated " << unscaledTime() << " s, wall " << wall << " s"
-         << ending << std::endl;
+std::string RunAutopilot::counts() const {
+    return "levels " + std::to_string(probe_.levelsTaken ? probe_.levelsTaken() : 0) + ", kills " +
+           std::to_string(kills_) + ", score " + std::to_string(probe_.score ? probe_.score() : 0);
 }
 
 void RunAutopilot::finish() {
@@ -189,12 +182,6 @@ void RunAutopilot::finish() {
     finished_ = true;
     printSummary("");
     scenes::quit();
-}
-
-void RunAutopilot::stopAtTimeLimit() {
-    if (finished_) return;
-    finished_ = true;
-    printSummary(", stopped at the time limit");
 }
 
 }  // namespace rs

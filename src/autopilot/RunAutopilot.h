@@ -54,10 +54,8 @@ public:
     // After the frame: look at what was drawn, then feed the next frame's input.
     void afterFrame() override;
     // The run ended before game over (the time or frame limit): the summary line says so.
-    void stopAtTimeLimit() override;
 
     int kills() const { return kills_; }
-    bool finished() const override { return finished_; }
     // Degrees the view turns per pixel dragged, as measured from the drags so far.
     float degreesPerPixel() const { return degreesPerPixel_; }
 
@@ -69,13 +67,11 @@ private:
     void placeFinger();
     void liftFinger();
     bool groupAround(const Object& target) const;
-    void printSummary(const char* ending);
+    std::string counts() const override;
     void finish();
 
     RunProbe probe_;
-    std::ostream& out_;
     RunAutopilotSettings settings_;
-    std::chrono::steady_clock::time_point wallStart_;
     bool pressedStart_ = false;
     double menuSince_ = -1;
     std::vector<Ref<Object>> tracked_;  // carrying the enemy tag when last seen
@@ -88,7 +84,6 @@ private:
     Vec2 lastDrag_;
     Vec2 lastAngles_;  // yaw, pitch of the camera when the last drag was fed
     bool haveAngles_ = false;
-    bool finished_ = false;
     Ref<Object> target_, candidate_;  // aimed at; nearest but not yet noticed
     double candidateSince_ = 0, acquiredAt_ = 0;
     Vec2 aimError_;  // yaw, pitch degrees at the moment of acquiring the target

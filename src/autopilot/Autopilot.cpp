@@ -1,0 +1,22 @@
+#include "autopilot/Autopilot.h"
+
+#include <iomanip>
+
+#include "core/time.h"
+
+namespace rs {
+
+void Autopilot::stopAtTimeLimit() {
+    if (finished_) return;
+    finished_ = true;
+    printSummary(", stopped at the time limit");
+}
+
+void Autopilot::printSummary(const char* ending) {
+    double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    out_ << "autoplay: " << counts() << std::fixed << std::setprecision(1) << ", simulated "
+         << unscaledTime() << " s, wall " << wall << " s" << ending << std::endl;
+}
+
+}  // namespace rs
