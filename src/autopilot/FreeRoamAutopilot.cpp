@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 
+#include "autopilot/ViewAngles.h"
 #include "core/input.h"
 #include "core/physics.h"
 #include "core/random.h"
@@ -24,18 +25,6 @@ constexpr double kWanderSeconds = 20;  // a wander point not reached by then is 
 constexpr float kMapHalfSize = 55;     // wander points are drawn within this of the centre
 constexpr float kEyeReach = 0.5f;      // the crosshair ray starts this far ahead of the eye
 constexpr float kClosest = 3;          // world units: the nearest it walks up to a target
-
-float wrapDegrees(float d) {
-    while (d > 180) d -= 360;
-    while (d < -180) d += 360;
-    return d;
-}
-
-// Yaw around up (positive turns right) and pitch (positive looks down) of a direction.
-Vec2 anglesOf(Vec3 d) {
-    float flat = std::hypot(d.x, d.z);
-    return {std::atan2(d.x, d.z) * kRadToDeg, -std::atan2(d.y, flat) * kRadToDeg};
-}
 
 float flatDistance(Vec3 a, Vec3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);

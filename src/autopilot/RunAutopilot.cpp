@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 
+#include "autopilot/ViewAngles.h"
 #include "core/input.h"
 #include "core/random.h"
 #include "core/render.h"
@@ -14,22 +15,9 @@ namespace rs {
 
 namespace {
 
-constexpr float kDegrees = 57.2957795f;
 constexpr float kAimHeight = 0.9f;     // world units above an enemy's feet: its chest
 constexpr double kMenuPause = 0.5;     // seconds on the menu before pressing start
 constexpr double kGrenadeSeconds = 3;  // give up on a throw that did not happen
-
-float wrapDegrees(float d) {
-    while (d > 180) d -= 360;
-    while (d < -180) d += 360;
-    return d;
-}
-
-// Yaw around up (positive turns right) and pitch (positive looks down) of a direction.
-Vec2 anglesOf(Vec3 d) {
-    float flat = std::hypot(d.x, d.z);
-    return {std::atan2(d.x, d.z) * kDegrees, -std::atan2(d.y, flat) * kDegrees};
-}
 
 bool loaded(std::string_view name) {
     for (const auto& s : scenes::loaded())
