@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "DetourFloors.h"
+#include "GameEngine.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/particles.h"
@@ -108,18 +109,7 @@ struct EngineSide {
     rs::Object* player = nullptr;
 
     explicit EngineSide(int n) {
-        rs::engine::EngineOptions o;
-        o.echoLog = false;
-        o.assetsDir = "assets";
-        o.prefsFile = std::filesystem::temp_directory_path() / "railstrike-bench-enemy-prefs.db";
-        engine = std::make_unique<rs::engine::Engine>(o);
-        rs::engine::installStandardModules(*engine);
-        rs::registerGameComponents(engine->registry());
-        std::string error;
-        if (!engine->scenes().loadNow("FreeRoam", error)) {
-            std::fprintf(stderr, "enemy: FreeRoam not loaded: %s\n", error.c_str());
-            std::exit(1);
-        }
+        engine = gameEngine("enemy", "FreeRoam");
         player = rs::findWithTag("Player");
         std::vector<rs::Template> templates;
         for (const char* k : kKinds)

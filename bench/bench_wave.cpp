@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "DetourFloors.h"
+#include "GameEngine.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/physics.h"
@@ -104,18 +105,7 @@ struct EngineWave {
     int n;
 
     explicit EngineWave(int count) : n(count) {
-        rs::engine::EngineOptions o;
-        o.echoLog = false;
-        o.assetsDir = "assets";
-        o.prefsFile = std::filesystem::temp_directory_path() / "railstrike-bench-wave-prefs.db";
-        engine = std::make_unique<rs::engine::Engine>(o);
-        rs::engine::installStandardModules(*engine);
-        rs::registerGameComponents(engine->registry());
-        std::string error;
-        if (!engine->scenes().loadNow("GameFPS", error)) {
-            std::fprintf(stderr, "wave: GameFPS not loaded: %s\n", error.c_str());
-            std::exit(1);
-        }
+        engine = gameEngine("wave", "GameFPS");
         std::vector<rs::Template> templates;
         for (const char* t : kTemplates) templates.push_back(rs::loadTemplate(t));
         std::vector<rs::Vec3> at = spawnPoints(n);
