@@ -83,13 +83,29 @@ Object* RunAutopilot::chooseTarget(Object* nearest) {
         if (nearest != candidate_.get()) candidate_ = Ref<Object>(nearest), candidateSince_ = now;
         if (now - candidateSince_ >= settings_.reactionSeconds) {
             target_ = Ref<Object>(nearest);
-            acquiredAt_ = now;
-            float e = settings_.reactionSeconds > 0 ? settings_.aimErrorDegrees : 0;
-            if (e > 0) aimError_ = {randomFloat(-e, e), randomFloat(-e, e)};
+            looked_ = false;
         }
     }
     Object* target = target_.get();
     return target && target->tag == settings_.enemyTag ? target : nullptr;
+}
+
+// Perfect play aims at where the target is now; a person aims at where it was at the last look
+// and looks again only a reaction time later.
+Vec2 RunAutopilot::aimedAngles(Object& eye, Object& target, Vec2 have) {
+    Vec2 seen = anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
+    if (settings_.reactionSeconds <= 0) return seen;
+    double now = unscaledTime();
+    if (looked_ && now - lookedAt_ < settings_.reactionSeconds) return flick_;
+    Vec2 turn{wrapDegrees(seen.x - have.x), seen.y - have.y};
+    auto miss = [&](float degrees) {
+        float e = settings_.aimErrorDegrees + std::abs(degrees) * settings_.aimErrorShare;
+        return randomFloat(-e, e);
+    };
+    flick_ = {have.x + turn.x + miss(turn.x), have.y + turn.y + miss(turn.y)};
+    looked_ = true;
+    lookedAt_ = now;
+    return flick_;
 }
 
 bool RunAutopilot::groupAround(const Object& target) const {
@@ -101,11 +117,7 @@ bool RunAutopilot::groupAround(const Object& target) const {
 
 void RunAutopilot::aimAt(Object& eye, Object& target) {
     Vec2 have = anglesOf(eye.forward());
-    Vec2 want = anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
-    if (settings_.reactionSeconds > 0) {
-        double settled = (unscaledTime() - acquiredAt_) / settings_.reactionSeconds;
-        want = want + aimError_ * static_cast<float>(std::max(0.0, 1 - settled));
-    }
+    Vec2 want = aimedAngles(eye, target, have);
     // Learn how far a pixel turns the view from the last drag, whatever the look controller's
     // sensitivity is: a finger learns the same way.
     if (haveAngles_ && std::abs(lastDrag_.x) > 4) {

@@ -40,11 +40,15 @@ struct RunAutopilotSettings {
     float groupRadius = 4;      // world units
     float aimedDegrees = 2.5f;  // close enough to let go of a grenade
     float maxDragPixels = 60;   // per frame: a quick finger, not a teleport
-    // Seconds before it turns to a new nearest enemy; 0 is perfect play. Above 0 it also aims
-    // with an error drawn from the seeded generator, up to aimErrorDegrees each way, that it
-    // corrects over the same time, as a person's eye and thumb do.
+    // A person's reaction time in seconds; 0 is perfect play, which re-aims at every frame.
+    // Above 0 it notices a new nearest enemy only after that time, and it aims as a person's
+    // eye and thumb do: it looks where the target is, flicks the view there and looks again
+    // only a reaction time later, so a target that moves meanwhile is missed until then. Each
+    // flick lands off its mark, each way, by up to aimErrorDegrees plus aimErrorShare of the
+    // turn (a long flick lands further off), drawn from the seeded generator.
     float reactionSeconds = 0;
-    float aimErrorDegrees = 4;
+    float aimErrorDegrees = 0.5f;
+    float aimErrorShare = 0.1f;
 };
 
 class RunAutopilot : public Autopilot {
@@ -64,6 +68,7 @@ private:
     void drive();
     Object* chooseTarget(Object* nearest);
     void aimAt(Object& camera, Object& target);
+    Vec2 aimedAngles(Object& eye, Object& target, Vec2 have);
     void placeFinger();
     void liftFinger();
     bool groupAround(const Object& target) const;
@@ -85,8 +90,10 @@ private:
     Vec2 lastAngles_;  // yaw, pitch of the camera when the last drag was fed
     bool haveAngles_ = false;
     Ref<Object> target_, candidate_;  // aimed at; nearest but not yet noticed
-    double candidateSince_ = 0, acquiredAt_ = 0;
-    Vec2 aimError_;  // yaw, pitch degrees at the moment of acquiring the target
+    double candidateSince_ = 0;
+    bool looked_ = false;  // at the current target, since acquiring it
+    double lookedAt_ = 0;
+    Vec2 flick_;  // yaw, pitch the view is being turned to since the last look
 };
 
 }  // namespace rs
