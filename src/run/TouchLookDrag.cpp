@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "character/LookSettings.h"
 #include "core/input.h"
 
 namespace rs {
@@ -21,8 +22,12 @@ void TouchLookDrag::onStarted() {
 void TouchLookDrag::frameTick() {
     Vec2 drag;
     if (input::pointer() && !input::pointerOverUi()) drag = input::pointerDelta() * sensitivity;
-    float turnX = drag.x + input::axis("Mouse X") * axisSensitivity;
-    float turnY = drag.y + input::axis("Mouse Y") * axisSensitivity;
+    // The player's own look settings from the pause panel hold in the run too, whatever turns
+    // the view: a finger, a captured mouse or a gamepad's stick.
+    float own = look::sensitivity();
+    float turnX = (drag.x + input::axis("Mouse X") * axisSensitivity) * own;
+    float turnY = (drag.y + input::axis("Mouse Y") * axisSensitivity) * own *
+                  (look::inverted() ? -1.0f : 1.0f);
     yaw += turnX;
     // Screen y grows upwards and positive pitch looks down: dragging up looks up.
     pitch = std::clamp(pitch - turnY, minPitch, maxPitch);

@@ -1,7 +1,9 @@
 #pragma once
 // The half of the touch look controller that follows finger drags: every frame a drag of the
-// primary pointer outside the UI (or the "Mouse X"/"Mouse Y" axes of a captured mouse) adds to
-// the accumulated yaw and pitch. Switched off, it leaves them alone.
+// primary pointer outside the UI (or the "Mouse X"/"Mouse Y" axes of a captured mouse or a
+// gamepad's right stick) adds to the accumulated yaw and pitch, scaled by the player's stored
+// look sensitivity and inverted vertically when the player asked for it. Switched off, it
+// leaves them alone.
 #include "core/fields.h"
 #include "core/object.h"
 

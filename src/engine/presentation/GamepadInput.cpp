@@ -9,11 +9,12 @@ namespace rs::engine {
 
 namespace {
 
-constexpr float kDeadZone = 0.2f;      // of full tilt
-constexpr float kTriggerHeld = 0.5f;   // of full pull
-constexpr float kLookPerFrame = 1.2f;  // look units a frame at full tilt, about 140 degrees a
-                                       // second at the controller's tuned sensitivity
-constexpr int kWeapons = 7;            // the weapon buttons "1" to "7" the shoulders step through
+constexpr float kDeadZone = 0.2f;     // of full tilt
+constexpr float kTriggerHeld = 0.5f;  // of full pull
+// Look units a second at full tilt: about 140 degrees a second at the look controllers' tuned
+// sensitivity of 2 degrees a unit.
+constexpr float kLookPerSecond = 72.0f;
+constexpr int kWeapons = 7;  // the weapon buttons "1" to "7" the shoulders step through
 
 float deadZoned(float v) {
     float a = std::fabs(v);
@@ -123,9 +124,10 @@ void GamepadInput::handle(const SDL_Event& e) {
     }
 }
 
-Vec2 GamepadInput::look() const {
-    return {deadZoned(axes_[SDL_CONTROLLER_AXIS_RIGHTX]) * kLookPerFrame,
-            -deadZoned(axes_[SDL_CONTROLLER_AXIS_RIGHTY]) * kLookPerFrame};
+Vec2 GamepadInput::look(float seconds) const {
+    float turn = kLookPerSecond * seconds;
+    return {deadZoned(axes_[SDL_CONTROLLER_AXIS_RIGHTX]) * turn,
+            -deadZoned(axes_[SDL_CONTROLLER_AXIS_RIGHTY]) * turn};
 }
 
 void GamepadInput::releaseAll() {

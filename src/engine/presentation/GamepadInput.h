@@ -1,10 +1,10 @@
 #pragma once
 // Gamepads through SDL's game controller interface, plugged in and out while the game runs:
 // the left stick walks ("Horizontal"/"Vertical"), the right stick looks ("Mouse X"/"Mouse Y",
-// fed each frame while it is pushed), the right trigger holds "Fire1" and the left "Aiming";
-// A jumps, B crouches, X reloads, Y switches the flashlight, the shoulders pick the next and
-// the previous weapon (a tap of "1" to "7" in turn), start pauses. Several pads act as one.
-// A small dead zone keeps a resting stick from drifting.
+// fed each frame while it is pushed, as much per second whatever the frame rate), the right trigger
+// holds "Fire1" and the left "Aiming"; A jumps, B crouches, X reloads, Y switches the flashlight,
+// the shoulders pick the next and the previous weapon (a tap of "1" to "7" in turn), start pauses.
+// Several pads act as one. A small dead zone keeps a resting stick from drifting.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -25,8 +25,8 @@ public:
 
     // Controller events only; the rest is left alone.
     void handle(const SDL_Event& event);
-    // The right stick's turn for this frame, in look units (added to the mouse's).
-    Vec2 look() const;
+    // The right stick's turn over a frame of `seconds`, in look units (added to the mouse's).
+    Vec2 look(float seconds) const;
     // Lets go of everything held and rests both sticks.
     void releaseAll();
 

@@ -170,7 +170,8 @@ void PresentationModule::Impl::pumpEvents() {
             input->releaseAll();  // keys let go while away would otherwise stay held
         input->handle(e, w, h, uiHasPointer);
     }
-    input->endOfEvents();
+    // The frame to come is about as long as the one just played.
+    input->endOfEvents(engine.clock().unscaledDelta);
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (auto* rm = engine.module<RenderModule>())
         if (rm->screenWidth() != w || rm->screenHeight() != h) rm->setScreenSize(w, h);

@@ -121,7 +121,7 @@ void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHe
     }
 }
 
-void PresentationInput::endOfEvents() {
+void PresentationInput::endOfEvents(float seconds) {
     auto held = [&](const std::vector<std::string>& keys) {
         for (const auto& k : keys)
             if (keysDown_.count(k)) return 1.0f;
@@ -136,7 +136,7 @@ void PresentationInput::endOfEvents() {
         it->second = value;
     }
     // Deltas: fed every frame, so the axes fall back to 0 when the mouse rests.
-    Vec2 stick = gamepad_.look();
+    Vec2 stick = gamepad_.look(seconds);
     input_.setAxis("Mouse X", mouseMotion_.x * kMouseAxisPerPixel + stick.x);
     input_.setAxis("Mouse Y", mouseMotion_.y * kMouseAxisPerPixel + stick.y);
     mouseMotion_ = {};

@@ -26,8 +26,9 @@ public:
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
     // is under the pointer, so a press there is not the game's.
     void handle(const SDL_Event& event, int windowWidth, int windowHeight, bool uiHasPointer);
-    // Once per frame after the events: the keyboard's axes and the captured mouse's motion.
-    void endOfEvents();
+    // Once per frame after the events: the keyboard's axes, the captured mouse's motion and
+    // the gamepad's look over the coming frame of `seconds` (the last frame's length).
+    void endOfEvents(float seconds);
     // Lets go of everything held, as a finger leaving the screen would (focus lost).
     void releaseAll();
     bool captured() const { return captured_; }

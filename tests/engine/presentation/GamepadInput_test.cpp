@@ -1,11 +1,19 @@
 // Gamepads from synthesised SDL controller events, as a pad would send them: the left stick
 // walks, the right stick looks every frame it is pushed, the right trigger fires, the
-// shoulders step through the weapons, and pulling the pad out lets go of what it held.
+// shoulders step through the weapons, and pulling the pad out lets go of what it held. In the
+// run the right stick turns the view as far each second at any frame rate, with the player's
+// stored look settings.
 #include "engine/presentation/GamepadInput.h"
 
 #include <gtest/gtest.h>
 
+#include "core/prefs.h"
+#include "core/scene.h"
+#include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/presentation/PresentationInput.h"
+#include "run/TouchLookDrag.h"
+#include "support/TestEngine.h"
 
 namespace rs::engine {
 namespace {
@@ -36,8 +44,8 @@ TEST(Gamepad, SticksWalkAndLookTheTriggerFiresAndAButtonJumps) {
     input.beginFrame();
     EXPECT_FLOAT_EQ(input.axis("Vertical"), 1);
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0) << "a resting stick does not drift";
-    EXPECT_GT(pad.look().x, 0) << "the right stick turns to the right";
-    EXPECT_EQ(pad.look().y, 0);
+    EXPECT_GT(pad.look(1 / 60.0f).x, 0) << "the right stick turns to the right";
+    EXPECT_EQ(pad.look(1 / 60.0f).y, 0);
     EXPECT_TRUE(input.button("Fire1"));
     EXPECT_TRUE(input.buttonPressed("Jump"));
 
@@ -51,7 +59,7 @@ TEST(Gamepad, SticksWalkAndLookTheTriggerFiresAndAButtonJumps) {
     input.beginFrame();
     EXPECT_FLOAT_EQ(input.axis("Vertical"), 0) << "a pad pulled out rests its stick";
     EXPECT_FALSE(input.button("Jump"));
-    EXPECT_EQ(pad.look().x, 0);
+    EXPECT_EQ(pad.look(1 / 60.0f).x, 0);
 }
 
 TEST(Gamepad, TheShouldersStepThroughTheWeaponsBothWays) {
@@ -71,6 +79,53 @@ TEST(Gamepad, TheShouldersStepThroughTheWeaponsBothWays) {
         input.beginFrame();
         EXPECT_TRUE(input.buttonPressed(s.weapon)) << s.weapon;
         input.beginFrame();  // the tap's release
+    }
+}
+
+TEST(Gamepad, TheRightStickTurnsTheRunsViewPerSecondWithTheStoredLookSettings) {
+    struct Case {
+        const char* what;
+        int fps;
+        int sensitivity;  // hundredths
+        bool invert;
+        float yaw, pitch;  // degrees turned in half a second
+    } cases[] = {
+        // Full right tilt: 72 look units a second at 2 degrees a unit. Half up: past the dead
+        // zone, 0.375 of that, and up looks up (the pitch falls).
+        {"30 frames a second", 30, 100, false, 72, -27},
+        {"120 frames a second", 120, 100, false, 72, -27},
+        {"a doubled sensitivity", 60, 200, false, 144, -54},
+        {"the vertical look inverted", 60, 100, true, 72, 27},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestEngine t;
+        ASSERT_TRUE(t.loadSceneText("GameFPS", R"({"objects": [{"name": "Player",
+          "components": [{"type": "TouchLookDrag"}, {"type": "TouchLookTurn"}]}]})"));
+        prefs::set("LookSensitivity", c.sensitivity);
+        prefs::set("InvertLook", c.invert ? 1 : 0);
+        t.frames(1);
+        PresentationInput devices(t.engine().input(), inputMapOf(t.engine()));
+        devices.handle(axisEvent(SDL_CONTROLLER_AXIS_RIGHTX, 32767), 1280, 720, false);
+        devices.handle(axisEvent(SDL_CONTROLLER_AXIS_RIGHTY, -16384), 1280, 720, false);
+        float dt = 1.0f / static_cast<float>(c.fps);
+        for (int i = 0; i < c.fps / 2; ++i) {
+            devices.endOfEvents(dt);
+            t.engine().step(dt);
+        }
+        Object* player = findObject("Player");
+        const TouchLookDrag* look = player->component<TouchLookDrag>();
+        EXPECT_NEAR(look->yaw, c.yaw, 0.05f);
+        EXPECT_NEAR(look->pitch, c.pitch, 0.05f);
+        EXPECT_NEAR(player->eulerAngles().y, c.yaw, 0.05f) << "the view itself turned";
+
+        devices.handle(axisEvent(SDL_CONTROLLER_AXIS_RIGHTX, 0), 1280, 720, false);
+        devices.handle(axisEvent(SDL_CONTROLLER_AXIS_RIGHTY, 0), 1280, 720, false);
+        devices.endOfEvents(dt);
+        t.engine().step(dt);
+        devices.endOfEvents(dt);
+        t.engine().step(dt);
+        EXPECT_NEAR(look->yaw, c.yaw, 0.05f) << "a stick at rest leaves the view alone";
     }
 }
 
