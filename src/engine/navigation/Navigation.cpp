@@ -28,7 +28,10 @@ struct AvoidanceSamples {
 constexpr AvoidanceSamples kAvoidance[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 5}};
 constexpr int kAvoidanceSlot = 3;  // the crowd's parameter set our agents use
 
-constexpr float kFacing = 1e-3f;  // degrees off the walking direction that count as facing it
+constexpr float kFacing = 1e-3f;
+// A destination closer than this (flat) to the one the path's end was last moved for counts
+// as unchanged; the end lags a creeping target by at most this much.
+constexpr float kStillTarget = 1e-3f;  // degrees off the walking direction that count as facing it
 // How far off the mesh an agent may stand and still be placed without a word; farther off it
 // is placed at the nearest mesh point with a warning.
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
@@ -192,6 +195,7 @@ void NavigationModule::unplace(AgentSlot& s) {
     s.velocity = {};
     s.remaining = 0;
     s.targetRef = 0;
+    s.endHeld = false;
 }
 
 std::optional<Vec3> NavigationModule::nearestPoint(Vec3 near, Vec3 extents) const {
@@ -208,6 +212,9 @@ std::optional<Vec3> NavigationModule::nearestPoint(Vec3 near, Vec3 extents) cons
 bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
     AgentSlot* s = a.slot_;
     if (!s || !s->placed) return false;
+    if (s->endHeld && flatDistance(target, s->heldTarget) <= kStillTarget &&
+        (s->crowd < 0 || crowd_->getAgent(s->crowd)->targetState == DT_CROWDAGENT_TARGET_VALID))
+        return true;
     // A target that stays on the path's end polygon and near the planned one only moves the
     // end of the path; anything else plans again.
     float h = 0;
@@ -221,15 +228,20 @@ bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
     }
     Vec3 end{target.x, h, target.z};
     s->end = end;
+    s->heldTarget = target;
+    s->endHeld = false;
     if (s->crowd >= 0) {
         dtCrowdAgent* ag = crowd_->getEditableAgent(s->crowd);
         float e[3];
         put(e, end);
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
-            ag->corridor.moveTargetPosition(e, query_.get(), &filter_);
+        // While a path is still being searched for, the crowd takes the target from
+        // targetPos when it arrives, and the corridor must be moved once it has.
+        s->endHeld = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+        if (s->endHeld) ag->corridor.moveTargetPosition(e, query_.get(), &filter_);
         dtVcopy(ag->targetPos, e);
     } else if (!s->corners.empty()) {
         s->corners.back() = end;
+        s->endHeld = true;
     }
     return true;
 }
@@ -237,6 +249,7 @@ bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
 void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     NavAgent& a = *s.agent;
     s.plannedTarget = target;
+    s.endHeld = false;
     s.hasPath = false;
     s.corners.clear();
     float start[3], end[3], startPt[3], endPt[3];
@@ -431,6 +444,7 @@ void NavigationModule::afterFrameTicks(float dt) {
                     float t[3];
                     put(t, s.end);
                     crowd_->requestMoveTarget(s.crowd, s.targetRef, t);
+                    s.endHeld = false;
                 }
             }
             continue;

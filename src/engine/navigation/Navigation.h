@@ -66,7 +66,11 @@ struct AgentSlot {
     bool hasPath = false;
     dtPolyRef targetRef = 0;  // the polygon the path ends on
     Vec3 plannedTarget;
-    Vec3 end;                   // the path's end point on the mesh
+    Vec3 end;  // the path's end point on the mesh
+    // The path's end was last moved for this target, and Detour holds it: the same target
+    // again (a chase of someone standing still) needs no height lookup or corridor move.
+    bool endHeld = false;
+    Vec3 heldTarget;
     std::vector<Vec3> corners;  // still ahead, the last one is the path's end
     int crowd = -1;             // index in the crowd, -1 for a plain agent
     float crowdSpeed = -1, crowdAcceleration = -1, crowdRadius = -1;
@@ -96,6 +100,11 @@ public:
     void sceneRemoved(int sceneId) override;
 
     const dtNavMeshQuery* query() const { return query_.get(); }
+    const AgentSlot* slotOf(const NavAgent& a) const { return a.slot_; }
+    // The agent's Detour crowd agent; null for an agent that walks without avoidance.
+    const dtCrowdAgent* crowdAgent(const NavAgent& a) const {
+        return a.slot_ && a.slot_->crowd >= 0 ? crowd_->getAgent(a.slot_->crowd) : nullptr;
+    }
 
 private:
     void place(AgentSlot& s);

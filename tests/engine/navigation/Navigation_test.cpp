@@ -11,6 +11,7 @@
 #include "core/physics.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "engine/navigation/Navigation.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -155,6 +156,49 @@ TEST_F(NavigationTest, APathQueryGoesRoundTheWallAndStopsShortOfWhatItCannotReac
     EXPECT_FALSE(partial->complete);
     EXPECT_GT(distance(partial->corners.back(), {0, 0, 6}), 2.5f);
     EXPECT_FALSE(navigation::findPath({0, 0, -6}, {0, 0, 40}));  // nowhere near the mesh
+}
+
+// A chase sets the destination every frame: a target creeping along (each step well inside
+// the re-plan distance) must still be followed to where it stops, and a target standing still
+// must leave the planned path alone.
+TEST_F(NavigationTest, AChaseFollowsACreepingTargetAndAStillTargetKeepsThePath) {
+    for (bool avoidance : {false, true}) {
+        SCOPED_TRACE(avoidance ? "crowd" : "plain");
+        load(arena(avoidance));
+        auto& nav = *t.engine().module<engine::NavigationModule>();
+        Vec3 target{-4, 0, 6};
+        for (int i = 0; i < 400; ++i) {
+            target.x = std::min(4.0f, target.x + 0.02f);
+            ASSERT_TRUE(agent->setDestination(target));
+            t.frames(1);
+        }
+        for (int i = 0; i < 60 * 6 && distance(agent->object().position(), target) > 0.2f; ++i) {
+            agent->setDestination(target);
+            t.frames(1);
+        }
+        EXPECT_LT(distance(agent->object().position(), target), 0.2f);
+        const engine::AgentSlot* slot = nav.slotOf(*agent);
+        ASSERT_TRUE(slot);
+        Vec3 planned = slot->plannedTarget;
+        const dtCrowdAgent* ag = nav.crowdAgent(*agent);
+        ASSERT_EQ(ag != nullptr, avoidance);
+        float replanTime = avoidance ? ag->targetReplanTime : 0;
+        for (int i = 0; i < 60; ++i) {
+            agent->setDestination(target);
+            t.frames(1);
+        }
+        EXPECT_EQ(slot->plannedTarget, planned);
+        EXPECT_TRUE(agent->hasPath());
+        if (avoidance) {
+            EXPECT_EQ(ag->targetState, DT_CROWDAGENT_TARGET_VALID);
+            EXPECT_NEAR(ag->targetReplanTime, replanTime + 1.0f, 0.05f);
+            EXPECT_NEAR(ag->corridor.getTarget()[0], target.x, 1e-3f);
+            EXPECT_NEAR(ag->corridor.getTarget()[2], target.z, 1e-3f);
+        } else {
+            EXPECT_NEAR(slot->corners.back().x, target.x, 1e-3f);
+            EXPECT_NEAR(slot->corners.back().z, target.z, 1e-3f);
+        }
+    }
 }
 
 // Left off the mesh, an enemy would stand for ever and its wave would never clear.
