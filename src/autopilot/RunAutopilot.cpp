@@ -10,6 +10,7 @@
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "core/ui.h"
 
 namespace rs {
 
@@ -42,6 +43,7 @@ void RunAutopilot::afterFrame() {
             pressedStart_ = input::feed::tapUiButton(settings_.startButton);
         return;
     }
+    if (onMenu) outOfGrenades_ = false;
     if (!onMenu) pressedStart_ = false, menuSince_ = -1;
     drive();
 }
@@ -58,6 +60,7 @@ void RunAutopilot::drive() {
     Camera* camera = render::mainCamera();
     if (!camera || timeScale() <= 0) return liftFinger();
     Object& eye = camera->object();
+    if (settings_.reactionSeconds > 0) remember(eye);
     Object* nearest = nullptr;
     float best = 1e30f;
     for (Object* o : findAllWithTag(settings_.enemyTag))
@@ -67,12 +70,23 @@ void RunAutopilot::drive() {
         if (!grenadeInHand_ && !nearest) liftFinger();
         return;
     }
-    if (!grenadeInHand_ && groupAround(*target)) {
-        input::feed::tapUiButton(settings_.weaponMenuButton);
-        grenadeInHand_ = input::feed::tapUiButton(settings_.grenadeSlot);
-        grenadeSince_ = unscaledTime();
-    }
+    if (!grenadeInHand_ && !outOfGrenades_ && groupAround(*target)) takeGrenade();
     aimAt(eye, *target);
+}
+
+// The open picker shows the grenades left beside the slot; with none, it is closed again and
+// not opened for a grenade for the rest of the run.
+void RunAutopilot::takeGrenade() {
+    input::feed::tapUiButton(settings_.weaponMenuButton);
+    Object* stock = findObject(settings_.grenadeStock);
+    Label* label = stock ? stock->component<Label>() : nullptr;
+    if (label && label->text == "0") {
+        outOfGrenades_ = true;
+        input::feed::tapUiButton(settings_.weaponMenuButton);
+        return;
+    }
+    grenadeInHand_ = input::feed::tapUiButton(settings_.grenadeSlot);
+    grenadeSince_ = unscaledTime();
 }
 
 // A new nearest enemy is noticed only once it has been the nearest for the reaction time;
@@ -90,13 +104,33 @@ Object* RunAutopilot::chooseTarget(Object* nearest) {
     return target && target->tag == settings_.enemyTag ? target : nullptr;
 }
 
-// Perfect play aims at where the target is now; a person aims at where it was at the last look
-// and looks again only a reaction time later.
+void RunAutopilot::remember(const Object& eye) {
+    double now = unscaledTime();
+    Sight sight{now, eye.position(), {}};
+    for (Object* o : findAllWithTag(settings_.enemyTag))
+        sight.enemies.emplace_back(Ref<Object>(o), o->position() + Vec3{0, kAimHeight, 0});
+    seen_.push_back(std::move(sight));
+    // Keep the newest sight that is a whole reaction time old, and all after it.
+    while (seen_.size() > 1 && seen_[1].at <= now - settings_.reactionSeconds) seen_.pop_front();
+}
+
+// The direction from the eye to the target's chest as the eye saw them a reaction time ago (or
+// when it first saw the target, if that is later).
+Vec3 RunAutopilot::seenAt(const Object& eye, const Object& target) const {
+    for (const Sight& sight : seen_)
+        for (const auto& [enemy, chest] : sight.enemies)
+            if (enemy.get() == &target) return chest - sight.eye;
+    return target.position() + Vec3{0, kAimHeight, 0} - eye.position();
+}
+
+// Perfect play aims at where the target is now; a person aims at where it saw it a reaction
+// time before the last look, and looks again only a reaction time later.
 Vec2 RunAutopilot::aimedAngles(Object& eye, Object& target, Vec2 have) {
-    Vec2 seen = anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
-    if (settings_.reactionSeconds <= 0) return seen;
+    if (settings_.reactionSeconds <= 0)
+        return anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
     double now = unscaledTime();
     if (looked_ && now - lookedAt_ < settings_.reactionSeconds) return flick_;
+    Vec2 seen = anglesOf(seenAt(eye, target));
     Vec2 turn{wrapDegrees(seen.x - have.x), seen.y - have.y};
     auto miss = [&](float degrees) {
         float e = settings_.aimErrorDegrees + std::abs(degrees) * settings_.aimErrorShare;

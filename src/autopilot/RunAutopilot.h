@@ -2,16 +2,19 @@
 // The run's autopilot plays a run as a person would, through the same inputs: it taps the
 // menu's start button by name, then, in the run, holds a finger on the screen and drags it to
 // turn the view toward the nearest live enemy, picks the grenade when a group stands together
-// and lifts the finger to throw it, and goes back to the pistol. It never writes a rotation:
+// (unless the picker shows none left) and lifts the finger to throw it, and goes back to the
+// pistol. It never writes a rotation:
 // the look controller turns the view from the drags. At game over it prints one line (levels
 // taken, kills, score, simulated and wall seconds) and ends the run.
 //
 // It sees only core/: the binary calls afterFrame() once at the end of every frame and fills
 // the probe from the run's components.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autopilot/Autopilot.h"
@@ -35,20 +38,22 @@ struct RunAutopilotSettings {
     std::string startButton = "StartButton";
     std::string weaponMenuButton = "WeaponButton";
     std::string grenadeSlot = "SlotGrenade";
+    std::string grenadeStock = "SlotGrenadeStock";  // the label of the slot's stock
     std::string pistolSlot = "SlotPistol";
     int groupSize = 3;          // enemies within groupRadius of the target make a group
     float groupRadius = 4;      // world units
     float aimedDegrees = 2.5f;  // close enough to let go of a grenade
     float maxDragPixels = 60;   // per frame: a quick finger, not a teleport
-    // A person's reaction time in seconds; 0 is perfect play, which re-aims at every frame.
-    // Above 0 it notices a new nearest enemy only after that time, and it aims as a person's
-    // eye and thumb do: it looks where the target is, flicks the view there and looks again
-    // only a reaction time later, so a target that moves meanwhile is missed until then. Each
-    // flick lands off its mark, each way, by up to aimErrorDegrees plus aimErrorShare of the
-    // turn (a long flick lands further off), drawn from the seeded generator.
+    // A person's reaction time in seconds; 0 is perfect play, which re-aims at every frame at
+    // where the target is. Above 0 it notices a new nearest enemy only after that time, and it
+    // aims as a person's eye and thumb do: it flicks the view to where it saw the target a
+    // reaction time ago and looks again only a reaction time later, so a target that moves is
+    // missed until then. Each flick lands off its mark, each way, by up to aimErrorDegrees plus
+    // aimErrorShare of the turn (a long flick lands further off), drawn from the seeded
+    // generator.
     float reactionSeconds = 0;
-    float aimErrorDegrees = 0.5f;
-    float aimErrorShare = 0.1f;
+    float aimErrorDegrees = 1;
+    float aimErrorShare = 0.15f;
 };
 
 class RunAutopilot : public Autopilot {
@@ -69,9 +74,12 @@ private:
     Object* chooseTarget(Object* nearest);
     void aimAt(Object& camera, Object& target);
     Vec2 aimedAngles(Object& eye, Object& target, Vec2 have);
+    void remember(const Object& eye);
+    Vec3 seenAt(const Object& eye, const Object& target) const;
     void placeFinger();
     void liftFinger();
     bool groupAround(const Object& target) const;
+    void takeGrenade();
     std::string counts() const override;
     void finish();
 
@@ -84,6 +92,7 @@ private:
     bool fingerDown_ = false;
     Vec2 finger_;
     bool grenadeInHand_ = false;
+    bool outOfGrenades_ = false;  // the picker showed none left; the run adds none
     double grenadeSince_ = 0;
     float degreesPerPixel_ = 0.15f;
     Vec2 lastDrag_;
@@ -94,6 +103,14 @@ private:
     bool looked_ = false;  // at the current target, since acquiring it
     double lookedAt_ = 0;
     Vec2 flick_;  // yaw, pitch the view is being turned to since the last look
+    // What the eye saw in the last reaction time, oldest first: where the view stood and where
+    // each live enemy's chest was.
+    struct Sight {
+        double at = 0;
+        Vec3 eye;
+        std::vector<std::pair<Ref<Object>, Vec3>> enemies;
+    };
+    std::deque<Sight> seen_;
 };
 
 }  // namespace rs
