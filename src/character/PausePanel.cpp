@@ -30,16 +30,20 @@ void PausePanel::OnPause() {
     }
     if (Object* p = panel.get()) p->setActive(true);
     setTimeScale(0);
+    // The panel has the screen: no thumb on it may walk, look or fire meanwhile.
+    input::showThumbControls(false);
     show();
 }
 
 void PausePanel::Continue() {
     if (Object* p = panel.get()) p->setActive(false);
     setTimeScale(1);
+    input::showThumbControls(true);
 }
 
 void PausePanel::Menu() {
     setTimeScale(1);
+    input::showThumbControls(true);
     scenes::load(menuScene);
 }
 

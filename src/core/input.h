@@ -25,6 +25,12 @@ Vec2 pointerPosition();  // pixels, origin at the bottom left of the screen
 Vec2 pointerDelta();     // pixels moved since the last frame while held
 bool pointerOverUi();    // the pointer is over an active UI element
 
+// The scene's on-screen thumb controls (stick, look pad, round buttons) step aside while a
+// panel over the game has the screen, as a pause panel does: hidden, no finger or click starts
+// one, and what they held is let go at once, so no axis sticks once they are back. A newly
+// loaded scene's controls start shown.
+void showThumbControls(bool shown);
+
 // Input fed as a player gives it, for code that plays the game (an autopilot): a finger on
 // the screen, held virtual buttons, taps on UI buttons. What is fed shows from the next frame,
 // as a device's input does.

@@ -1,7 +1,9 @@
 // Free roam's pause panel on the game's own map: "Pause" stops time and shows the panel; the
 // slider's steps and the invert toggle are stored in the preference store at once and shown;
 // Continue lets time run again; Menu loads the menu at full speed; a fresh run reads the stored
-// settings back onto the panel.
+// settings back onto the panel. While the panel is open the thumb controls step aside: the
+// drags they had end, and no finger or click starts a stick, a look or a round button until
+// Continue.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,11 +11,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/input.h"
 #include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "core/ui.h"
 #include "engine/input/InputScript.h"
+#include "engine/presentation/PresentationControls.h"
 #include "engine/world/SceneSwitcher.h"
 #include "support/TestEngine.h"
 
@@ -77,6 +81,55 @@ TEST_F(PauseScenario, PauseStopsTimeAndTheSettingsAreStoredAndShown) {
     again->frames(2);
     EXPECT_EQ(text("Panel/SensitivityText"), "Look sensitivity 1.10");
     EXPECT_EQ(text("Panel/InvertButton/InvertButtonLabel"), "Invert look: on");
+}
+
+TEST_F(PauseScenario, TheThumbControlsStepAsideWhilePausedAndNoDragOutlivesThePause) {
+    // 1280 x 720: the stick on the left half, the look on the right, Fire1 at (1152, 173).
+    auto t = start(R"({"events": [
+        {"at": 0.3, "drag": {"from": [250, 200], "to": [250, 400], "seconds": 4}, "pointer": 1},
+        {"at": 0.3, "drag": {"from": [700, 360], "to": [1100, 360], "seconds": 4}, "pointer": 2},
+        {"at": 0.8, "tap": "Pause"},
+        {"at": 1.1, "pointerDown": [1152, 173], "pointer": 3},
+        {"at": 1.2, "drag": {"from": [200, 300], "to": [200, 400], "seconds": 0.3}, "pointer": 4},
+        {"at": 1.2, "drag": {"from": [900, 300], "to": [1000, 300], "seconds": 0.3}, "pointer": 5},
+        {"at": 1.5, "pointerUp": [1152, 173], "pointer": 3},
+        {"at": 2.0, "click": "ContinueButton"},
+        {"at": 4.6, "tap": "Pause"},
+        {"at": 4.8, "drag": {"from": [200, 300], "to": [200, 400], "seconds": 0.6}},
+        {"at": 5.0, "click": "ContinueButton"},
+        {"at": 5.7, "drag": {"from": [250, 200], "to": [250, 300], "seconds": 0.5}, "pointer": 1}
+    ]})");
+    auto* thumbs = t->engine().module<engine::ThumbControlsModule>();
+    ASSERT_NE(thumbs, nullptr);
+    struct Check {
+        double at;
+        const char* what;
+        bool paused, shown, stick;
+        bool walking, looking;  // "Vertical" and "Mouse X" carry a push
+    } checks[] = {
+        {0.7, "two thumbs walk and look", false, true, true, true, true},
+        {1.0, "the pause ends both drags", true, false, false, false, false},
+        {1.4, "fingers on a button, the stick and the look start nothing", true, false, false,
+         false, false},
+        {2.3, "after Continue the drags that outlived the pause stay ended", false, true, false,
+         false, false},
+        {5.2, "the mouse pressed while paused starts no stick", false, true, false, false, false},
+        {5.9, "a fresh finger walks again", false, true, true, true, false},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.what);
+        bool fired = false;
+        while (unscaledTime() < c.at) {
+            t->frames(1);
+            fired |= input::button("Fire1");
+        }
+        EXPECT_EQ(timeScale() == 0, c.paused);
+        EXPECT_EQ(thumbs->shown(), c.shown) << "drawn only while shown";
+        EXPECT_EQ(thumbs->router().stickHeld(), c.stick);
+        EXPECT_EQ(input::axis("Vertical") > 0.1f, c.walking);
+        EXPECT_EQ(input::axis("Mouse X") > 0, c.looking);
+        EXPECT_FALSE(fired) << "no round button was pressed";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/input.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/render/Render.h"
@@ -78,7 +79,7 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
 
 ThumbControlsModule::ThumbControlsModule(Engine& engine) : engine_(engine) {
     engine.input().setPointerRouter([this](VirtualInput& input) {
-        if (layout_) router_.route(input, geometry());
+        if (layout_ && shown_) router_.route(input, geometry());
     });
 }
 
@@ -90,12 +91,21 @@ void ThumbControlsModule::apply(int sceneId, ThumbLayout layout) {
     router_.releaseAll(engine_.input());
     layout_ = std::move(layout);
     scene_ = sceneId;
+    shown_ = true;
 }
 
 void ThumbControlsModule::sceneRemoved(int sceneId) {
     if (sceneId != scene_) return;
     router_.releaseAll(engine_.input());
     layout_.reset();
+    shown_ = true;
+}
+
+void ThumbControlsModule::setShown(bool shown) {
+    // Fingers that were on the controls are lifted for good: one still down when they come
+    // back was never pressed on them, so it starts nothing until it lifts and comes down again.
+    if (!shown) router_.releaseAll(engine_.input());
+    shown_ = shown;
 }
 
 ThumbGeometry ThumbControlsModule::geometry() const {
@@ -121,3 +131,12 @@ void installThumbControls(Engine& engine) {
 }
 
 }  // namespace rs::engine
+
+namespace rs::input {
+
+void showThumbControls(bool shown) {
+    if (auto* m = engine::Engine::current().module<engine::ThumbControlsModule>())
+        m->setShown(shown);
+}
+
+}  // namespace rs::input

@@ -50,6 +50,10 @@ public:
     void apply(int sceneId, ThumbLayout layout);
     void sceneRemoved(int sceneId) override;
 
+    // Hidden, the controls take no finger and hold nothing (input::showThumbControls).
+    void setShown(bool shown);
+    bool shown() const { return shown_; }
+
     // Where the controls are on the current screen, and what the fingers hold: for drawing.
     ThumbGeometry geometry() const;
     const ThumbRouter& router() const { return router_; }
@@ -58,6 +62,7 @@ private:
     Engine& engine_;
     std::optional<ThumbLayout> layout_;
     int scene_ = 0;
+    bool shown_ = true;
     ThumbRouter router_;
 };
 

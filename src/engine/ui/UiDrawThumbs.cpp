@@ -8,7 +8,7 @@
 namespace rs::engine {
 
 void drawThumbControls(const ThumbControlsModule& thumbs, const UiFonts& fonts) {
-    if (!thumbs.layout()) return;
+    if (!thumbs.layout() || !thumbs.shown()) return;
     ThumbGeometry g = thumbs.geometry();
     const ThumbRouter& r = thumbs.router();
     ImDrawList& list = *ImGui::GetForegroundDrawList();
