@@ -5,6 +5,7 @@
 // frame anatomy): creation, start, enable, disable and destroy hooks, frame, late frame and
 // physics ticks, physics events and the GUI pass. Inactive objects and disabled components
 // get no ticks; deactivating an object ends the timed routines of its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,12 +85,19 @@ public:
 
     // Transform. Local values are relative to the parent; world values to the scene.
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { moveTo(p, localRotation_); }
     Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quat q) { moveTo(localPosition_, q.normalized()); }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        bool same = s == localScale_;
+        localScale_ = s;
+        if (!same) touchTransform();
+    }
     Vec3 worldScale() const;  // the local scales of this object and its ancestors multiplied
+    // Differs from any earlier value once this object's or an ancestor's transform or parent
+    // has changed, so that a layer mirroring world poses redoes only what moved.
+    std::uint64_t transformVersion() const;
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -150,6 +158,18 @@ private:
     friend class engine::World;
     void attach(std::unique_ptr<Component> component);
     void collect(std::vector<Component*>& out, bool includeInactive) const;
+    // Stored whatever it is (a -0 stays as given); the version moves only for a new value.
+    void moveTo(Vec3 local, Quat localRotation) {
+        bool same = local == localPosition_ && localRotation == localRotation_;
+        localPosition_ = local;
+        localRotation_ = localRotation;
+        if (!same) touchTransform();
+    }
+    // One clock for all objects: a change stamps the object with a value no object had, and
+    // the largest stamp up the parent chain is the transform's version. Objects are moved on
+    // the game's thread only.
+    void touchTransform() { transformStamp_ = ++transformClock_; }
+    static inline std::uint64_t transformClock_ = 0;
 
     bool active_ = true;
     bool activeInTree_ = false;
@@ -159,6 +179,7 @@ private:
     Vec3 localPosition_;
     Quat localRotation_;
     Vec3 localScale_ = Vec3::one();
+    std::uint64_t transformStamp_ = ++transformClock_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;

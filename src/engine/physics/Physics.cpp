@@ -234,7 +234,10 @@ void PhysicsModule::flush() {
         if (!all && !s.fresh) continue;
         BodySlot* body = resolveBody(*s.collider);
         if (s.fresh) {
-            s.key = shapeKeyOf(*s.collider);
+            const Object& o = s.collider->object();
+            s.transformSeen = o.transformVersion();
+            s.moved = false;
+            s.key = shapeKeyOf(*s.collider, o.worldScale());
             s.shape = buildShape(*s.collider, s.key, s.mesh);
         }
         bool solid = !s.key.trigger && s.collider->shape() != ColliderShape::Mesh;
@@ -355,7 +358,13 @@ void PhysicsModule::refreshEdits() {
     for (auto& sp : colliders_) {
         ColliderSlot& s = *sp;
         if (s.fresh) continue;
-        ShapeKey key = shapeKeyOf(*s.collider);
+        // The fields are a few numbers to compare; the scale and the pose wait for a move.
+        const Object& o = s.collider->object();
+        std::uint64_t version = o.transformVersion();
+        bool moved = version != s.transformSeen;
+        s.transformSeen = version;
+        s.moved = s.moved || moved;
+        ShapeKey key = shapeKeyOf(*s.collider, moved ? o.worldScale() : s.key.scale);
         if (key == s.key) continue;
         detach(s);
         dropOwn(s);
@@ -397,7 +406,8 @@ void PhysicsModule::syncTransforms(float step) {
     }
     for (auto& sp : colliders_) {
         ColliderSlot& s = *sp;
-        if (!s.own) continue;
+        if (!s.own || !s.moved) continue;
+        s.moved = false;
         btTransform pose = colliderPose(*s.collider, s.key);
         if (pose == s.ownPose) continue;
         s.ownPose = pose;

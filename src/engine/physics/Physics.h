@@ -10,6 +10,7 @@
 // for events and hit objects.
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct ColliderSlot {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> own;  // static geometry and trigger volumes
     btTransform ownPose = btTransform::getIdentity();
+    // The object's transform version the key's scale was read at; `moved` until the own
+    // object's pose has followed it.
+    std::uint64_t transformSeen = 0;
+    bool moved = false;
     int pairs = 0;      // entries in the touching list
     bool fresh = true;  // not yet attached or built
 };
@@ -167,7 +172,8 @@ inline Quat rsQuat(const btQuaternion& q) {
 }
 
 // PhysicsShapes.cpp
-ShapeKey shapeKeyOf(const Collider& c);
+// `scale` is the object's world scale.
+ShapeKey shapeKeyOf(const Collider& c, Vec3 scale);
 // The collider's shape with scale applied, centred on its own origin; null when empty.
 std::unique_ptr<btCollisionShape> buildShape(const Collider& c, const ShapeKey& key,
                                              std::unique_ptr<btTriangleMesh>& mesh);

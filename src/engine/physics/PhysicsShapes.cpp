@@ -6,11 +6,11 @@
 
 namespace rs::engine {
 
-ShapeKey shapeKeyOf(const Collider& c) {
+ShapeKey shapeKeyOf(const Collider& c, Vec3 scale) {
     ShapeKey k;
     k.kind = static_cast<int>(c.shape());
     k.center = c.center;
-    k.scale = c.object().worldScale();
+    k.scale = scale;
     k.trigger = c.trigger;
     switch (c.shape()) {
         case ColliderShape::Box: {

@@ -58,6 +58,12 @@ void Object::setActive(bool active) {
     engine::Engine::current().world().activityChanged(*this);
 }
 
+std::uint64_t Object::transformVersion() const {
+    std::uint64_t v = transformStamp_;
+    for (const Object* p = parent_; p; p = p->parent_) v = std::max(v, p->transformStamp_);
+    return v;
+}
+
 Vec3 Object::worldScale() const {
     Vec3 s = localScale_;
     for (const Object* p = parent_; p; p = p->parent_) s = scale(s, p->localScale_);
@@ -75,7 +81,7 @@ Vec3 Object::position() const {
 }
 
 void Object::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    moveTo(parent_ ? parent_->inverseTransformPoint(world) : world, localRotation_);
 }
 
 Quat Object::rotation() const {
@@ -84,7 +90,7 @@ Quat Object::rotation() const {
 
 void Object::setRotation(Quat world) {
     world = world.normalized();
-    localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+    moveTo(localPosition_, parent_ ? (parent_->rotation().inverse() * world).normalized() : world);
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {
@@ -109,6 +115,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    touchTransform();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);

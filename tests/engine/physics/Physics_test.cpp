@@ -336,6 +336,51 @@ TEST_F(PhysicsTest, MovingAStaticColliderMovesItsShape) {
     EXPECT_TRUE(physics::raycast({{0, 0, 0}, {0, 0, 1}}, 10));
 }
 
+// A static collider's shape is posed again only after its transform changed: every way of
+// changing it, on the collider's object or an ancestor, must reach the shape.
+TEST_F(PhysicsTest, AStaticColliderFollowsEveryChangeOfItsOwnOrAnAncestorsTransform) {
+    struct Case {
+        const char* what;
+        void (*change)(Object& holder, Object& door, Object& elsewhere);
+    } cases[] = {
+        {"own position",
+         [](Object&, Object& d, Object&) {
+             d.setPosition({0, 5, 5});
+         }},
+        {"own local position",
+         [](Object&, Object& d, Object&) {
+             d.setLocalPosition({0, 5, 5});
+         }},
+        {"own rotation", [](Object&, Object& d, Object&) { d.setRotation(Quat::euler(0, 90, 0)); }},
+        {"holder position",
+         [](Object& h, Object&, Object&) {
+             h.setPosition({0, 5, 0});
+         }},
+        {"holder rotation",
+         [](Object& h, Object&, Object&) { h.setLocalRotation(Quat::euler(0, 90, 0)); }},
+        {"holder scale",
+         [](Object& h, Object&, Object&) {
+             h.setLocalScale({0.1f, 1, 1});
+         }},
+        {"new parent", [](Object&, Object& d, Object& e) { d.setParent(&e, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(R"({"objects": [
+          {"name": "Holder", "children": [{"name": "Door", "position": [0, 0, 5],
+            "components": [{"type": "BoxCollider", "size": [2, 2, 0.2]}]}]},
+          {"name": "Elsewhere", "position": [0, 5, 0]}
+        ]})");
+        const Ray probe{{0.5f, 0, 0}, {0, 0, 1}};
+        t.frames(2);
+        ASSERT_TRUE(physics::raycast(probe, 10));
+        Object& holder = named("Holder");
+        c.change(holder, *holder.child("Door"), named("Elsewhere"));
+        t.frames(2);
+        EXPECT_FALSE(physics::raycast(probe, 10));
+    }
+}
+
 TEST_F(PhysicsTest, MeshColliderTrianglesAreHitAndCountOnce) {
     load(R"({"objects": [
       {"name": "Ramp", "position": [0, 0, 5], "components": [{"type": "MeshCollider",
