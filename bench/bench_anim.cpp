@@ -1,6 +1,9 @@
 // The animation module's per-frame update: 5,000 animators of 8 states each, advanced through
 // the module as the engine does it, against the same work done by a plain loop over plain
 // state records (the floor: time, exit times, trigger conditions and the switch of state).
+// The floor's record holds what every animator must keep and look at each frame, whatever its
+// graph: its graph's table, its own parameters, whether it is live, and whether a play or a
+// cross-fade is pending (none is here, but each animator has to be asked).
 // Prints anim.update_ns_per_animator, anim.floor_ns_per_animator and anim.ratio_vs_floor;
 // then adds 1,000 animators whose states carry clips posing a figure of 7 parts (two channels
 // each, as the enemies' rigs have) and prints anim.pose_ns_per_posed_animator, the cost each
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +74,8 @@ struct Setup {
         }
         module->afterFrameTicks(kDelta);
         // The floor's records start where the animators are.
-        for (int i = 0; i < kAnimators; ++i) floor.push_back({i % kStates, 0, true});
+        for (int i = 0; i < kAnimators; ++i)
+            floor.push_back({table.data(), 0, i % kStates, 0, -1, -1, true, true});
     }
     ~Setup() {
         engine.reset();
@@ -84,9 +89,14 @@ struct Setup {
         int next;
     };
     struct PlainRun {
+        const PlainState* table;
+        uint64_t parameters;  // bit 0: the "Die" trigger
         int current;
         float time;
+        int next;         // cross-fade target, -1: none
+        int pendingPlay;  // -1: none
         bool fresh;
+        bool live;
     };
     std::vector<PlainState> table = [] {
         std::vector<PlainState> t;
@@ -97,22 +107,23 @@ struct Setup {
         }
         return t;
     }();
-    unsigned char dieTrigger = 0;
     std::vector<PlainRun> floor;
 
     // The same decisions as the animator, written for exactly this graph.
     void floorFrame() {
         for (PlainRun& r : floor) {
-            const PlainState& s = table[r.current];
+            if (!r.live) continue;
+            if ((r.pendingPlay != -1) | (r.next != -1)) continue;  // never here
+            const PlainState& s = r.table[r.current];
             float from = r.time;
             float to = from + kDelta * s.rate;
             if (!s.loop && to > 1) to = 1;
             r.time = to;
             bool closed = r.fresh;
             r.fresh = false;
-            if (dieTrigger) {
-                dieTrigger = 0;
-                r = {0, 0, true};
+            if (r.parameters & 1) {
+                r.parameters &= ~uint64_t{1};
+                r.current = 0, r.time = 0, r.fresh = true;
                 continue;
             }
             bool exit;
@@ -126,7 +137,7 @@ struct Setup {
             } else {
                 exit = to >= s.exitTime;
             }
-            if (exit) r = {s.next, 0, true};
+            if (exit) r.current = s.next, r.time = 0, r.fresh = true;
         }
         benchmark::ClobberMemory();
     }

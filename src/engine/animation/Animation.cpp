@@ -34,15 +34,14 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     if (animator.runSlot >= 0) return;
     animator.runSlot = static_cast<int>(runs_.size());
     AnimatorRun run;
-    run.controller = &controller;
-    run.steps = controller.steps.data();
-    run.posed = !controller.parts.empty();
-    posedCount_ += run.posed ? 1 : 0;
     for (std::size_t i = 0; i < controller.parameters.size(); ++i)
         if (controller.parameters[i].initial) run.parameters |= uint64_t{1} << i;
     runs_.push_back(run);
     Owner owner;
     owner.animator = &animator;
+    owner.controller = &controller;
+    owner.posed = !controller.parts.empty();
+    posedCount_ += owner.posed ? 1 : 0;
     owner.layers.resize(controller.layers.size() - 1);
     owners_.push_back(std::move(owner));
 }
@@ -50,9 +49,9 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
 void AnimationModule::release(Animator& animator) {
     if (animator.runSlot < 0) return;
     std::size_t slot = static_cast<std::size_t>(animator.runSlot);
-    runs_[slot].live = false;
-    posedCount_ -= runs_[slot].posed ? 1 : 0;
-    runs_[slot].posed = false;
+    runs_[slot].steps = nullptr;
+    posedCount_ -= owners_[slot].posed ? 1 : 0;
+    owners_[slot].posed = false;
     owners_[slot].animator = nullptr;
     animator.runSlot = -1;
     ++released_;
@@ -60,7 +59,9 @@ void AnimationModule::release(Animator& animator) {
 }
 
 void AnimationModule::setLive(Animator& animator, bool live) {
-    if (animator.runSlot >= 0) runs_[animator.runSlot].live = live;
+    if (animator.runSlot < 0) return;
+    std::size_t slot = static_cast<std::size_t>(animator.runSlot);
+    runs_[slot].steps = live ? owners_[slot].controller->steps.data() : nullptr;
 }
 
 AnimatorLayerRun& AnimationModule::layer(const Animator& animator, int layer) {
@@ -69,8 +70,8 @@ AnimatorLayerRun& AnimationModule::layer(const Animator& animator, int layer) {
 }
 
 std::size_t AnimationModule::liveCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(runs_.begin(), runs_.end(), [](const AnimatorRun& r) { return r.live; }));
+    return static_cast<std::size_t>(std::count_if(
+        runs_.begin(), runs_.end(), [](const AnimatorRun& r) { return r.steps != nullptr; }));
 }
 
 void AnimationModule::compact() {
@@ -107,7 +108,7 @@ void AnimationModule::fireEvents(std::size_t slot) {
 // Every layer of one animator through the full rules, then its events.
 void AnimationModule::advanceAll(std::size_t slot, float scaledDelta) {
     AnimatorRun& r = runs_[slot];
-    const AnimatorController& c = *r.controller;
+    const AnimatorController& c = *owners_[slot].controller;
     advanceLayer(c, c.layers[0], r.base, r.parameters, scaledDelta, events_);
     for (std::size_t l = 1; l < c.layers.size(); ++l)
         advanceLayer(c, c.layers[l], owners_[slot].layers[l - 1], r.parameters, scaledDelta,
@@ -122,7 +123,7 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     if (scaledDelta > 0) {
         // An event may add animators and move the array: `runs` is taken again after each.
         for (AnimatorRun *r = runs_.data(), *end = r + count; r != end; ++r) {
-            if (r->live && !stepDirect(r->steps, r->base, r->parameters, scaledDelta)) {
+            if (r->steps && !stepDirect(r->steps, r->base, r->parameters, scaledDelta)) {
                 std::size_t i = static_cast<std::size_t>(r - runs_.data());
                 advanceAll(i, scaledDelta);
                 r = runs_.data() + i;
@@ -131,7 +132,7 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
         }
     } else {
         for (std::size_t i = 0; i < count; ++i)
-            if (runs_[i].live) advanceAll(i, scaledDelta);
+            if (runs_[i].steps) advanceAll(i, scaledDelta);
     }
     updating_ = false;
     if (released_ > 0) compact();
@@ -139,13 +140,13 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     // state entered by play() shows its first pose.
     if (posedCount_ > 0)
         for (std::size_t i = 0; i < runs_.size(); ++i)
-            if (runs_[i].live && runs_[i].posed) pose(i);
+            if (runs_[i].steps && owners_[i].posed) pose(i);
 }
 
 void AnimationModule::bindParts(std::size_t slot) {
     Owner& owner = owners_[slot];
     owner.partsBound = true;
-    const AnimatorController& c = *runs_[slot].controller;
+    const AnimatorController& c = *owner.controller;
     Object& self = owner.animator->object();
     std::string missing;
     int missingCount = 0;
@@ -168,7 +169,7 @@ void AnimationModule::bindParts(std::size_t slot) {
 
 void AnimationModule::pose(std::size_t slot) {
     if (!owners_[slot].partsBound) bindParts(slot);
-    const AnimatorController& c = *runs_[slot].controller;
+    const AnimatorController& c = *owners_[slot].controller;
     std::vector<Part>& parts = owners_[slot].parts;
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimLayer& layer = c.layers[l];

@@ -18,14 +18,14 @@
 
 namespace rs::engine {
 
-// What the update touches, kept small and together.
+// What the update touches, kept small and together: 48 bytes, so that the walk over every
+// animator reads three quarters of a cache line per animator instead of a whole one.
 struct AnimatorRun {
-    const AnimStep* steps = nullptr;  // layer 0's, so the common update skips the controller
+    // Layer 0's steps, so the common update skips the controller; null while the animator is
+    // not live (disabled or inactive), which is the one test the walk makes for it.
+    const AnimStep* steps = nullptr;
     uint64_t parameters = 0;
     AnimatorLayerRun base;  // layer 0
-    bool live = false;      // enabled and active
-    bool posed = false;     // the controller has clips
-    const AnimatorController* controller = nullptr;
 };
 
 class AnimationModule : public EngineModule {
@@ -67,7 +67,9 @@ private:
         Quat rotation;
     };
     struct Owner {
-        Animator* animator = nullptr;          // null once released
+        Animator* animator = nullptr;  // null once released
+        const AnimatorController* controller = nullptr;
+        bool posed = false;                    // the controller has clips
         std::vector<AnimatorLayerRun> layers;  // layers after the first
         std::vector<Part> parts;               // per controller part, once bound
         bool partsBound = false;
