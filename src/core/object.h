@@ -68,6 +68,7 @@ private:
     bool live_ = false;  // enabled and active in tree, as the engine last saw it
     bool created_ = false;
     bool started_ = false;
+    bool ticking_ = false;  // live and started: the one flag the tick passes test
     bool destroyed_ = false;
     bool startQueued_ = false;
 };

@@ -173,7 +173,7 @@ void World::destroyNow(Object& object) {
             Component& c = *o->components_[i];
             if (c.destroyed_) continue;
             if (c.live_) {
-                c.live_ = false;
+                c.live_ = c.ticking_ = false;
                 c.onDisabled();
             }
             routines_.stopFor(c);
@@ -203,7 +203,7 @@ void World::destroyNow(Object& object) {
 void World::destroyNow(Component& c) {
     if (c.destroyed_ || !c.object_ || c.object_->isTemplate_) return;
     if (c.live_) {
-        c.live_ = false;
+        c.live_ = c.ticking_ = false;
         c.onDisabled();
     }
     routines_.stopFor(c);
@@ -253,7 +253,7 @@ void World::startPass() {
         for (Component* c : queue) {
             c->startQueued_ = false;
             if (c->destroyed_ || c->started_ || !c->live_) continue;
-            c->started_ = true;
+            c->started_ = c->ticking_ = true;
             c->onStarted();
         }
     }
@@ -268,7 +268,7 @@ void World::startNow(Object& root) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (c->destroyed_ || c->started_ || !c->live_) continue;
-            c->started_ = true;
+            c->started_ = c->ticking_ = true;
             c->onStarted();
         }
 }
@@ -279,7 +279,7 @@ void World::tick(std::vector<Component*>& list, Hook hook) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->live_ && c->started_) hook(*c);
+        if (c->ticking_) hook(*c);
     }
 }
 
@@ -356,6 +356,7 @@ void World::refreshLive(Component& c) {
     bool live = c.created_ && !c.destroyed_ && c.enabled_ && c.object_->activeInTree_;
     if (live == c.live_) return;
     c.live_ = live;
+    c.ticking_ = live && c.started_;
     if (live) {
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
