@@ -45,7 +45,11 @@ struct ColliderSlot {
     // object's pose has followed it.
     std::uint64_t transformSeen = 0;
     bool moved = false;
-    int pairs = 0;      // entries in the touching list
+    int pairs = 0;  // entries in the touching list
+    // The sweep that last reported this collider, and where its hit stands in that sweep's
+    // list: each later result for it is one comparison, not a search.
+    std::uint64_t sweep = 0;
+    std::size_t sweepHit = 0;
     bool fresh = true;  // not yet attached or built
 };
 

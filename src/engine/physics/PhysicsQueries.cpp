@@ -40,16 +40,21 @@ int childOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
+// The slot's attachment is current (queries flush first), so the hit object is read from it
+// rather than asked of the collider, which would look the module up and flush again.
 Hit makeHit(const ColliderSlot& s, Vec3 point, Vec3 normal, float distance) {
     Hit h;
     h.point = point;
     h.normal = normal;
     h.distance = distance;
     h.collider = Ref<Collider>(s.collider);
-    h.body = Ref<RigidBody>(s.attached ? s.attached->body : nullptr);
-    h.object = Ref<Object>(&s.collider->hitObject());
+    RigidBody* body = s.attached ? s.attached->body : nullptr;
+    h.body = Ref<RigidBody>(body);
+    h.object = Ref<Object>(body ? &body->object() : &s.collider->object());
     return h;
 }
+
+std::uint64_t sweepsMade = 0;  // names each sweep for the slots' marks
 
 struct RayFirst : btCollisionWorld::RayResultCallback {
     Filter filter;
@@ -79,34 +84,40 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
     bool every;
     float length;
     std::vector<Hit>& out;
-    std::vector<ColliderSlot*> seen;
+    std::uint64_t mark = ++sweepsMade;
     SweepHits(Filter f, bool all, float len, std::vector<Hit>& hits)
         : filter(f), every(all), length(len), out(hits) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.mayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
+    static Vec3 normalOf(const btCollisionWorld::LocalConvexResult& r, bool normalInWorld) {
+        return rsVec(normalInWorld ? r.m_hitNormalLocal
+                                   : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                         r.m_hitNormalLocal);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         ColliderSlot* s =
             filter.module.colliderAt(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
         if (!filter.accepts(s)) return m_closestHitFraction;
-        btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                          r.m_hitNormalLocal;
         // m_hitPointLocal is in world space, whatever its name says.
-        Hit h = makeHit(*s, rsVec(r.m_hitPointLocal), rsVec(n), r.m_hitFraction * length);
+        Vec3 point = rsVec(r.m_hitPointLocal);
+        float distance = r.m_hitFraction * length;
         if (!every) {
             if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
-            out.assign(1, h);
+            out.assign(1, makeHit(*s, point, normalOf(r, normalInWorld), distance));
             return m_closestHitFraction;
         }
         // A map block reports one result per triangle: keep each collider once, at its nearest.
-        auto it = std::find(seen.begin(), seen.end(), s);
-        if (it == seen.end()) {
-            seen.push_back(s);
-            out.push_back(h);
-        } else if (h.distance < out[it - seen.begin()].distance) {
-            out[it - seen.begin()] = h;
+        // Its references are made at its first result; a nearer one only moves the point.
+        if (s->sweep != mark) {
+            s->sweep = mark;
+            s->sweepHit = out.size();
+            out.push_back(makeHit(*s, point, normalOf(r, normalInWorld), distance));
+        } else if (Hit& h = out[s->sweepHit]; distance < h.distance) {
+            h.point = point;
+            h.normal = normalOf(r, normalInWorld);
+            h.distance = distance;
         }
         return m_closestHitFraction;  // not lowered: the sweep goes on to the end
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,21 @@ TEST_F(PhysicsTest, MeshColliderTrianglesAreHitAndCountOnce) {
     auto hits = physics::sphereCastEvery({{0, 0, 0}, {0, 0, 1}}, 0.3f, 10);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_NEAR(hits[0].distance, 4.7f, 0.01f);
+    // A second sheet behind the first, listed first: the one hit is still the nearest, with
+    // the point and normal of that result.
+    load(R"({"objects": [
+      {"name": "Sheets", "position": [0, 0, 5], "components": [{"type": "MeshCollider",
+        "vertices": [[-1, -1, 2], [1, -1, 2], [1, 1, 2], [-1, 1, 2],
+                     [-1, -1, 0], [1, -1, 0], [1, 1, 0], [-1, 1, 0]],
+        "triangles": [0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7]}]}
+    ]})");
+    t.frames(1);
+    hits = physics::sphereCastEvery({{0, 0, 0}, {0, 0, 1}}, 0.3f, 10);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].distance, 4.7f, 0.01f);
+    EXPECT_NEAR(hits[0].point.z, 5, 0.01f);
+    EXPECT_NEAR(std::abs(hits[0].normal.z), 1, 0.01f);
+    EXPECT_EQ(hits[0].object->name, "Sheets");
 }
 
 }  // namespace
