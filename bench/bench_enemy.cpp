@@ -105,7 +105,8 @@ std::vector<rs::Vec3> spawnPoints(int n) {
 
 struct EngineSide {
     std::unique_ptr<rs::engine::Engine> engine;
-    std::vector<rs::EnemyAI*> enemies;
+    // Weak references: an enemy the map kills and removes reads as empty, never dangles.
+    std::vector<rs::Ref<rs::EnemyAI>> enemies;
     rs::Object* player = nullptr;
 
     explicit EngineSide(int n) {
@@ -125,7 +126,8 @@ struct EngineSide {
         }
         engine->step();  // start hooks
         auto* body = player->component<rs::CapsuleCollider>();
-        for (rs::EnemyAI* ai : enemies) ai->onTriggerEntered(*body);
+        for (const rs::Ref<rs::EnemyAI>& ai : enemies)
+            if (ai) ai->onTriggerEntered(*body);
         for (int f = 1; f < kWarmFrames; ++f) engine->step();
     }
 
@@ -137,7 +139,8 @@ struct EngineSide {
     }
     int inRange() const {
         int k = 0;
-        for (auto* ai : enemies) k += ai->attackDetection->attack;
+        for (const rs::Ref<rs::EnemyAI>& ai : enemies)
+            k += ai && ai->attackDetection && ai->attackDetection->attack;
         return k;
     }
 };
@@ -359,7 +362,8 @@ struct FloorSide {
             controllers.push_back(std::make_unique<Controller>(
                 std::string("assets/animators/Enemies/") + k + ".json"));
         for (int i = 0; i < 3; ++i) kinds.push_back(readKind(*e.enemies[i], *controllers[i]));
-        for (std::size_t i = 0; i < e.enemies.size(); ++i) add(*e.enemies[i], kinds[i % 3]);
+        for (std::size_t i = 0; i < e.enemies.size(); ++i)
+            if (e.enemies[i]) add(*e.enemies[i], kinds[i % 3]);
     }
     ~FloorSide() {
         for (auto& en : enemies)
