@@ -72,6 +72,8 @@ void MouseLook::SetCursorLock(bool value) {
 
 void MouseLook::UpdateCursorLock() {
     if (!lockCursor) return;
+    // The window acts on it: a click in the game view captures the mouse, Escape frees it.
+    input::wantPointerCapture();
     if (input::keyReleased("Escape"))
         m_cursorIsLocked = false;
     else if (input::pointerReleased())

@@ -2,8 +2,9 @@
 // The free-roam view: the body turns about the vertical axis, the camera about its own
 // horizontal axis, clamped through the tangent of the half angle so the pitch never passes the
 // limits however far the look axis is pushed. Cursor capture belongs to the presentation layer:
-// here only the wanted state is kept (Escape released frees it, a primary-button release
-// captures it), which a headless or touch run never acts on.
+// here the wanted state is kept (Escape released frees it, a primary-button release captures
+// it) and the window is asked for capture every frame the view turns; it captures the mouse on
+// a click in the game view, never on a UI control, a headless run or a touch.
 #include "core/fields.h"
 #include "core/object.h"
 

@@ -25,6 +25,12 @@ Vec2 pointerPosition();  // pixels, origin at the bottom left of the screen
 Vec2 pointerDelta();     // pixels moved since the last frame while held
 bool pointerOverUi();    // the pointer is over an active UI element
 
+// Desktop mouse capture (a phone, a touch screen and a headless run have none). A view that
+// steers by the mouse asks for it every frame it turns: then a left click in the game view (not
+// on a UI control) captures the mouse, which hides it and turns its motion into "Mouse X" /
+// "Mouse Y"; Escape lets it go. Without the request a click only presses the pointer.
+void wantPointerCapture();
+
 // The scene's on-screen thumb controls (stick, look pad, round buttons) step aside while a
 // panel over the game has the screen, as a pause panel does: hidden, no finger or click starts
 // one, and what they held is let go at once, so no axis sticks once they are back. A newly

@@ -219,6 +219,9 @@ Vec2 pointerDelta() {
 bool pointerOverUi() {
     return Engine::current().input().pointerOverUi();
 }
+void wantPointerCapture() {
+    Engine::current().input().wantCapture();
+}
 }  // namespace input
 
 }  // namespace rs

@@ -111,6 +111,7 @@ std::vector<PointerState> VirtualInput::pointers() const {
 }
 
 void VirtualInput::beginFrame() {
+    captureWanted_ = false;
     pointer_.publish();
     for (auto& [id, touch] : touches_) touch.publish();
     if (router_) router_(*this);

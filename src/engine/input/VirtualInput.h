@@ -52,6 +52,11 @@ public:
     void setPointerDelta(Vec2 delta) { pointer_.fedDelta = delta; }
     // Supplied by the UI layer; without one the pointer is never over the UI.
     void setOverUiTest(std::function<bool(Vec2)> test) { overUiTest_ = std::move(test); }
+    bool overUi(Vec2 pixels) const { return overUiTest_ && overUiTest_(pixels); }
+    // Game code asks for the mouse's capture each frame it wants it (input::wantPointerCapture);
+    // the window reads the wish after the frame's ticks, and the next frame starts without it.
+    void wantCapture() { captureWanted_ = true; }
+    bool captureWanted() const { return captureWanted_; }
 
     void beginFrame();
 
@@ -69,7 +74,7 @@ public:
     // Movement made while held between the last two frames, including the part just before a
     // release, so a whole drag adds up to its end minus its start.
     Vec2 pointerDelta() const { return pointer_.delta; }
-    bool pointerOverUi() const { return overUiTest_ && overUiTest_(pointer_.position); }
+    bool pointerOverUi() const { return overUi(pointer_.position); }
     // Every pointer held this frame or released on it, by id.
     std::vector<PointerState> pointers() const;
 
@@ -115,6 +120,7 @@ private:
     std::map<int, Pointer> touches_;  // ids from 1
     std::function<bool(Vec2)> overUiTest_;
     std::function<void(VirtualInput&)> router_;
+    bool captureWanted_ = false;
 };
 
 }  // namespace rs::engine

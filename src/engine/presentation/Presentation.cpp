@@ -150,7 +150,8 @@ bool PresentationModule::Impl::open(std::string& error) {
     textures = std::make_unique<RendererTextures>();
     renderer = std::make_unique<Renderer>(*textures);
     if (!renderer->error().empty()) engine.log().write(Log::Level::Error, renderer->error());
-    input.emplace(engine.input(), inputMapOf(engine));
+    input.emplace(engine.input(), inputMapOf(engine),
+                  [this](Vec2 at) { return onScreenControlAt(engine, at); });
 
     std::string audioError;
     audio = AudioDevice::open(engine.options().assetsDir / "sounds", audioError);

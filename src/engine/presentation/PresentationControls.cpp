@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/input.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
@@ -114,6 +116,23 @@ ThumbGeometry ThumbControlsModule::geometry() const {
     float w = rm ? static_cast<float>(rm->screenWidth()) : 1280;
     float h = rm ? static_cast<float>(rm->screenHeight()) : 720;
     return thumbGeometry(*layout_, w, h);
+}
+
+bool ThumbControlsModule::controlAt(Vec2 p) const {
+    if (!layout_ || !shown_) return false;
+    ThumbGeometry g = geometry();
+    auto within = [p](Vec2 centre, float radius) {
+        return distance(Vec3{p.x, p.y, 0}, Vec3{centre.x, centre.y, 0}) <= radius;
+    };
+    if (g.stick && within(g.stickHome, g.stickRadius)) return true;
+    return std::any_of(g.buttons.begin(), g.buttons.end(),
+                       [&](const ThumbCircle& c) { return within(c.centre, c.radius); });
+}
+
+bool onScreenControlAt(Engine& engine, Vec2 pixels) {
+    if (engine.input().overUi(pixels)) return true;
+    auto* thumbs = engine.module<ThumbControlsModule>();
+    return thumbs && thumbs->controlAt(pixels);
 }
 
 void installThumbControls(Engine& engine) {

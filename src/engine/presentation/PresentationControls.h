@@ -50,6 +50,8 @@ public:
     void apply(int sceneId, ThumbLayout layout);
     void sceneRemoved(int sceneId) override;
 
+    // A round button or the resting stick is there (pixels from the bottom left), while shown.
+    bool controlAt(Vec2 pixels) const;
     // Hidden, the controls take no finger and hold nothing (input::showThumbControls).
     void setShown(bool shown);
     bool shown() const { return shown_; }
@@ -68,5 +70,9 @@ private:
 
 // After the input map.
 void installThumbControls(Engine& engine);
+
+// A UI control of the game (a button or panel of its UI, a full-screen advertisement) or a
+// thumb control is at the point: a click there is not one in the game view.
+bool onScreenControlAt(Engine& engine, Vec2 pixels);
 
 }  // namespace rs::engine

@@ -31,6 +31,7 @@ void PresentationInput::tap(const std::string& name) {
 void PresentationInput::setCaptured(bool on) {
     if (on == captured_) return;
     captured_ = on;
+    pressInView_ = false;
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     if (!on) {
         button(map_.capturedLeft, false);
@@ -74,6 +75,21 @@ void PresentationInput::finger(const SDL_TouchFingerEvent& f, Uint32 type, int w
     }
 }
 
+// Uncaptured, the left button is the primary pointer; a click in the game view captures the
+// mouse when the view asks for it. SDL reports a touch as the mouse too: a finger never captures.
+void PresentationInput::leftButton(const SDL_MouseButtonEvent& b, Vec2 at, bool uiHasPointer) {
+    bool down = b.type == SDL_MOUSEBUTTONDOWN;
+    bool inView = b.which != SDL_TOUCH_MOUSEID && !uiHasPointer && !(onControl_ && onControl_(at));
+    bool capture = !down && pressInView_ && inView && input_.captureWanted();
+    if (down) pressInView_ = inView;
+    if ((!down || !uiHasPointer) && down != pointerDown_) {
+        pointerDown_ = down;
+        input_.setPointer(down, at);
+    }
+    // After the release, so the game sees the click end before the mouse turns into a look.
+    if (capture) setCaptured(true);
+}
+
 void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHeight,
                                bool uiHasPointer) {
     gamepad_.handle(e);
@@ -100,10 +116,8 @@ void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHe
             if (captured_) {
                 if (e.button.button == SDL_BUTTON_LEFT) button(map_.capturedLeft, down);
                 if (e.button.button == SDL_BUTTON_RIGHT) button(map_.capturedRight, down);
-            } else if (e.button.button == SDL_BUTTON_LEFT && (!down || !uiHasPointer) &&
-                       down != pointerDown_) {
-                pointerDown_ = down;
-                input_.setPointer(down, at(e.button.x, e.button.y));
+            } else if (e.button.button == SDL_BUTTON_LEFT) {
+                leftButton(e.button, at(e.button.x, e.button.y), uiHasPointer);
             }
             break;
         }

@@ -4,8 +4,14 @@
 // are pointers from 1, one per finger, for the thumb controls; the keyboard and a captured
 // mouse stand in for the thumb controls, bound to virtual buttons and axes by the input map
 // (assets/input.json); gamepads go through GamepadInput. See the README's controls table.
+//
+// The mouse is captured by the input map's toggle key, or by a left click in the game view
+// (pressed and released off every UI control, by the mouse and not a finger) on a frame whose
+// view asks for it (VirtualInput::captureWanted); the release key lets it go. Its motion feeds
+// the look axes only while captured.
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -20,8 +26,11 @@ struct InputMap;
 
 class PresentationInput {
 public:
-    PresentationInput(VirtualInput& input, const InputMap& map)
-        : input_(input), map_(map), gamepad_(input) {}
+    // `onControl`: a UI or thumb control is at a point (pixels from the bottom left), so a
+    // click there is not in the game view.
+    PresentationInput(VirtualInput& input, const InputMap& map,
+                      std::function<bool(Vec2)> onControl = {})
+        : input_(input), map_(map), onControl_(std::move(onControl)), gamepad_(input) {}
 
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
     // is under the pointer, so a press there is not the game's.
@@ -39,10 +48,13 @@ private:
     void button(const std::string& name, bool down);
     void tap(const std::string& name);
     void finger(const SDL_TouchFingerEvent& f, Uint32 type, int width, int height);
+    void leftButton(const SDL_MouseButtonEvent& b, Vec2 at, bool uiHasPointer);
 
     VirtualInput& input_;
     const InputMap& map_;
+    std::function<bool(Vec2)> onControl_;
     bool pointerDown_ = false;  // the game holds the primary pointer
+    bool pressInView_ = false;  // the left button went down in the game view, by the mouse
     bool captured_ = false;
     Vec2 mouseMotion_;
     std::set<std::string> keysDown_;  // by printed name

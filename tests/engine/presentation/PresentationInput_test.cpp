@@ -1,0 +1,119 @@
+// The desktop mouse from synthesised SDL events: on free roam's map a click in the game view
+// captures the mouse, while one on a UI or thumb control, or a finger's tap, does not; captured,
+// its motion turns the view and its button fires, and Escape lets it go. A scene whose view
+// does not ask for capture keeps its clicks as clicks, and Tab still captures.
+#include "engine/presentation/PresentationInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/input.h"
+#include "engine/input/InputMap.h"
+#include "engine/presentation/PresentationControls.h"
+#include "engine/world/SceneSwitcher.h"
+#include "support/TestEngine.h"
+
+namespace rs::engine {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Desktop {
+    test::TestEngine& t;
+    PresentationInput devices{t.engine().input(), inputMapOf(t.engine()),
+                              [this](Vec2 at) { return onScreenControlAt(t.engine(), at); }};
+
+    void send(const SDL_Event& e) { devices.handle(e, kWidth, kHeight, false); }
+    void endFrame() {
+        devices.endOfEvents(1 / 60.0f);
+        t.frames(1);
+    }
+    // (x, y) in window pixels from the top left, as SDL gives them.
+    void click(int x, int y, bool finger = false) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.which = finger ? SDL_TOUCH_MOUSEID : 0;
+            send(e);
+        }
+        endFrame();
+    }
+    void key(SDL_Keycode sym) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = sym;
+            send(e);
+        }
+        endFrame();
+    }
+    void motion(int dx) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = 640;
+        e.motion.y = 360;
+        e.motion.xrel = dx;
+        send(e);
+        endFrame();
+    }
+};
+
+TEST(MouseCapture, OnFreeRoamAClickInTheGameViewCapturesAndEscapeLetsGo) {
+    test::TestEngine t(test::TestEngineOptions{3, {}, true});
+    std::string error;
+    ASSERT_TRUE(t.engine().scenes().loadNow("FreeRoam", error)) << error;
+    t.frames(5);
+    Desktop d{t};
+    struct Case {
+        const char* what;
+        int x, y;
+        bool finger, captures;
+    } cases[] = {
+        {"a click on the round Fire1 button", 1152, 547, false, false},
+        {"a click on the resting stick", 130, 590, false, false},
+        {"a finger's tap, reported as the mouse too", 900, 300, true, false},
+        {"a click in the game view", 900, 300, false, true},
+        {"a click on the pause button", 56, 96, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.click(c.x, c.y, c.finger);
+        EXPECT_EQ(d.devices.captured(), c.captures);
+        if (!d.devices.captured()) {
+            d.motion(40);
+            EXPECT_EQ(input::axis("Mouse X"), 0) << "no mouse look while the mouse is free";
+            continue;
+        }
+        d.motion(40);
+        EXPECT_FLOAT_EQ(input::axis("Mouse X"), 2) << "the captured mouse turns the view";
+        d.click(900, 300);
+        EXPECT_TRUE(input::buttonPressed("Fire1")) << "its button fires, as the input map says";
+        EXPECT_FALSE(input::pointer());
+        d.key(SDLK_ESCAPE);
+        EXPECT_FALSE(d.devices.captured()) << "Escape lets it go";
+    }
+}
+
+TEST(MouseCapture, AViewThatDoesNotAskKeepsClicksAsClicksAndTabStillCaptures) {
+    // The run turns its view by drags: a click there is the pointer's.
+    test::TestEngine t(test::TestEngineOptions{3, {}, true});
+    std::string error;
+    ASSERT_TRUE(t.engine().scenes().loadNow("GameFPS", error)) << error;
+    t.frames(5);
+    Desktop d{t};
+    d.click(900, 300);
+    EXPECT_FALSE(d.devices.captured());
+    EXPECT_TRUE(input::pointerPressed()) << "the click reached the game as a click";
+    d.key(SDLK_TAB);
+    EXPECT_TRUE(d.devices.captured());
+    d.key(SDLK_TAB);
+    EXPECT_FALSE(d.devices.captured());
+}
+
+}  // namespace
+}  // namespace rs::engine
