@@ -27,6 +27,10 @@
 // seconds, in alternating one-second slices so that a busy machine weighs on both alike; the
 // best of three rounds is kept.
 //
+// With --standard it runs the standard wave instead (see "The standard wave" in
+// docs/physics-navigation.md), a workload another engine can rebuild, with plain path
+// following and with the crowd, for N = 500 and 2,000.
+//
 // Prints wave.realtime_factor_n<N> (simulated seconds per wall second, engine),
 // wave.floor_realtime_factor_n<N>, wave.ratio_vs_floor_n<N> (engine wall time / floor wall
 // time), and wave.realtime_factor (the N = 500 figure).
@@ -37,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -477,9 +482,398 @@ Figures measure(int n) {
     return out;
 }
 
+// ---- The standard wave ---------------------------------------------------------------------
+// A fixed workload another engine can rebuild (docs/physics-navigation.md, "The standard
+// wave"): open ground with eight boxes, a player standing at the origin, N enemies chasing it
+// from a spiral 20 to 48 units out and starting again from their spawn point after a strike.
+
+constexpr float kStandardEye = 1.6f;
+constexpr float kStandardStrike = 1.5f;  // feet to feet
+constexpr float kStandardRadius = 0.4f, kStandardHeight = 1.8f;
+constexpr float kStandardAcceleration = 8;  // the agents' default
+constexpr int kStandardSlices = 10;         // timed simulated seconds
+constexpr int kStandardRounds = 2;
+
+float standardSpeed(int i) {
+    return 3 + 0.5f * static_cast<float>(i % 5);  // 3, 3.5, 4, 4.5, 5
+}
+
+// Golden-angle spiral: enemy i at angle i * 137.5 degrees, its distance growing evenly from
+// 20 to 48 units with the index.
+std::vector<rs::Vec3> standardSpawns(int n) {
+    const float golden = 3.14159265f * (3 - std::sqrt(5.0f));
+    std::vector<rs::Vec3> out;
+    for (int i = 0; i < n; ++i) {
+        float r = 20 + 28 * (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+        float a = golden * static_cast<float>(i);
+        out.push_back({r * std::sin(a), 0, r * std::cos(a)});
+    }
+    return out;
+}
+
+// The eight 2 m boxes stand on the ground 10 units out, every 45 degrees from +z.
+std::vector<rs::Vec3> standardBoxes() {
+    std::vector<rs::Vec3> out;
+    for (int k = 0; k < 8; ++k) {
+        float a = static_cast<float>(k) * 3.14159265f / 4;
+        out.push_back({10 * std::sin(a), 1, 10 * std::cos(a)});
+    }
+    return out;
+}
+
+std::string standardScene(int n) {
+    std::string s = R"({"navigation": {"agentRadius": 0.4, "agentHeight": 1.8, "agentClimb": 0.9,
+  "maxSlope": 45, "cellSize": 0.3, "cellHeight": 0.2, "crowdCapacity": )" +
+                    std::to_string(n) + R"(},
+ "objects": [
+  {"name": "Ground", "position": [0, -0.5, 0],
+   "components": [{"type": "BoxCollider", "size": [100, 1, 100], "navArea": "Walkable"}]})";
+    int k = 0;
+    for (rs::Vec3 b : standardBoxes()) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      R"(,
+  {"name": "Box%d", "position": [%.4f, %.4f, %.4f],
+   "components": [{"type": "BoxCollider", "size": [2, 2, 2], "navArea": "Obstacle"}]})",
+                      k++, static_cast<double>(b.x), static_cast<double>(b.y),
+                      static_cast<double>(b.z));
+        s += line;
+    }
+    return s + "\n]}\n";
+}
+
+// The player's eye: one thin sweep along the view every physics tick.
+class StandardEye : public rs::Component {
+public:
+    std::size_t hits = 0;
+    int ticks = 0;
+    void physicsTick() override {
+        rs::Object& o = object();
+        rs::Ray view{o.position() + rs::Vec3{0, kStandardEye, 0}, o.forward()};
+        hits += rs::physics::sphereCastEvery(view, kSweepRadius, kSweepLength).size();
+        ++ticks;
+    }
+};
+
+// An enemy's frame tick: a strike sends it back to its spawn point, and it chases the player.
+class StandardChaser : public rs::Component {
+public:
+    rs::Vec3 spawn;
+    rs::Object* player = nullptr;
+    rs::NavAgent* agent = nullptr;
+    int strikes = 0;
+    void frameTick() override {
+        rs::Vec3 target = player->position();
+        if (rs::distance(object().position(), target) < kStandardStrike) {
+            agent->warp(spawn);
+            ++strikes;
+        }
+        agent->setDestination(target);
+    }
+};
+
+struct StandardEngine {
+    std::unique_ptr<rs::engine::Engine> engine;
+    rs::Object* player = nullptr;
+    StandardEye* eye = nullptr;
+    std::vector<rs::Ref<StandardChaser>> chasers;
+
+    StandardEngine(int n, bool crowd) {
+        auto dir = std::filesystem::temp_directory_path() / "railstrike-bench-wave-standard";
+        std::filesystem::create_directories(dir / "assets" / "scenes");
+        std::filesystem::copy_file("assets/project.json", dir / "assets" / "project.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(dir / "assets" / "scenes" / "Standard.json") << standardScene(n);
+        rs::engine::EngineOptions o;
+        o.echoLog = false;
+        o.assetsDir = dir / "assets";
+        o.prefsFile = dir / "prefs.db";
+        engine = std::make_unique<rs::engine::Engine>(o);
+        rs::engine::installStandardModules(*engine);
+        engine->registry().add<StandardEye>("StandardEye");
+        engine->registry().add<StandardChaser>("StandardChaser");
+        std::string error;
+        if (!engine->scenes().loadNow("Standard", error)) {
+            std::fprintf(stderr, "wave --standard: the scene did not load: %s\n", error.c_str());
+            std::exit(1);
+        }
+        player = &rs::createObject("Player");
+        eye = &player->addComponent<StandardEye>();
+        std::vector<rs::Vec3> at = standardSpawns(n);
+        for (int i = 0; i < n; ++i) {
+            rs::Object& e = rs::createObject("Enemy");
+            e.setActive(false);  // joins the mesh and the world once set up
+            e.setPosition(at[i]);
+            auto& a = e.addComponent<rs::NavAgent>();
+            a.speed = standardSpeed(i);
+            a.acceleration = kStandardAcceleration;
+            a.angularSpeed = 0;  // upright capsules: nothing to turn
+            a.radius = kStandardRadius;
+            a.height = kStandardHeight;
+            a.avoidance = crowd;
+            auto& c = e.addComponent<rs::CapsuleCollider>();
+            c.radius = kStandardRadius;
+            c.height = kStandardHeight;
+            c.center = {0, kStandardHeight / 2, 0};
+            auto& chaser = e.addComponent<StandardChaser>();
+            chaser.spawn = at[i];
+            chaser.player = player;
+            chaser.agent = &a;
+            e.setActive(true);
+            chasers.push_back(&chaser);
+        }
+        engine->step();  // start hooks, the first plans
+    }
+
+    void run(int frames) {
+        for (int f = 0; f < frames; ++f) engine->step();
+    }
+    const dtNavMesh* mesh() const {
+        return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
+    }
+    int strikes() const {
+        int k = 0;
+        for (const rs::Ref<StandardChaser>& c : chasers) k += c ? c->strikes : 0;
+        return k;
+    }
+};
+
+// The same workload on Bullet and Detour directly, on the engine's baked mesh.
+struct StandardFloor {
+    struct Agent {
+        float spawn[3];
+        float pos[3];
+        float speed = 0;
+        int crowd = -1;
+        benchfloor::PathFollower::Agent path;
+        btCollisionObject body;
+        btTransform pose;
+    };
+
+    bool useCrowd;
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtCrowd* crowd = dtAllocCrowd();
+    dtQueryFilter filter;
+    benchfloor::PathFollower pather{query, filter};
+    std::vector<std::unique_ptr<Agent>> agents;
+    float player[3] = {0, 0, 0};
+    float playerOnMesh[3];
+    dtPolyRef playerRef = 0;
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StaticPairs pairs;
+    btBoxShape groundShape{btVector3(50, 0.5f, 50)};
+    btBoxShape boxShape{btVector3(1, 1, 1)};
+    btCapsuleShape capsule{kStandardRadius, kStandardHeight - 2 * kStandardRadius};
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<EveryObject::Found> found;
+    double physicsTime = 0;
+    std::size_t hits = 0;
+    int ticks = 0, strikes = 0;
+
+    StandardFloor(const dtNavMesh* mesh, int n, bool withCrowd) : useCrowd(withCrowd) {
+        query->init(mesh, 4096);
+        filter.setIncludeFlags(1);
+        filter.setExcludeFlags(0);
+        crowd->init(n, 1.0f, const_cast<dtNavMesh*>(mesh));
+        world.getPairCache()->setOverlapFilterCallback(&pairs);
+        world.setForceUpdateAllAabbs(false);
+        // Moved capsules are searched for new pairs once per step, tree against tree, as the
+        // engine's world does; one search per moved capsule would make a floor far below
+        // what direct Bullet code can do.
+        broadphase.m_deferedcollide = true;
+        addStatic(groundShape, {0, -0.5f, 0});
+        for (rs::Vec3 b : standardBoxes()) addStatic(boxShape, b);
+        std::vector<rs::Vec3> at = standardSpawns(n);
+        for (int i = 0; i < n; ++i) {
+            auto a = std::make_unique<Agent>();
+            a->spawn[0] = at[i].x, a->spawn[1] = at[i].y, a->spawn[2] = at[i].z;
+            a->speed = standardSpeed(i);
+            a->body.setCollisionShape(&capsule);
+            a->body.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            a->body.setActivationState(ISLAND_SLEEPING);
+            respawn(*a);
+            a->pose = poseOf(*a);
+            a->body.setWorldTransform(a->pose);
+            world.addCollisionObject(&a->body, 1, -1);
+            agents.push_back(std::move(a));
+        }
+        frame();  // as the engine's first frame
+    }
+    ~StandardFloor() {
+        for (auto& a : agents) world.removeCollisionObject(&a->body);
+        for (auto& o : statics) world.removeCollisionObject(o.get());
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+    }
+
+    void addStatic(btCollisionShape& shape, rs::Vec3 at) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(&shape);
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        o->setActivationState(ISLAND_SLEEPING);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(at)));
+        world.addCollisionObject(o.get(), 1, -1);
+        statics.push_back(std::move(o));
+    }
+
+    btTransform poseOf(const Agent& a) const {
+        return btTransform(btQuaternion::getIdentity(),
+                           btVector3(a.pos[0], a.pos[1] + kStandardHeight / 2, a.pos[2]));
+    }
+
+    // Onto the mesh at the spawn point, in the crowd afresh, with a new plan due.
+    void respawn(Agent& a) {
+        dtPolyRef ref;
+        query->findNearestPoly(a.spawn, benchfloor::kExtents, &filter, &ref, a.pos);
+        dtVcopy(a.path.pos, a.pos);
+        a.path.corners.clear();
+        a.path.speed = 0;
+        a.path.targetRef = 0;
+        if (!useCrowd) return;
+        if (a.crowd >= 0) crowd->removeAgent(a.crowd);
+        dtCrowdAgentParams q = benchfloor::crowdParams(kStandardRadius, kStandardHeight,
+                                                       kStandardAcceleration, a.speed);
+        a.crowd = crowd->addAgent(a.pos, &q);
+    }
+
+    void physicsStep() {
+        found.clear();
+        btSphereShape probe(kSweepRadius);
+        btVector3 eye(player[0], player[1] + kStandardEye, player[2]);
+        EveryObject cb(found);
+        world.convexSweepTest(
+            &probe, btTransform(btQuaternion::getIdentity(), eye),
+            btTransform(btQuaternion::getIdentity(), eye + btVector3(0, 0, kSweepLength)), cb, 0);
+        hits += found.size();
+        ++ticks;
+        world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
+    }
+
+    void chase(Agent& a) {
+        if (a.crowd < 0) {
+            pather.retarget(a.path, player, 0.5f);
+            return;
+        }
+        float h;
+        if (!benchfloor::keepsPath(query, a.path.targetRef, a.path.planned, player, 0.5f, h)) {
+            float on[3];
+            dtVcopy(a.path.planned, player);
+            query->findNearestPoly(player, benchfloor::kExtents, &filter, &a.path.targetRef, on);
+            crowd->requestMoveTarget(a.crowd, a.path.targetRef, on);
+        } else {
+            float end[3] = {player[0], h, player[2]};
+            dtCrowdAgent* ag = crowd->getEditableAgent(a.crowd);
+            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+                ag->corridor.moveTargetPosition(end, query, &filter);
+            dtVcopy(ag->targetPos, end);
+        }
+    }
+
+    void frame() {
+        physicsTime += kDt;
+        while (physicsTime + 1e-9 >= kPhysicsStep) {
+            physicsTime -= kPhysicsStep;
+            physicsStep();
+        }
+        for (auto& a : agents) {
+            if (dtVdist(a->pos, player) < kStandardStrike) {
+                respawn(*a);
+                ++strikes;
+            }
+            chase(*a);
+        }
+        if (useCrowd) crowd->update(kDt, nullptr);
+        for (auto& a : agents) {
+            if (a->crowd >= 0) {
+                dtVcopy(a->pos, crowd->getAgent(a->crowd)->npos);
+            } else {
+                benchfloor::PathFollower::follow(a->path, kDt, a->speed, kStandardAcceleration, 0);
+                dtVcopy(a->pos, a->path.pos);
+            }
+            btTransform pose = poseOf(*a);
+            if (pose == a->pose) continue;
+            a->pose = pose;
+            a->body.setWorldTransform(pose);
+            world.updateSingleAabb(&a->body);
+        }
+    }
+
+    void run(int frames) {
+        for (int f = 0; f < frames; ++f) frame();
+    }
+};
+
+struct StandardFigures {
+    double engineSeconds = 1e30, floorSeconds = 1e30;
+    int engineStrikes = 0, floorStrikes = 0, engineTicks = 0, floorTicks = 0;
+    double engineHitsPerTick = 0, floorHitsPerTick = 0;
+};
+
+StandardFigures measureStandard(int n, bool crowd) {
+    StandardFigures out;
+    for (int round = 0; round < kStandardRounds; ++round) {
+        StandardEngine engine(n, crowd);
+        StandardFloor floor(engine.mesh(), n, crowd);
+        int ticks0 = engine.eye->ticks, floorTicks0 = floor.ticks;
+        double te = 0, tf = 0;
+        for (int s = 0; s < kStandardSlices; ++s) {
+            te += timed([&] { engine.run(kSliceFrames); });
+            tf += timed([&] { floor.run(kSliceFrames); });
+        }
+        if (te < out.engineSeconds) {
+            out.engineSeconds = te;
+            out.engineStrikes = engine.strikes();
+            out.engineTicks = engine.eye->ticks - ticks0;
+            out.engineHitsPerTick = double(engine.eye->hits) / engine.eye->ticks;
+        }
+        if (tf < out.floorSeconds) {
+            out.floorSeconds = tf;
+            out.floorStrikes = floor.strikes;
+            out.floorTicks = floor.ticks - floorTicks0;
+            out.floorHitsPerTick = double(floor.hits) / floor.ticks;
+        }
+    }
+    return out;
+}
+
+int runStandard() {
+    const double simulated = kStandardSlices * kSliceFrames * kDt;
+    for (bool crowd : {false, true}) {
+        for (int n : {500, 2000}) {
+            StandardFigures f = measureStandard(n, crowd);
+            std::string name = std::string(crowd ? "crowd_" : "") + "n" + std::to_string(n);
+            std::printf(
+                "# standard %s: engine %.3f s, floor %.3f s for %.1f simulated s; physics ticks "
+                "engine %d, floor %d; strikes engine %d, floor %d; sweep hits per tick engine "
+                "%.1f, floor %.1f\n",
+                name.c_str(), f.engineSeconds, f.floorSeconds, simulated, f.engineTicks,
+                f.floorTicks, f.engineStrikes, f.floorStrikes, f.engineHitsPerTick,
+                f.floorHitsPerTick);
+            std::printf("wave.standard_ms_per_sim_s_%s = %.1f ms\n", name.c_str(),
+                        1000 * f.engineSeconds / simulated);
+            std::printf("wave.standard_floor_ms_per_sim_s_%s = %.1f ms\n", name.c_str(),
+                        1000 * f.floorSeconds / simulated);
+            std::printf("wave.standard_ratio_vs_floor_%s = %.2f x\n", name.c_str(),
+                        f.engineSeconds / f.floorSeconds);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--standard") return runStandard();
+    if (argc > 1) {
+        std::fprintf(stderr, "bench_wave: unknown option '%s' (only --standard)\n", argv[1]);
+        return 2;
+    }
     const int counts[] = {100, 500, 2000};
     const double simulated = kSlices * kSliceFrames * kDt;
     double headline = 0;
