@@ -1,6 +1,7 @@
 #include "engine/animation/Animation.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/world/SceneLoader.h"
 
@@ -153,7 +154,10 @@ void AnimationModule::bindParts(std::size_t slot) {
     for (const std::string& path : c.parts) {
         Part part;
         if (Object* o = self.find(path)) {
-            part = {o, o->localPosition(), o->localScale(), o->localRotation()};
+            part.object = o;
+            part.position = o->localPosition();
+            part.scale = o->localScale();
+            part.rotation = o->localRotation();
         } else if (++missingCount <= 3) {
             missing += (missingCount > 1 ? ", '" : "'") + path + "'";
         }
@@ -167,23 +171,71 @@ void AnimationModule::bindParts(std::size_t slot) {
                                                      " for the clips of " + c.path);
 }
 
+namespace {
+// Bit for bit: a -0 is not a 0 here, and a NaN is the same NaN.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// True when every layer stands where it stood at the last pose: the parts are then given the
+// last pose's values again where something else moved them, which is what sampling anew
+// would give them.
+bool AnimationModule::poseUnchanged(std::size_t slot) {
+    Owner& owner = owners_[slot];
+    const AnimatorController& c = *owner.controller;
+    if (owner.shownKeys.size() != c.layers.size()) return false;
+    for (std::size_t l = 0; l < c.layers.size(); ++l) {
+        const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
+        PoseKey key{run.current, run.next, run.time, 0, 0, 0};
+        if (run.next >= 0)
+            key.nextTime = run.nextTime, key.elapsed = run.elapsed, key.duration = run.duration;
+        if (!sameBits(key, owner.shownKeys[l])) return false;
+    }
+    for (Part& part : owner.parts) {
+        Object* o = part.shown ? part.object.get() : nullptr;
+        if (!o) continue;
+        if (!sameBits(o->localPosition(), part.shownPosition) ||
+            !sameBits(o->localRotation(), part.heldRotation))
+            o->setLocalPosition(part.shownPosition), o->setLocalRotation(part.shownRotation);
+        if (!sameBits(o->localScale(), part.shownScale)) o->setLocalScale(part.shownScale);
+    }
+    return true;
+}
+
 void AnimationModule::pose(std::size_t slot) {
     if (!owners_[slot].partsBound) bindParts(slot);
-    const AnimatorController& c = *owners_[slot].controller;
-    std::vector<Part>& parts = owners_[slot].parts;
+    if (poseUnchanged(slot)) return;
+    Owner& owner = owners_[slot];
+    const AnimatorController& c = *owner.controller;
+    std::vector<Part>& parts = owner.parts;
+    owner.shownKeys.assign(c.layers.size(), PoseKey{});
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimLayer& layer = c.layers[l];
+        const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
+        PoseKey& key = owner.shownKeys[l];
+        key = {run.current, run.next, run.time, 0, 0, 0};
+        if (run.next >= 0)
+            key.nextTime = run.nextTime, key.elapsed = run.elapsed, key.duration = run.duration;
         if (layer.parts.empty()) continue;
-        const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owners_[slot].layers[l - 1];
         poseLayer(layer, run, c.parts.size(), pose_, poseScratch_);
         for (int p : layer.parts) {
             Part& part = parts[p];
             Object* o = part.object.get();
             if (!o) continue;
             const PartPose& off = pose_[p];
-            o->setLocalPosition(part.position + off.position);
-            o->setLocalRotation(part.rotation * off.rotation);
-            o->setLocalScale(scale(part.scale, off.scale));
+            Vec3 position = part.position + off.position;
+            Quat rotation = part.rotation * off.rotation;
+            Vec3 size = scale(part.scale, off.scale);
+            o->setLocalPosition(position);
+            o->setLocalRotation(rotation);
+            o->setLocalScale(size);
+            part.shown = true;
+            part.shownPosition = position;
+            part.shownRotation = rotation;
+            part.shownScale = size;
+            part.heldRotation = o->localRotation();
         }
     }
 }

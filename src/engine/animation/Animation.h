@@ -50,6 +50,7 @@ private:
     void fireEvents(std::size_t slot);
     void bindParts(std::size_t slot);
     void pose(std::size_t slot);
+    bool poseUnchanged(std::size_t slot);
 
     Engine& engine_;
     Resources files_;  // only for its path rules, rooted at assets/animators
@@ -65,6 +66,17 @@ private:
         Ref<Object> object;
         Vec3 position, scale;
         Quat rotation;
+        // The last pose's writes: the values given (a rotation before the part normalises
+        // it) and the rotation the part then held.
+        bool shown = false;
+        Vec3 shownPosition, shownScale;
+        Quat shownRotation, heldRotation;
+    };
+    // What a layer's pose is made from. The same key again gives the same pose, so an
+    // animator held in one pose (a figure lying dead, time frozen) is not sampled again.
+    struct PoseKey {
+        int current = -1, next = -1;
+        float time = 0, nextTime = 0, elapsed = 0, duration = 0;
     };
     struct Owner {
         Animator* animator = nullptr;  // null once released
@@ -73,6 +85,7 @@ private:
         std::vector<AnimatorLayerRun> layers;  // layers after the first
         std::vector<Part> parts;               // per controller part, once bound
         bool partsBound = false;
+        std::vector<PoseKey> shownKeys;  // per layer, of the last pose; empty before the first
     };
     std::vector<Owner> owners_;  // parallel to runs_
     std::size_t released_ = 0;

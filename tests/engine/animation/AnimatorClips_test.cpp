@@ -99,6 +99,36 @@ TEST_F(ClipScene, PartsMoveFromTheirRestPoseAndTheAnimatorsObjectStays) {
     EXPECT_TRUE(anim->currentState().is("Lift"));
 }
 
+// A held pose is not sampled again; a part something else moved must still go back to it.
+TEST_F(ClipScene, APartMovedWhileItsPoseIsHeldIsPutBackAtTheNextUpdate) {
+    anim->play("Lift");
+    t.frames(70);  // held at the end
+    const Vec3 position = arm->localPosition();
+    const Quat rotation = arm->localRotation();
+    const Vec3 size = arm->localScale();
+    struct Case {
+        const char* moved;
+        void (*move)(Object&);
+    } cases[] = {
+        {"position",
+         [](Object& o) {
+             o.setLocalPosition({9, 9, 9});
+         }},
+        {"rotation", [](Object& o) { o.setLocalRotation(Quat::euler(0, 30, 0)); }},
+        {"scale",
+         [](Object& o) {
+             o.setLocalScale({3, 3, 3});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.move(*arm);
+        t.frames(1);
+        EXPECT_EQ(arm->localPosition(), position) << c.moved;
+        EXPECT_EQ(arm->localRotation(), rotation) << c.moved;
+        EXPECT_EQ(arm->localScale(), size) << c.moved;
+    }
+}
+
 TEST_F(ClipScene, ATransitionCrossFadesOverItsDuration) {
     anim->play("Swing");
     t.frames(30);
