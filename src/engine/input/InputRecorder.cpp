@@ -70,7 +70,7 @@ Json eventJson(const InputScript::Event& e) {
         case Kind::PointerMove:
             j[kind] = point(e.from);
             if (e.delta) j["delta"] = point(*e.delta);
-            j["pointer"] = 0;
+            j["pointer"] = e.pointer;
             break;
         case Kind::Screen:
             j[kind] = Json::array({e.width, e.height});
@@ -125,17 +125,26 @@ void InputRecorder::published(long long frame, const VirtualInput& input, int wi
         e.value = axis.value;
         add(std::move(e));
     }
-    const auto& p = input.pointer_;
-    bool moved = p.position.x != pointerAt_.x || p.position.y != pointerAt_.y;
+    // The primary pointer moves while up too (a mouse hovering); a finger is only followed
+    // while it touches and on the frame it lifts.
+    const auto& m = input.pointer_;
+    pointer(frame, 0, {0, m.held, m.pressed, m.released, m.position, m.delta});
+    for (const PointerState& p : input.pointers())
+        if (p.id != 0) pointer(frame, p.id, p);
+}
+
+void InputRecorder::pointer(long long frame, int id, const PointerState& p) {
+    Vec2& at = pointerAt_[id];
+    bool moved = p.position.x != at.x || p.position.y != at.y;
     bool dragged = p.delta.x != 0 || p.delta.y != 0;
-    if (p.pressed || p.released || moved || dragged) {
-        Event e = framed(frame, p.pressed    ? Kind::PointerDown
-                                : p.released ? Kind::PointerUp
-                                             : Kind::PointerMove);
-        e.from = pointerAt_ = p.position;
-        if (dragged) e.delta = p.delta;
-        add(std::move(e));
-    }
+    if (!p.pressed && !p.released && !moved && !dragged) return;
+    Event e = framed(frame, p.pressed    ? Kind::PointerDown
+                            : p.released ? Kind::PointerUp
+                                         : Kind::PointerMove);
+    e.from = at = p.position;
+    e.pointer = id;
+    if (dragged) e.delta = p.delta;
+    add(std::move(e));
 }
 
 void InputRecorder::click(long long frame, bool inInputPhase, std::string_view name) {

@@ -1,7 +1,8 @@
 #pragma once
 // Records what was played (--record): every frame's time step, and the input as the engine
 // published it to the game, whoever fed it (a window, the thumb controls, an input script, an
-// autopilot), plus the UI taps made in code. It writes an input script of frame-stamped events
+// autopilot), every pointer by its id (the mouse and each finger), plus the UI taps made in
+// code. It writes an input script of frame-stamped events
 // with a header (docs/input-script.md) that replays the same run headless.
 #include <cstdint>
 #include <filesystem>
@@ -40,12 +41,13 @@ public:
 private:
     using Event = InputScript::Event;
     void add(Event event) { events_.push_back(std::move(event)); }
+    void pointer(long long frame, int id, const PointerState& p);
 
     std::vector<Event> events_;
     std::vector<std::pair<long long, double>> steps_;
     long long frames_ = 0;
     std::map<std::string, float, std::less<>> axes_;  // as last published
-    Vec2 pointerAt_;
+    std::map<int, Vec2> pointerAt_;                   // by pointer id, as last published
     int width_ = 0, height_ = 0;
 };
 

@@ -210,15 +210,13 @@ void readPayload(const Json& object, const KindName& kind, const std::string& wh
             fail(child(where, "delta"), "only a pointer event takes a delta");
         event.delta = readPoint(*it, child(where, "delta"));
     }
-    // Pointer 0 is the primary pointer (the mouse); touches have ids from 1, several at once.
-    // Recorded movement (a delta) belongs to the primary pointer only.
+    // Pointer 0 is the primary pointer (the mouse); touches have ids from 1, several at once,
+    // each with its own recorded movement.
     if (auto it = object.find("pointer"); it != object.end()) {
         if (!isPointerKind(kind.kind))
             fail(child(where, "pointer"), "only a pointer event names a pointer");
         event.pointer = static_cast<int>(
             readWhole(*it, child(where, "pointer"), 0, VirtualInput::kMaxPointers - 1));
-        if (event.pointer != 0 && event.delta)
-            fail(child(where, "delta"), "only pointer 0 takes a delta");
     }
 }
 
@@ -450,17 +448,17 @@ void InputScript::start(const Event& event, double now, VirtualInput& input, con
             break;
         case Kind::PointerDown:
             input.setPointer(event.pointer, true, event.from);
-            if (event.stamp != Stamp::Time && event.pointer == 0)
-                input.setPointerDelta(event.delta.value_or(Vec2{}));
+            if (event.stamp != Stamp::Time)
+                input.setPointerDelta(event.pointer, event.delta.value_or(Vec2{}));
             break;
         case Kind::PointerUp:
             input.setPointer(event.pointer, false, event.from);
-            if (event.stamp != Stamp::Time && event.pointer == 0)
-                input.setPointerDelta(event.delta.value_or(Vec2{}));
+            if (event.stamp != Stamp::Time)
+                input.setPointerDelta(event.pointer, event.delta.value_or(Vec2{}));
             break;
         case Kind::PointerMove:
             input.movePointer(event.pointer, event.from);
-            if (event.pointer == 0) input.setPointerDelta(event.delta.value_or(Vec2{}));
+            input.setPointerDelta(event.pointer, event.delta.value_or(Vec2{}));
             break;
         case Kind::Screen:
             if (hooks.resizeScreen) hooks.resizeScreen(event.width, event.height);

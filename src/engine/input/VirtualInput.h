@@ -47,9 +47,12 @@ public:
     void setPointerRouter(std::function<void(VirtualInput&)> router) {
         router_ = std::move(router);
     }
-    // The movement the next frame publishes, whatever the moves since the last one added up
-    // to: a recording replays its published deltas to the last bit.
-    void setPointerDelta(Vec2 delta) { pointer_.fedDelta = delta; }
+    // The movement the next frame publishes for pointer `id`, whatever the moves since the last
+    // one added up to: a recording replays its published deltas to the last bit.
+    void setPointerDelta(Vec2 delta) { setPointerDelta(0, delta); }
+    void setPointerDelta(int id, Vec2 delta) {
+        if (id >= 0 && id < kMaxPointers) pointerOf(id).fedDelta = delta;
+    }
     // Supplied by the UI layer; without one the pointer is never over the UI.
     void setOverUiTest(std::function<bool(Vec2)> test) { overUiTest_ = std::move(test); }
     bool overUi(Vec2 pixels) const { return overUiTest_ && overUiTest_(pixels); }

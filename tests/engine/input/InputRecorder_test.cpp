@@ -1,6 +1,7 @@
 // The recorder takes down what each frame published and writes a script that publishes the
 // same again, to the last bit: bursts of presses spread over frames, axes, keys, pointer
-// moves whose deltas were summed from many small moves, taps in code and resizes.
+// moves whose deltas were summed from many small moves, two fingers at once beside the mouse,
+// taps in code and resizes.
 #include "engine/input/InputRecorder.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,14 @@ std::string published(const VirtualInput& in) {
                   in.axis("Mouse X"), in.pointer(), in.pointerPressed(), in.pointerReleased(),
                   in.pointerPosition().x, in.pointerPosition().y, in.pointerDelta().x,
                   in.pointerDelta().y);
-    return s + buf;
+    s += buf;
+    for (const PointerState& p : in.pointers()) {
+        if (p.id == 0) continue;
+        std::snprintf(buf, sizeof buf, " f%d:%d%d%d %a,%a d%a,%a", p.id, p.held, p.pressed,
+                      p.released, p.position.x, p.position.y, p.delta.x, p.delta.y);
+        s += buf;
+    }
+    return s;
 }
 
 // Feeds for frame f (1-based), as a window's events would arrive between two frames.
@@ -47,6 +55,18 @@ void feed(int f, VirtualInput& in) {
     if (f == 8) in.setAxis("Mouse X", 0), in.setKey("Q", false);
     if (f == 9) in.setPointer(false, {140.1f, 180.2f});
     if (f == 10) in.movePointer({3, 4});
+    // Two thumbs: down together, dragged together, one lifted and put down elsewhere.
+    if (f == 3) in.setPointer(1, true, {200.5f, 300.25f}), in.setPointer(2, true, {900, 400});
+    if (f >= 4 && f < 11)
+        for (int i = 0; i < 5; ++i) {
+            in.movePointer(1, Vec2{200.5f + 0.7f * f + 0.011f * i, 300.25f - 0.3f * f});
+            in.movePointer(2, Vec2{900 - 0.9f * f - 0.017f * i, 400 + 0.2f * i});
+        }
+    if (f == 5)  // a finger darting across in one frame: its summed delta rounds on its own
+        for (float x : {0.0123f, 1234.567f, 0.3333f, 880.31f}) in.movePointer(2, {x, 400.5f});
+    if (f == 6) in.setPointer(2, false, {880.3f, 400.8f});
+    if (f == 8) in.setPointer(2, true, {1000, 200});
+    if (f == 11) in.setPointer(1, false, {205, 297}), in.setPointer(2, false, {990, 201});
 }
 
 TEST(InputRecorder, AReplayPublishesEveryFrameAsRecorded) {

@@ -191,8 +191,6 @@ TEST(InputScriptParse, RejectsBadRecordingsWithOneLineNamingThePlace) {
          R"(input.json: /events/0/pointerMove: only a frame-stamped event may be a "pointerMove")"},
         {with(R"({"frame": 1, "pointerMove": [1, 2], "pointer": 10})"),
          "input.json: /events/0/pointer: expected a whole number from 0 to 9"},
-        {with(R"({"frame": 1, "pointerMove": [1, 2], "delta": [1, 0], "pointer": 2})"),
-         "input.json: /events/0/delta: only pointer 0 takes a delta"},
         {with(R"({"frame": 1, "press": "A", "pointer": 0})"),
          "input.json: /events/0/pointer: only a pointer event names a pointer"},
         {with(R"({"frame": 1, "press": "A", "delta": [0, 1]})"),
