@@ -47,6 +47,7 @@ struct PathFollower {
         float planned[3];
         std::vector<float> corners;  // x, y, z triples still ahead
         float speed = 0;
+        bool complete = false;  // the path reaches the target's polygon
     };
     dtNavMeshQuery* query;
     const dtQueryFilter& filter;
@@ -67,7 +68,8 @@ struct PathFollower {
         int n = 0;
         query->findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &n, 256);
         if (n == 0) return;
-        if (polys[n - 1] != endRef) query->closestPointOnPoly(polys[n - 1], endPt, endPt, nullptr);
+        a.complete = polys[n - 1] == endRef;
+        if (!a.complete) query->closestPointOnPoly(polys[n - 1], endPt, endPt, nullptr);
         int nc = 0;
         query->findStraightPath(startPt, endPt, polys.data(), n, straight.data(), nullptr, nullptr,
                                 &nc, 64);
@@ -75,12 +77,13 @@ struct PathFollower {
         if (a.corners.empty()) a.corners.assign(endPt, endPt + 3);
     }
 
-    // The destination moved to `target`: plan again, or move the path's end.
+    // The destination moved to `target`: plan again, or move the path's end (a partial path
+    // keeps its reachable end).
     void retarget(Agent& a, const float* target, float replan) {
         float h;
         if (!keepsPath(query, a.targetRef, a.planned, target, replan, h))
             plan(a, target);
-        else if (!a.corners.empty())
+        else if (!a.corners.empty() && a.complete)
             dtVset(&a.corners[a.corners.size() - 3], target[0], h, target[2]);
     }
 

@@ -227,10 +227,10 @@ bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
         return s->hasPath;
     }
     Vec3 end{target.x, h, target.z};
-    s->end = end;
     s->heldTarget = target;
     s->endHeld = false;
     if (s->crowd >= 0) {
+        s->end = end;
         dtCrowdAgent* ag = crowd_->getEditableAgent(s->crowd);
         float e[3];
         put(e, end);
@@ -240,7 +240,10 @@ bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
         if (s->endHeld) ag->corridor.moveTargetPosition(e, query_.get(), &filter_);
         dtVcopy(ag->targetPos, e);
     } else if (!s->corners.empty()) {
-        s->corners.back() = end;
+        // A partial path ends at the reachable point nearest the target; putting the target
+        // there would send the agent straight from its last corner through whatever walls
+        // the target off.
+        if (s->complete) s->end = s->corners.back() = end;
         s->endHeld = true;
     }
     return true;
@@ -275,6 +278,8 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     }
     auto path = cornersBetween(startRef, endRef, startPt, endPt);
     if (!path) return;
+    s.complete = path->complete;
+    s.end = vec(endPt);  // moved to the reachable end for a partial path
     s.corners.assign(path->corners.begin() + 1, path->corners.end());
     if (s.corners.empty()) s.corners.push_back(path->corners.back());
     s.hasPath = true;

@@ -64,6 +64,7 @@ struct AgentSlot {
     float speedNow = 0;
     float remaining = 0;
     bool hasPath = false;
+    bool complete = false;    // the plain path reaches the target's polygon
     dtPolyRef targetRef = 0;  // the polygon the path ends on
     Vec3 plannedTarget;
     Vec3 end;  // the path's end point on the mesh

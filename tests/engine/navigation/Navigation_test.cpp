@@ -201,6 +201,33 @@ TEST_F(NavigationTest, AChaseFollowsACreepingTargetAndAStillTargetKeepsThePath) 
     }
 }
 
+// A target inside a walled-in yard can only be walked towards: nudging it along must not let
+// a plain agent's path end jump into the yard, through its wall.
+TEST_F(NavigationTest, ANudgedUnreachableTargetKeepsThePathOutsideTheWall) {
+    std::string yard = arena(false);
+    auto wall = [](const char* name, const char* at, const char* size) {
+        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
+               R"(, "components": [{"type": "BoxCollider", "size": )" + size +
+               R"(, "navArea": "Obstacle"}]},
+    )";
+    };
+    yard.insert(yard.find(R"({"name": "Walker")"), wall("YardS", "[0, 1, 3]", "[6, 2, 0.5]") +
+                                                       wall("YardN", "[0, 1, 9]", "[6, 2, 0.5]") +
+                                                       wall("YardW", "[-3, 1, 6]", "[0.5, 2, 6]") +
+                                                       wall("YardE", "[3, 1, 6]", "[0.5, 2, 6]"));
+    load(yard);
+    Vec3 target{0, 0, 6};
+    for (int i = 0; i < 60 * 8; ++i) {
+        target.x = 0.1f * std::sin(static_cast<float>(i) * 0.05f);
+        agent->setDestination(target);
+        t.frames(1);
+        Vec3 at = agent->object().position();
+        ASSERT_FALSE(std::fabs(at.x) < 3 && at.z > 3 && at.z < 9)
+            << "inside the yard at frame " << i << ": " << at.x << ", " << at.z;
+    }
+    EXPECT_LT(agent->object().position().z, 3.0f);
+}
+
 // Left off the mesh, an enemy would stand for ever and its wave would never clear.
 TEST_F(NavigationTest, AnAgentFarOffTheMeshIsPlacedAtTheNearestMeshPointWithOneLine) {
     std::string scene = arena(false);
