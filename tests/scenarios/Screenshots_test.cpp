@@ -1,7 +1,7 @@
 // Screenshots of the game binary's window: the menu, the run with its HUD, the shop and the
-// loading screen are drawn, and the HUD's parts are where the scenes put them. They need a
-// display; without one they run the binary under xvfb-run (Mesa's software OpenGL), and
-// without that they are skipped.
+// loading screen are drawn, and the HUD's parts are where the scenes put them; free roam's
+// death camera lies on the ground. They need a display; without one they run the binary under
+// xvfb-run (Mesa's software OpenGL), and without that they are skipped.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
@@ -359,6 +359,43 @@ TEST_F(Screenshots, anEnemysRunPoseDiffersFromItsIdlePose) {
     auto notSky = [](int r, int, int b) { return b < r + 40; };
     EXPECT_GT(idle.count(400, 150, 880, 560, notSky), 8000) << "the ghoul stands in view";
     EXPECT_GT(changed(idle, run, 400, 150, 880, 560), 3000) << "legs and arms swing";
+}
+
+// Free roam's death camera: a player with no health left loses the gun and the camera drops
+// to the ground, so the sand path that runs away from a standing player's feet is seen edge-on
+// at the horizon and grass fills the view below it.
+TEST_F(Screenshots, theDeathCameraLiesOnTheGroundAndTheViewSinksToIt) {
+    fs::path assets = dir_ / "assets";
+    fs::copy(fs::path(RS_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+    fs::path scene = assets / "scenes/FreeRoam.json";
+    auto map = nlohmann::json::parse(std::ifstream(scene));
+    bool dead = false;
+    std::function<void(nlohmann::json&)> kill = [&](nlohmann::json& objects) {
+        for (auto& o : objects) {
+            if (o.value("name", "") == "Player")
+                for (auto& c : o["components"])
+                    if (c["type"] == "Health") c["health"] = 0, dead = true;
+            if (o.contains("children")) kill(o["children"]);
+        }
+    };
+    kill(map["objects"]);
+    ASSERT_TRUE(dead) << "the player's health in the map";
+    std::ofstream(scene) << map.dump();
+
+    Picture standing = shoot("standing", {"--scene", "FreeRoam"}, 150);
+    Picture fallen = shoot("fallen",
+                           {"--scene", "FreeRoam", "--assets", assets.string(), "--config",
+                            std::string(RS_SOURCE_DIR) + "/config/game.json"},
+                           150);
+    auto sand = [](int r, int g, int b) { return r > 220 && g > 190 && b < 215 && r > b + 35; };
+    auto grass = [](int r, int g, int b) { return g > 100 && g > r + 20 && g > b + 30; };
+    // The middle of the path ahead, below the horizon: 60 x 230 pixels.
+    const int x0 = 610, y0 = 450, x1 = 670, y1 = 680, all = (x1 - x0) * (y1 - y0);
+    EXPECT_GT(standing.count(x0, y0, x1, y1, sand), all * 8 / 10) << "standing over the path";
+    EXPECT_LT(fallen.count(x0, y0, x1, y1, sand), all / 50) << "the path sank to the horizon";
+    EXPECT_GT(fallen.count(x0, y0, x1, y1, grass), all * 8 / 10) << "grass right at the eye";
+    auto sky = [](int r, int g, int b) { return b > 180 && b > r + 60 && g > r + 20; };
+    EXPECT_GT(fallen.count(400, 80, 880, 200, sky), 400 * 100) << "the world is still drawn";
 }
 
 TEST_F(Screenshots, aScreenshotWithoutADisplayIsOneLineAndAFailure) {
