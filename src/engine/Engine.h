@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "core/components.h"
@@ -85,13 +85,17 @@ public:
     template <class M>
     M& addModule(std::unique_ptr<M> module) {
         M& m = *module;
-        modules_.push_back({typeid(M), std::move(module)});
+        modules_.push_back({&typeid(M), std::move(module)});
         return m;
     }
+    // Asked many times a frame (every animator call, every screen size read): the type's own
+    // record is found by address first; comparing type records by value compares their names.
     template <class M>
     M* module() const {
         for (auto& [type, m] : modules_)
-            if (type == typeid(M)) return static_cast<M*>(m.get());
+            if (type == &typeid(M)) return static_cast<M*>(m.get());
+        for (auto& [type, m] : modules_)
+            if (*type == typeid(M)) return static_cast<M*>(m.get());
         return nullptr;
     }
 
@@ -139,7 +143,7 @@ private:
     std::unique_ptr<InputRecorder> recorder_;
     bool inInputPhase_ = false;
     std::unique_ptr<PrefsStore> prefs_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<EngineModule>>> modules_;
     Engine* previous_ = nullptr;
     bool quitRequested_ = false;
 };
