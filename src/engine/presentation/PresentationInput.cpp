@@ -28,12 +28,14 @@ void PresentationInput::tap(const std::string& name) {
     input_.setButton(name, false);
 }
 
-void PresentationInput::setCaptured(bool on) {
+void PresentationInput::setCaptured(bool on, bool byClick) {
+    byClick_ = on && byClick;
     if (on == captured_) return;
     captured_ = on;
     pressInView_ = false;
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     if (!on) {
+        mouseMotion_ = {};
         button(map_.capturedLeft, false);
         button(map_.capturedRight, false);
     }
@@ -87,7 +89,7 @@ void PresentationInput::leftButton(const SDL_MouseButtonEvent& b, Vec2 at, bool 
         input_.setPointer(down, at);
     }
     // After the release, so the game sees the click end before the mouse turns into a look.
-    if (capture) setCaptured(true);
+    if (capture) setCaptured(true, true);
 }
 
 void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHeight,
@@ -136,6 +138,9 @@ void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHe
 }
 
 void PresentationInput::endOfEvents(float seconds) {
+    // A capture the view's click made lasts while the view asks for it: a pause, the player's
+    // death or another scene gives the mouse back.
+    if (captured_ && byClick_ && !input_.captureWanted()) setCaptured(false);
     auto held = [&](const std::vector<std::string>& keys) {
         for (const auto& k : keys)
             if (keysDown_.count(k)) return 1.0f;

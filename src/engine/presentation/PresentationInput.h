@@ -7,8 +7,8 @@
 //
 // The mouse is captured by the input map's toggle key, or by a left click in the game view
 // (pressed and released off every UI control, by the mouse and not a finger) on a frame whose
-// view asks for it (VirtualInput::captureWanted); the release key lets it go. Its motion feeds
-// the look axes only while captured.
+// view asks for it (VirtualInput::captureWanted), and then lasts while the view asks; the release
+// key lets it go. Its motion feeds the look axes only while captured.
 #include <SDL2/SDL.h>
 
 #include <functional>
@@ -44,7 +44,7 @@ public:
 
 private:
     void key(const std::string& name, bool down);
-    void setCaptured(bool on);
+    void setCaptured(bool on, bool byClick = false);
     void button(const std::string& name, bool down);
     void tap(const std::string& name);
     void finger(const SDL_TouchFingerEvent& f, Uint32 type, int width, int height);
@@ -56,6 +56,7 @@ private:
     bool pointerDown_ = false;  // the game holds the primary pointer
     bool pressInView_ = false;  // the left button went down in the game view, by the mouse
     bool captured_ = false;
+    bool byClick_ = false;  // captured by a click in the view, not by the toggle key
     Vec2 mouseMotion_;
     std::set<std::string> keysDown_;  // by printed name
     std::map<std::string, bool> buttons_;

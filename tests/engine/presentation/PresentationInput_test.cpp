@@ -1,7 +1,7 @@
 // The desktop mouse from synthesised SDL events: on free roam's map a click in the game view
 // captures the mouse, while one on a UI or thumb control, or a finger's tap, does not; captured,
-// its motion turns the view and its button fires, and Escape lets it go. A scene whose view
-// does not ask for capture keeps its clicks as clicks, and Tab still captures.
+// its motion turns the view and its button fires, and Escape or a pause lets it go. A scene
+// whose view does not ask for capture keeps its clicks as clicks, and Tab still captures.
 #include "engine/presentation/PresentationInput.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/input.h"
+#include "core/time.h"
 #include "engine/input/InputMap.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/world/SceneSwitcher.h"
@@ -52,6 +53,20 @@ struct Desktop {
         }
         endFrame();
     }
+    void resume() {
+        if (timeScale() != 0) return;
+        t.engine().click("ContinueButton");
+        endFrame();
+    }
+    void padStart() {
+        for (Uint32 type : {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+            send(e);
+        }
+        endFrame();
+    }
     void motion(int dx) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
@@ -87,6 +102,7 @@ TEST(MouseCapture, OnFreeRoamAClickInTheGameViewCapturesAndEscapeLetsGo) {
         if (!d.devices.captured()) {
             d.motion(40);
             EXPECT_EQ(input::axis("Mouse X"), 0) << "no mouse look while the mouse is free";
+            d.resume();
             continue;
         }
         d.motion(40);
@@ -96,6 +112,15 @@ TEST(MouseCapture, OnFreeRoamAClickInTheGameViewCapturesAndEscapeLetsGo) {
         EXPECT_FALSE(input::pointer());
         d.key(SDLK_ESCAPE);
         EXPECT_FALSE(d.devices.captured()) << "Escape lets it go";
+        d.resume();  // Escape is "Pause" too
+
+        d.click(900, 300);
+        ASSERT_TRUE(d.devices.captured());
+        d.padStart();  // the pause panel opens, and the still view asks for the mouse no more
+        d.endFrame();
+        d.endFrame();
+        EXPECT_FALSE(d.devices.captured()) << "a pause gives the mouse back for the panel";
+        d.resume();
     }
 }
 
@@ -111,6 +136,9 @@ TEST(MouseCapture, AViewThatDoesNotAskKeepsClicksAsClicksAndTabStillCaptures) {
     EXPECT_TRUE(input::pointerPressed()) << "the click reached the game as a click";
     d.key(SDLK_TAB);
     EXPECT_TRUE(d.devices.captured());
+    d.endFrame();
+    d.endFrame();
+    EXPECT_TRUE(d.devices.captured()) << "the key's capture lasts without the view asking";
     d.key(SDLK_TAB);
     EXPECT_FALSE(d.devices.captured());
 }
