@@ -16,14 +16,25 @@ namespace rs {
 
 namespace {
 
-constexpr float kAimHeight = 0.9f;     // world units above an enemy's feet: its chest
-constexpr double kMenuPause = 0.5;     // seconds on the menu before pressing start
+constexpr float kAimHeight = 0.9f;   // world units above an enemy's feet: its chest
+constexpr float kHeadHeight = 1.5f;  // and its head
+constexpr float kSteepest = 0.7f;    // the tangent of the steepest look down at a body: 35 degrees
+constexpr double kMenuPause = 0.5;   // seconds on the menu before pressing start
 constexpr double kGrenadeSeconds = 3;  // give up on a throw that did not happen
 
 bool loaded(std::string_view name) {
     for (const auto& s : scenes::loaded())
         if (s.name == name) return true;
     return false;
+}
+
+// The chest, or higher up the body when the enemy stands so close that its chest lies steeply
+// below the view: the view cannot look straight down, and would swing round looking for it.
+Vec3 aimPoint(const Object& eye, const Object& enemy) {
+    Vec3 feet = enemy.position(), from = eye.position();
+    float flat = std::hypot(feet.x - from.x, feet.z - from.z);
+    float height = std::clamp(from.y - feet.y - flat * kSteepest, kAimHeight, kHeadHeight);
+    return feet + Vec3{0, height, 0};
 }
 
 }  // namespace
@@ -108,7 +119,7 @@ void RunAutopilot::remember(const Object& eye) {
     double now = unscaledTime();
     Sight sight{now, eye.position(), {}};
     for (Object* o : findAllWithTag(settings_.enemyTag))
-        sight.enemies.emplace_back(Ref<Object>(o), o->position() + Vec3{0, kAimHeight, 0});
+        sight.enemies.emplace_back(Ref<Object>(o), aimPoint(eye, *o));
     seen_.push_back(std::move(sight));
     // Keep the newest sight that is a whole reaction time old, and all after it.
     while (seen_.size() > 1 && seen_[1].at <= now - settings_.reactionSeconds) seen_.pop_front();
@@ -120,14 +131,13 @@ Vec3 RunAutopilot::seenAt(const Object& eye, const Object& target) const {
     for (const Sight& sight : seen_)
         for (const auto& [enemy, chest] : sight.enemies)
             if (enemy.get() == &target) return chest - sight.eye;
-    return target.position() + Vec3{0, kAimHeight, 0} - eye.position();
+    return aimPoint(eye, target) - eye.position();
 }
 
 // Perfect play aims at where the target is now; a person aims at where it saw it a reaction
 // time before the last look, and looks again only a reaction time later.
 Vec2 RunAutopilot::aimedAngles(Object& eye, Object& target, Vec2 have) {
-    if (settings_.reactionSeconds <= 0)
-        return anglesOf(target.position() + Vec3{0, kAimHeight, 0} - eye.position());
+    if (settings_.reactionSeconds <= 0) return anglesOf(aimPoint(eye, target) - eye.position());
     double now = unscaledTime();
     if (looked_ && now - lookedAt_ < settings_.reactionSeconds) return flick_;
     Vec2 seen = anglesOf(seenAt(eye, target));
@@ -166,6 +176,11 @@ void RunAutopilot::aimAt(Object& eye, Object& target) {
     };
     // Dragging up looks up: screen y grows upwards while pitch grows downwards.
     Vec2 move{drag(yawError), -drag(pitchError)};
+    if (settings_.reactionSeconds > 0) {
+        // A thumb sweeps only so fast.
+        float most = settings_.turnDegreesPerSecond * unscaledFrameDelta() / degreesPerPixel_;
+        if (float length = std::hypot(move.x, move.y); length > most) move = move * (most / length);
+    }
     bool aimed = std::hypot(yawError, pitchError) < settings_.aimedDegrees;
     double now = unscaledTime();
     if (grenadeInHand_ && fingerDown_ && (aimed || now - grenadeSince_ > kGrenadeSeconds)) {

@@ -50,10 +50,11 @@ struct RunAutopilotSettings {
     // reaction time ago and looks again only a reaction time later, so a target that moves is
     // missed until then. Each flick lands off its mark, each way, by up to aimErrorDegrees plus
     // aimErrorShare of the turn (a long flick lands further off), drawn from the seeded
-    // generator.
+    // generator, and it turns the view no faster than turnDegreesPerSecond.
     float reactionSeconds = 0;
-    float aimErrorDegrees = 1;
-    float aimErrorShare = 0.15f;
+    float aimErrorDegrees = 2;
+    float aimErrorShare = 0.3f;
+    float turnDegreesPerSecond = 150;  // the fastest a person's thumb turns the view
 };
 
 class RunAutopilot : public Autopilot {
