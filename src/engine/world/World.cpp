@@ -275,12 +275,14 @@ void World::startNow(Object& root) {
 
 template <class Hook>
 void World::tick(std::vector<Component*>& list, Hook hook) {
-    // Components added by a hook wait for the next pass; destroyed ones are no longer live.
-    const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
+    // Components added by a hook join the list after the pass, in the order they came, so the
+    // walk needs no second look at the list; destroyed ones are no longer ticking.
+    walking_ = &list;
+    for (Component* c : list)
         if (c->ticking_) hook(*c);
-    }
+    walking_ = nullptr;
+    list.insert(list.end(), joinAfterPass_.begin(), joinAfterPass_.end());
+    joinAfterPass_.clear();
 }
 
 void World::frameTicks() {
@@ -299,10 +301,13 @@ void World::guiPass() {
 void World::enlist(Component& c) {
     if (!c.type_) c.type_ = componentRegistry().find(std::type_index(typeid(c)));
     unsigned hooks = c.type_ ? c.type_->tickHooks : kAllTickHooks;
-    if (hooks & kFrameTickHook) frameList_.push_back(&c);
-    if (hooks & kLateFrameTickHook) lateList_.push_back(&c);
-    if (hooks & kPhysicsTickHook) physicsList_.push_back(&c);
-    if (hooks & kGuiPassHook) guiList_.push_back(&c);
+    auto join = [&](std::vector<Component*>& list) {
+        (&list == walking_ ? joinAfterPass_ : list).push_back(&c);
+    };
+    if (hooks & kFrameTickHook) join(frameList_);
+    if (hooks & kLateFrameTickHook) join(lateList_);
+    if (hooks & kPhysicsTickHook) join(physicsList_);
+    if (hooks & kGuiPassHook) join(guiList_);
 }
 
 void World::runDueDestroys() {
