@@ -3,6 +3,7 @@
 // busy moment of a shared machine does not count against either side.
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace bench {
 
@@ -16,6 +17,18 @@ double bestNsPerItem(F frame, int frames, int items, int rounds = 9) {
         auto t1 = std::chrono::steady_clock::now();
         best = std::min(best,
                         std::chrono::duration<double, std::nano>(t1 - t0).count() / frames / items);
+    }
+    return best;
+}
+
+// Both sides of a comparison, their rounds taken in turn, so that a busy spell of the machine
+// falls on both alike instead of on whichever side was timed during it.
+template <class A, class B>
+std::pair<double, double> bestNsPerItemInTurn(A a, B b, int frames, int items, int rounds = 9) {
+    std::pair<double, double> best{1e30, 1e30};
+    for (int round = 0; round < rounds; ++round) {
+        best.first = std::min(best.first, bestNsPerItem(a, frames, items, 1));
+        best.second = std::min(best.second, bestNsPerItem(b, frames, items, 1));
     }
     return best;
 }

@@ -204,9 +204,8 @@ int main(int argc, char** argv) {
                     s.module->liveCount());
         return 1;
     }
-    double updateNs =
-        bench::bestNsPerItem([&] { s.module->afterFrameTicks(kDelta); }, 300, kAnimators);
-    double floorNs = bench::bestNsPerItem([&] { s.floorFrame(); }, 300, kAnimators);
+    auto [updateNs, floorNs] = bench::bestNsPerItemInTurn(
+        [&] { s.module->afterFrameTicks(kDelta); }, [&] { s.floorFrame(); }, 300, kAnimators);
     std::printf("anim.update_ns_per_animator = %.2f ns\n", updateNs);
     std::printf("anim.floor_ns_per_animator = %.2f ns\n", floorNs);
     std::printf("anim.ratio_vs_floor = %.2f x\n", updateNs / floorNs);

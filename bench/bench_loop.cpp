@@ -81,14 +81,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto& s = setup();
-    double engineNs = bench::bestNsPerItem([&] { s.engine->step(); }, 200, kComponents, 7);
-    double floorNs = bench::bestNsPerItem(
-        [&] {
-            for (rs::Component* c : s.tickers) c->physicsTick();
-            for (rs::Component* c : s.tickers) c->frameTick();
-            benchmark::ClobberMemory();
-        },
-        200, kComponents, 7);
+    auto [engineNs, floorNs] = bench::bestNsPerItemInTurn([&] { s.engine->step(); },
+                                                          [&] {
+                                                              for (rs::Component* c : s.tickers)
+                                                                  c->physicsTick();
+                                                              for (rs::Component* c : s.tickers)
+                                                                  c->frameTick();
+                                                              benchmark::ClobberMemory();
+                                                          },
+                                                          200, kComponents, 15);
     std::printf("loop.ns_per_component_frame = %.2f ns\n", engineNs);
     std::printf("loop.floor_ns_per_component_frame = %.2f ns\n", floorNs);
     std::printf("loop.ratio_vs_floor = %.2f x\n", engineNs / floorNs);
