@@ -109,6 +109,29 @@ TEST_F(World, InactiveObjectsAndDisabledComponentsGetNoTicks) {
     EXPECT_EQ(findObject("Off")->component<Spy>()->frameTicks, 0);
 }
 
+// Enough components added from inside a tick pass to make its list grow several times over.
+TEST_F(World, ComponentsAFrameTickAddsAllTickOncePerFrameFromTheNextFrame) {
+    struct Counter : Component {
+        void frameTick() override { ++ticks; }
+        int ticks = 0;
+    };
+    struct Adder : Component {
+        void frameTick() override {
+            if (!added.empty()) return;
+            for (int i = 0; i < 300; ++i)
+                added.push_back(&createObject("C").addComponent<Counter>());
+        }
+        std::vector<Counter*> added;
+    };
+    Adder& adder = createObject("Adder").addComponent<Adder>();
+    Counter& after = createObject("After").addComponent<Counter>();  // walked after the adder
+    t.frames(1);  // the adder's first tick adds them
+    ASSERT_EQ(adder.added.size(), 300u);
+    t.frames(2);
+    EXPECT_EQ(after.ticks, 3);
+    for (const Counter* c : adder.added) ASSERT_EQ(c->ticks, 2);
+}
+
 TEST_F(World, PhysicsTicksFollowTheFixedStepAndStopAtTimeScaleZero) {
     ASSERT_TRUE(
         t.loadSceneText("S", R"({"objects": [{"name": "A", "components": [{"type": "Spy"}]}]})"));
