@@ -1,7 +1,8 @@
 // The run's autopilot steering the real touch look: toward an enemy that walks sideways, perfect
 // aim re-aims at every frame, while a person with a reaction time holds its flick between looks
 // a reaction time apart, so the view moves in steps and trails the enemy; an enemy that stands
-// right under the view is looked at, not swung round for.
+// right under the view is looked at, not swung round for; a group is met with a grenade only
+// while the weapon picker shows some left.
 #include "autopilot/RunAutopilot.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "core/physics.h"
 #include "core/render.h"
 #include "core/scene.h"
+#include "core/ui.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -90,6 +92,57 @@ TEST(RunAutopilot, AnEnemyStandingUnderTheViewIsLookedAtWithoutSwingingRound) {
     bool inside =
         !physics::collidersInSphere(eye.position(), 0.001f, physics::defaultQueryMask()).empty();
     EXPECT_TRUE(inside || (hit && hit->object.get() == findObject("Walker")));
+}
+
+// Three enemies standing together ahead, and a weapon picker whose button shows or hides the
+// slots; the grenade slot's label shows the grenades left.
+std::string groupScene(const std::string& grenadesLeft) {
+    std::string enemies;
+    for (const char* at : {"[0, 0, 10]", "[1, 0, 10.5]", "[-1, 0, 10.5]"})
+        enemies += R"({"name": "Walker", "tag": "Enemy", "position": )" + std::string(at) +
+                   R"(, "components": [{"type": "CapsuleCollider", "radius": 0.4,
+                       "height": 1.8, "center": [0, 0.9, 0]}]},)";
+    return R"({"objects": [)" + enemies + R"(
+  {"name": "Player", "position": [0, 1, 0], "components": [
+    {"type": "TouchLookDrag"}, {"type": "TouchLookTurn"}],
+   "children": [{"name": "Eyes", "position": [0, 0.6, 0], "tag": "MainCamera",
+                 "components": [{"type": "Camera"}]}]},
+  {"name": "HUD", "components": [{"type": "UiRect"}], "children": [
+    {"name": "WeaponButton", "components": [{"type": "UiRect"}, {"type": "Button"}]},
+    {"name": "Slots", "components": [{"type": "UiRect"}], "children": [
+      {"name": "SlotGrenade", "components": [{"type": "UiRect"}, {"type": "Button"}],
+       "children": [{"name": "SlotGrenadeStock", "components": [{"type": "UiRect"},
+                     {"type": "Label", "text": ")" +
+           grenadesLeft + R"("}]}]}]}]}]})";
+}
+
+TEST(RunAutopilot, TakesTheGrenadeForAGroupOnlyWhileThePickerShowsSomeLeft) {
+    struct Case {
+        const char* left;
+        bool takes;
+        int mostOpened;  // taps on the picker's button
+    } cases[] = {{"2", true, 1000}, {"0", false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        test::TestEngine t;
+        ASSERT_TRUE(t.loadSceneText("GameFPS", groupScene(c.left)));
+        Object* slots = findObject("Slots");
+        findObject("WeaponButton")->component<Button>()->addListener([slots] {
+            slots->setActive(!slots->isActive());
+        });
+        int taken = 0, opened = 0;
+        findObject("WeaponButton")->component<Button>()->addListener([&] { ++opened; });
+        findObject("SlotGrenade")->component<Button>()->addListener([&] { ++taken; });
+        slots->setActive(false);
+        std::ostringstream out;
+        RunAutopilot pilot(RunProbe{}, out);
+        for (int i = 0; i < 120; ++i) {
+            t.frames(1);
+            pilot.afterFrame();
+        }
+        EXPECT_EQ(taken > 0, c.takes);
+        EXPECT_LE(opened, c.mostOpened) << "with none left it looks once and closes the picker";
+    }
 }
 
 }  // namespace
