@@ -3,7 +3,8 @@
 // Continue lets time run again; Menu loads the menu at full speed; a fresh run reads the stored
 // settings back onto the panel. While the panel is open the thumb controls step aside: the
 // drags they had end, and no finger or click starts a stick, a look or a round button until
-// Continue.
+// Continue. A dead player's controls step aside the same way, and stay aside through a pause,
+// until the next scene.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "character/Health.h"
 #include "core/input.h"
 #include "core/prefs.h"
 #include "core/scene.h"
@@ -130,6 +132,51 @@ TEST_F(PauseScenario, TheThumbControlsStepAsideWhilePausedAndNoDragOutlivesThePa
         EXPECT_EQ(input::axis("Mouse X") > 0, c.looking);
         EXPECT_FALSE(fired) << "no round button was pressed";
     }
+}
+
+TEST_F(PauseScenario, TheThumbControlsStepAsideAtDeathUntilTheNextScene) {
+    auto t = start(R"({"events": [
+        {"at": 0.3, "drag": {"from": [250, 200], "to": [250, 400], "seconds": 4}, "pointer": 1},
+        {"at": 1.0, "drag": {"from": [200, 300], "to": [200, 400], "seconds": 0.5}, "pointer": 2},
+        {"at": 1.0, "pointerDown": [1152, 173], "pointer": 3},
+        {"at": 1.4, "pointerUp": [1152, 173], "pointer": 3},
+        {"at": 1.6, "tap": "Pause"},
+        {"at": 1.9, "click": "ContinueButton"},
+        {"at": 2.2, "drag": {"from": [200, 300], "to": [200, 400], "seconds": 0.5}, "pointer": 4}
+    ]})");
+    auto* thumbs = t->engine().module<engine::ThumbControlsModule>();
+    ASSERT_NE(thumbs, nullptr);
+    Health* health = findObject("Player")->component<Health>();
+    ASSERT_NE(health, nullptr);
+    struct Check {
+        double at;
+        const char* what;
+        bool dead, shown, walking;
+    } checks[] = {
+        {0.7, "alive, the stick walks", false, true, true},
+        {0.9, "death ends the drag", true, false, false},
+        {1.3, "a fresh finger on the stick or a round button starts nothing", true, false, false},
+        {2.0, "the pause's Continue does not bring them back", true, false, false},
+        {2.5, "nor does a finger after it", true, false, false},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.what);
+        if (c.dead) health->health = 0;  // from the previous check on
+        bool fired = false;
+        while (unscaledTime() < c.at) {
+            t->frames(1);
+            fired |= input::button("Fire1");
+        }
+        EXPECT_EQ(thumbs->shown(), c.shown) << "drawn only while shown";
+        EXPECT_EQ(thumbs->router().stickHeld(), c.walking);
+        EXPECT_EQ(input::axis("Vertical") > 0.1f, c.walking);
+        EXPECT_FALSE(fired) << "no round button was pressed";
+    }
+
+    std::string error;
+    ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
+    t->frames(1);
+    EXPECT_TRUE(thumbs->shown()) << "the next scene shows its controls";
 }
 
 }  // namespace
