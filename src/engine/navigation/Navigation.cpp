@@ -246,7 +246,7 @@ bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
         if (s->complete) s->end = s->corners.back() = end;
         s->endHeld = true;
     }
-    return true;
+    return s->hasPath;
 }
 
 void NavigationModule::plan(AgentSlot& s, Vec3 target) {
@@ -260,7 +260,9 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     put(end, target);
     dtPolyRef startRef = 0, endRef = 0;
     query_->findNearestPoly(end, kExtents, &filter_, &endRef, endPt);
-    s.targetRef = endRef;
+    // Only a plan that found a path has a polygon it ends on: a nearby target after a failed
+    // one must plan again rather than move the end of a path that is not there.
+    s.targetRef = 0;
     // A crowd agent stands on the mesh by being in the crowd: only the target needs a polygon.
     if (s.crowd < 0) query_->findNearestPoly(start, kExtents, &filter_, &startRef, startPt);
     if ((s.crowd < 0 && !startRef) || !endRef) {
@@ -270,6 +272,7 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     s.end = vec(endPt);
     if (s.crowd >= 0) {
         crowd_->requestMoveTarget(s.crowd, endRef, endPt);
+        s.targetRef = endRef;
         s.hasPath = true;
         s.remaining = flatDistance(s.position, vec(endPt));
         if (a.stopped) crowd_->resetMoveTarget(s.crowd);
@@ -282,6 +285,7 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     s.end = vec(endPt);  // moved to the reachable end for a partial path
     s.corners.assign(path->corners.begin() + 1, path->corners.end());
     if (s.corners.empty()) s.corners.push_back(path->corners.back());
+    s.targetRef = endRef;
     s.hasPath = true;
     float len = distance(s.position, s.corners[0]);
     for (std::size_t i = 1; i < s.corners.size(); ++i)

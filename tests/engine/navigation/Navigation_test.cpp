@@ -228,6 +228,26 @@ TEST_F(NavigationTest, ANudgedUnreachableTargetKeepsThePathOutsideTheWall) {
     EXPECT_LT(agent->object().position().z, 3.0f);
 }
 
+// A plan that finds no polygon path leaves the agent without one, and says so; a target
+// moved a little after it must not be taken for the end of a path. No public call leaves a
+// placed agent's point off the mesh, so the test puts it there to make the plan fail.
+TEST_F(NavigationTest, AFailedPlanIsReportedForANearbyTargetToo) {
+    load(arena(false));
+    auto& nav = *t.engine().module<engine::NavigationModule>();
+    auto* slot = const_cast<engine::AgentSlot*>(nav.slotOf(*agent));
+    ASSERT_TRUE(slot);
+    Vec3 standing = slot->position;
+    slot->position.y = 50;
+    for (Vec3 target : {Vec3{4, 0, 6}, Vec3{4.3f, 0, 6}, Vec3{4.3f, 0, 6}}) {
+        EXPECT_FALSE(agent->setDestination(target)) << target.x;
+        EXPECT_FALSE(agent->hasPath());
+    }
+    // Back on the mesh, the same nearby target is planned again.
+    slot->position = standing;
+    EXPECT_TRUE(agent->setDestination({4.3f, 0, 6}));
+    EXPECT_TRUE(agent->hasPath());
+}
+
 // Left off the mesh, an enemy would stand for ever and its wave would never clear.
 TEST_F(NavigationTest, AnAgentFarOffTheMeshIsPlacedAtTheNearestMeshPointWithOneLine) {
     std::string scene = arena(false);
