@@ -45,7 +45,8 @@ public:
         RS_FIELD(f, stopped);
     }
 
-    // The path is planned at the agent's next update. False when the agent is not live.
+    // The path is planned at the agent's next update. False when the agent is not live or is
+    // left without a path to follow.
     bool setDestination(Vec3 target);
     Vec3 destination() const { return destination_; }
     Vec3 velocity() const;            // world units per second, 0 while stopped or disabled
