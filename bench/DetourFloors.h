@@ -120,4 +120,23 @@ struct PathFollower {
     }
 };
 
+// A crowd agent's destination moved to `target`: request a new move, or (the engine's re-plan
+// rule) move only the corridor's end. `path` keeps the planned point and end polygon.
+inline void retargetCrowd(dtCrowd& crowd, dtNavMeshQuery* query, const dtQueryFilter& filter,
+                          int id, PathFollower::Agent& path, const float* target, float replan) {
+    float h;
+    if (!keepsPath(query, path.targetRef, path.planned, target, replan, h)) {
+        float on[3];
+        dtVcopy(path.planned, target);
+        query->findNearestPoly(target, kExtents, &filter, &path.targetRef, on);
+        crowd.requestMoveTarget(id, path.targetRef, on);
+        return;
+    }
+    float end[3] = {target[0], h, target[2]};
+    dtCrowdAgent* ag = crowd.getEditableAgent(id);
+    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
+        ag->corridor.moveTargetPosition(end, query, &filter);
+    dtVcopy(ag->targetPos, end);
+}
+
 }  // namespace benchfloor

@@ -347,20 +347,8 @@ struct FloorWave {
             pather.retarget(a.path, player, a.traits.replanDistance);
             return;
         }
-        float h;
-        if (!benchfloor::keepsPath(query, a.path.targetRef, a.path.planned, player,
-                                   a.traits.replanDistance, h)) {
-            float on[3];
-            dtVcopy(a.path.planned, player);
-            query->findNearestPoly(player, benchfloor::kExtents, &filter, &a.path.targetRef, on);
-            crowd->requestMoveTarget(a.crowd, a.path.targetRef, on);
-        } else {
-            float end[3] = {player[0], h, player[2]};
-            dtCrowdAgent* ag = crowd->getEditableAgent(a.crowd);
-            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
-                ag->corridor.moveTargetPosition(end, query, &filter);
-            dtVcopy(ag->targetPos, end);
-        }
+        benchfloor::retargetCrowd(*crowd, query, filter, a.crowd, a.path, player,
+                                  a.traits.replanDistance);
     }
 
     static void play(Agent& a, AnimState s, float blend) {
@@ -759,19 +747,7 @@ struct StandardFloor {
             pather.retarget(a.path, player, 0.5f);
             return;
         }
-        float h;
-        if (!benchfloor::keepsPath(query, a.path.targetRef, a.path.planned, player, 0.5f, h)) {
-            float on[3];
-            dtVcopy(a.path.planned, player);
-            query->findNearestPoly(player, benchfloor::kExtents, &filter, &a.path.targetRef, on);
-            crowd->requestMoveTarget(a.crowd, a.path.targetRef, on);
-        } else {
-            float end[3] = {player[0], h, player[2]};
-            dtCrowdAgent* ag = crowd->getEditableAgent(a.crowd);
-            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
-                ag->corridor.moveTargetPosition(end, query, &filter);
-            dtVcopy(ag->targetPos, end);
-        }
+        benchfloor::retargetCrowd(*crowd, query, filter, a.crowd, a.path, player, 0.5f);
     }
 
     void frame() {
