@@ -30,6 +30,22 @@ std::string arena(bool avoidance) {
   ]})";
 }
 
+// The arena (plain agent) with a walled-in yard north of the wall, around (0, 6).
+std::string walledYard() {
+    std::string yard = arena(false);
+    auto wall = [](const char* name, const char* at, const char* size) {
+        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
+               R"(, "components": [{"type": "BoxCollider", "size": )" + size +
+               R"(, "navArea": "Obstacle"}]},
+    )";
+    };
+    yard.insert(yard.find(R"({"name": "Walker")"), wall("YardS", "[0, 1, 3]", "[6, 2, 0.5]") +
+                                                       wall("YardN", "[0, 1, 9]", "[6, 2, 0.5]") +
+                                                       wall("YardW", "[-3, 1, 6]", "[0.5, 2, 6]") +
+                                                       wall("YardE", "[3, 1, 6]", "[0.5, 2, 6]"));
+    return yard;
+}
+
 class NavigationTest : public ::testing::Test {
 protected:
     void load(const std::string& json) {
@@ -139,17 +155,7 @@ TEST_F(NavigationTest, APathQueryGoesRoundTheWallAndStopsShortOfWhatItCannotReac
     EXPECT_GT(path->length(), 13.0f);
     for (Vec3 c : path->corners) EXPECT_FALSE(std::fabs(c.x) < 6 && std::fabs(c.z) < 0.5f);
     // A walled-in yard: the path ends on the mesh outside its wall, and says so.
-    std::string yard = arena(false);
-    auto wall = [](const char* name, const char* at, const char* size) {
-        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
-               R"(, "components": [{"type": "BoxCollider", "size": )" + size +
-               R"(, "navArea": "Obstacle"}]},
-    )";
-    };
-    yard.insert(yard.find(R"({"name": "Walker")"), wall("YardS", "[0, 1, 3]", "[6, 2, 0.5]") +
-                                                       wall("YardN", "[0, 1, 9]", "[6, 2, 0.5]") +
-                                                       wall("YardW", "[-3, 1, 6]", "[0.5, 2, 6]") +
-                                                       wall("YardE", "[3, 1, 6]", "[0.5, 2, 6]"));
+    std::string yard = walledYard();
     load(yard);
     auto partial = navigation::findPath({0, 0, -6}, {0, 0, 6});
     ASSERT_TRUE(partial);
@@ -204,17 +210,7 @@ TEST_F(NavigationTest, AChaseFollowsACreepingTargetAndAStillTargetKeepsThePath) 
 // A target inside a walled-in yard can only be walked towards: nudging it along must not let
 // a plain agent's path end jump into the yard, through its wall.
 TEST_F(NavigationTest, ANudgedUnreachableTargetKeepsThePathOutsideTheWall) {
-    std::string yard = arena(false);
-    auto wall = [](const char* name, const char* at, const char* size) {
-        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
-               R"(, "components": [{"type": "BoxCollider", "size": )" + size +
-               R"(, "navArea": "Obstacle"}]},
-    )";
-    };
-    yard.insert(yard.find(R"({"name": "Walker")"), wall("YardS", "[0, 1, 3]", "[6, 2, 0.5]") +
-                                                       wall("YardN", "[0, 1, 9]", "[6, 2, 0.5]") +
-                                                       wall("YardW", "[-3, 1, 6]", "[0.5, 2, 6]") +
-                                                       wall("YardE", "[3, 1, 6]", "[0.5, 2, 6]"));
+    std::string yard = walledYard();
     load(yard);
     Vec3 target{0, 0, 6};
     for (int i = 0; i < 60 * 8; ++i) {
