@@ -9,11 +9,32 @@ namespace rs::look {
 namespace {
 constexpr const char* kSensitivityKey = "LookSensitivity";
 constexpr const char* kInvertKey = "InvertLook";
+
+// The views read these every frame, and a store read is a database query: they are held here,
+// read from the store when a look starts and written through by the setters, the only way the
+// game itself changes them.
+struct Held {
+    bool loaded = false;
+    int hundredths = kDefaultHundredths;
+    bool inverted = false;
+};
+Held held;
+
+const Held& current() {
+    if (!held.loaded) reload();
+    return held;
+}
 }  // namespace
 
+void reload() {
+    held.hundredths =
+        std::clamp(prefs::get(kSensitivityKey, kDefaultHundredths), kMinHundredths, kMaxHundredths);
+    held.inverted = prefs::get(kInvertKey, 0) != 0;
+    held.loaded = true;
+}
+
 int sensitivityHundredths() {
-    return std::clamp(prefs::get(kSensitivityKey, kDefaultHundredths), kMinHundredths,
-                      kMaxHundredths);
+    return current().hundredths;
 }
 
 float sensitivity() {
@@ -21,15 +42,20 @@ float sensitivity() {
 }
 
 bool inverted() {
-    return prefs::get(kInvertKey, 0) != 0;
+    return current().inverted;
 }
 
 void setSensitivityHundredths(int hundredths) {
-    prefs::set(kSensitivityKey, std::clamp(hundredths, kMinHundredths, kMaxHundredths));
+    int h = std::clamp(hundredths, kMinHundredths, kMaxHundredths);
+    prefs::set(kSensitivityKey, h);
+    current();  // the other setting is held from the store too, not left at its default
+    held.hundredths = h;
 }
 
 void setInverted(bool on) {
     prefs::set(kInvertKey, on ? 1 : 0);
+    current();
+    held.inverted = on;
 }
 
 }  // namespace rs::look

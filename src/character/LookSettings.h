@@ -4,6 +4,11 @@
 // vertical look ("InvertLook", 0 or 1). They scale whatever the look axes carry (a mouse, a
 // finger's drag, a gamepad's stick) on top of the controller's own sensitivities, whose meaning
 // stays as it was. A stored value out of range reads as the nearest allowed one.
+//
+// The values are read from the store once, when a look starts (`reload`, from the look
+// components' start hooks), and kept until then; the setters write to the store and to the kept
+// values, so a change on the pause panel turns the very next frame. A value another program
+// writes to the store while a scene runs is picked up by the next look that starts.
 namespace rs::look {
 
 inline constexpr int kDefaultHundredths = 100;
@@ -11,6 +16,7 @@ inline constexpr int kMinHundredths = 20;
 inline constexpr int kMaxHundredths = 300;
 inline constexpr int kStepHundredths = 10;  // one step of the pause panel's slider
 
+void reload();  // reads both settings from the store again
 int sensitivityHundredths();
 float sensitivity();  // the multiplier, 1.0 unless the player set another
 bool inverted();

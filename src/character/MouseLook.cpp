@@ -30,6 +30,7 @@ Quat slerpRotation(Quat a, Quat b, float t) {
 }
 
 void MouseLook::Init(const Object& character, const Object& camera) {
+    look::reload();  // a new scene sees what the store holds now
     m_CharacterTargetRot = character.localRotation();
     m_CameraTargetRot = camera.localRotation();
 }

@@ -14,6 +14,7 @@ float signedDegrees(float d) {
 }  // namespace
 
 void TouchLookDrag::onStarted() {
+    look::reload();  // a new scene sees what the store holds now
     Vec3 e = object().localRotation().eulerAngles();
     pitch = std::clamp(signedDegrees(e.x), minPitch, maxPitch);
     yaw = signedDegrees(e.y);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerScene.h"
+#include "character/LookSettings.h"
 #include "character/MouseLook.h"
 #include "core/prefs.h"
 
@@ -175,15 +176,20 @@ TEST_F(ControllerTest, ThePlayersStoredSensitivityAndInversionScaleTheLook) {
         float raised = std::asin(std::clamp(camera.forward().y, -1.0f, 1.0f)) * kRadToDeg - pitch;
         return std::pair{turned < -180 ? turned + 360 : turned, raised};
     };
+    // The settings are read from the store when a look starts; here the stored values change
+    // under a running scene, so they are read again by hand.
     prefs::set("LookSensitivity", 150);
+    look::reload();
     EXPECT_NEAR(turnOneFrame(false).first, 3.0f, 0.01f);
     EXPECT_NEAR(turnOneFrame(true).first, 0.75f, 0.01f);
     float up = turnOneFrame(false).second;
     EXPECT_GT(up, 2.5f) << "Mouse Y up raises the view";
     prefs::set("InvertLook", 1);
+    look::reload();
     EXPECT_NEAR(turnOneFrame(false).second, -up, 0.05f) << "inverted, it lowers it";
     prefs::set("LookSensitivity", 100000);
     prefs::set("InvertLook", 0);
+    look::reload();
     EXPECT_NEAR(turnOneFrame(false).first, 6.0f, 0.01f) << "held to three times";
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "character/LookSettings.h"
+#include "core/prefs.h"
 #include "core/scene.h"
 #include "engine/input/VirtualInput.h"
 #include "run/TouchLookTurn.h"
@@ -59,6 +61,26 @@ TEST_F(TouchLook, SwitchedOffBothHalvesLeaveTheViewAlone) {
     dragBy({100, 50});
     EXPECT_NEAR(drag->yaw, 30, 1e-3f);
     EXPECT_NEAR(player->eulerAngles().y, 75, 0.01f);
+}
+
+// The pause panel's change turns the very next drag; a store changed behind the game's back (by
+// another program, or by an earlier run) holds from the next scene on, not a stale value.
+TEST_F(TouchLook, ThePanelsChangeTurnsAtOnceAndANewSceneReadsTheStore) {
+    look::setSensitivityHundredths(200);
+    look::setInverted(true);
+    dragBy({100, 100});
+    EXPECT_NEAR(drag->yaw, 50, 1e-3f);
+    EXPECT_NEAR(drag->pitch, 20, 1e-3f) << "inverted, dragging up looks down";
+
+    prefs::set("LookSensitivity", 50);
+    prefs::set("InvertLook", 0);
+    ASSERT_TRUE(t.loadSceneText("GameFPS", R"({"objects": [{"name": "Player",
+      "components": [{"type": "TouchLookDrag", "sensitivity": 0.1}]}]})"));
+    drag = findObject("Player")->component<TouchLookDrag>();
+    t.frames(1);
+    dragBy({100, 100});
+    EXPECT_NEAR(drag->yaw, 5, 1e-3f);
+    EXPECT_NEAR(drag->pitch, -5, 1e-3f);
 }
 
 }  // namespace
