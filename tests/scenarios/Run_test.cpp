@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#include "core/animator.h"
 #include "core/input.h"
+#include "core/physics.h"
 #include "core/prefs.h"
 #include "core/render.h"
 #include "core/scene.h"
@@ -161,6 +163,59 @@ TEST_F(RunScenario, LevelsFallToGunAndGrenadeUntilStrikesEndTheRunInGameOver) {
     auto store = engine::PrefsStore::open(prefsFile, [](std::string_view) {});
     EXPECT_EQ(store->get("Tommy", -1), tommyReserve) << "the reserve as the last reload wrote it";
     EXPECT_EQ(store->get("Grenade", -1), 2);
+}
+
+// Each run gun, held at an enemy with an empty magazine, starts one reload and fires right
+// after its own reload time: hands that leave their reload state before the bullets move let
+// the next try start a second reload, which keeps the gun from firing for another round.
+TEST_F(RunScenario, EveryRunGunFiresRightAfterItsReloadWithoutASecondOne) {
+    struct Case {
+        weapon gun;
+        Ref<Object> GameController::*slot;  // null for the pistol
+    };
+    const Case cases[] = {
+        {weapon::NewGun_semi, nullptr},
+        {weapon::Tommy, &GameController::tommyGun},
+        {weapon::ShootGun, &GameController::shootGun},
+        {weapon::Bomber, &GameController::bommber},
+        {weapon::Helicoper, &GameController::helicoper},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(weaponName(c.gun));
+        if (c.gun != weapon::NewGun_semi) {
+            t.reset();
+            SetUp();
+        }
+        t->seconds(1);
+        GameController& game = *GameController::instance;
+        game.OnClickSelectedWeapon(c.gun, true);
+        t->frames(2);
+        Object* held = c.slot ? (game.*c.slot).get() : game.DefaultGun.get();
+        ASSERT_NE(held, nullptr);
+        GunScript* gun = held->component<GunScript>();
+        ASSERT_TRUE(gun && held->isActiveInTree());
+        gun->bulletsInTheGun = 0;
+        gun->bulletsIHave = 1000;
+
+        // The trigger is held every frame until the first shot leaves.
+        int reloadsStarted = 0;
+        bool wasReloading = false;
+        int frame = 0;
+        const int limit = static_cast<int>(gun->reloadChangeBulletsTime * 3 * 60);
+        for (; frame < limit; ++frame) {
+            int before = gun->bulletsInTheGun;
+            gun->ShootMethod(Hit{});
+            bool nowReloading = gun->handsAnimator->getBool("reloading");
+            reloadsStarted += nowReloading && !wasReloading;
+            wasReloading = nowReloading;
+            if (before > 0 && gun->bulletsInTheGun < before) break;
+            t->frames(1);
+        }
+        ASSERT_LT(frame, limit) << "the gun never fired again";
+        EXPECT_EQ(reloadsStarted, 1);
+        EXPECT_LE(frame / 60.0f, gun->reloadChangeBulletsTime + 0.1f);
+        EXPECT_EQ(gun->bulletsInTheGun, gun->amountOfBulletsPerLoad - 1);
+    }
 }
 
 }  // namespace
