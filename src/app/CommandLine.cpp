@@ -116,8 +116,9 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
                  "A window when a display is available, else headless with --autoplay");
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
     app.add_option("--autoplay-reaction", raw.reaction,
-                   "Seconds the run's autopilot takes to turn to a new target, aiming with a "
-                   "small seeded error (0 to 10; default 0, perfect aim)");
+                   "A person's reaction time for the run's autopilot: it turns to a target seen "
+                   "S seconds before, in flicks with a seeded error and at most 150 degrees a "
+                   "second (0 to 10; default 0, perfect aim)");
     app.add_flag("--verbose", o.verbose,
                  "Print every developer log line, not only warnings and errors");
     app.add_option("--screenshot", o.screenshot,
