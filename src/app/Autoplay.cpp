@@ -57,6 +57,7 @@ Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene,
     } else {
         RunAutopilotSettings settings;
         settings.reactionSeconds = reactionSeconds;
+        settings.seed = engine.options().seed;
         pilot = std::make_unique<RunAutopilot>(runProbe(), out, settings);
     }
     return *engine.addModule(std::make_unique<AutopilotDriver>(std::move(pilot))).pilot;

@@ -6,7 +6,6 @@
 
 #include "autopilot/ViewAngles.h"
 #include "core/input.h"
-#include "core/random.h"
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -40,7 +39,20 @@ Vec3 aimPoint(const Object& eye, const Object& enemy) {
 }  // namespace
 
 RunAutopilot::RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettings settings)
-    : Autopilot(out), probe_(std::move(probe)), settings_(std::move(settings)) {}
+    : Autopilot(out),
+      probe_(std::move(probe)),
+      settings_(std::move(settings)),
+      aimRandom_(settings_.seed) {}
+
+// splitmix64: a fixed sequence for a seed on every standard library, as a replay needs.
+float RunAutopilot::aimError(float bound) {
+    std::uint64_t z = (aimRandom_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    float unit = static_cast<float>(z >> 40) / static_cast<float>(1u << 24);  // 0 to 1
+    return -bound + 2 * bound * unit;
+}
 
 void RunAutopilot::afterFrame() {
     if (finished_) return;
@@ -144,7 +156,7 @@ Vec2 RunAutopilot::aimedAngles(Object& eye, Object& target, Vec2 have) {
     Vec2 turn{wrapDegrees(seen.x - have.x), seen.y - have.y};
     auto miss = [&](float degrees) {
         float e = settings_.aimErrorDegrees + std::abs(degrees) * settings_.aimErrorShare;
-        return randomFloat(-e, e);
+        return aimError(e);
     };
     flick_ = {have.x + turn.x + miss(turn.x), have.y + turn.y + miss(turn.y)};
     looked_ = true;

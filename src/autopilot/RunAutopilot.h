@@ -10,6 +10,7 @@
 // It sees only core/: the binary calls afterFrame() once at the end of every frame and fills
 // the probe from the run's components.
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <ostream>
@@ -49,12 +50,15 @@ struct RunAutopilotSettings {
     // aims as a person's eye and thumb do: it flicks the view to where it saw the target a
     // reaction time ago and looks again only a reaction time later, so a target that moves is
     // missed until then. Each flick lands off its mark, each way, by up to aimErrorDegrees plus
-    // aimErrorShare of the turn (a long flick lands further off), drawn from the seeded
-    // generator, and it turns the view no faster than turnDegreesPerSecond.
+    // aimErrorShare of the turn (a long flick lands further off), drawn from the autopilot's
+    // own generator seeded with `seed` (the run's), so the game's own draws, and so the
+    // enemies it picks, are those of the same seed played by anyone; and it turns the view no
+    // faster than turnDegreesPerSecond.
     float reactionSeconds = 0;
     float aimErrorDegrees = 2;
     float aimErrorShare = 0.3f;
     float turnDegreesPerSecond = 150;  // the fastest a person's thumb turns the view
+    std::uint64_t seed = 1;
 };
 
 class RunAutopilot : public Autopilot {
@@ -75,6 +79,7 @@ private:
     Object* chooseTarget(Object* nearest);
     void aimAt(Object& camera, Object& target);
     Vec2 aimedAngles(Object& eye, Object& target, Vec2 have);
+    float aimError(float bound);  // -bound to bound, from the autopilot's own generator
     void remember(const Object& eye);
     Vec3 seenAt(const Object& eye, const Object& target) const;
     void placeFinger();
@@ -103,7 +108,8 @@ private:
     double candidateSince_ = 0;
     bool looked_ = false;  // at the current target, since acquiring it
     double lookedAt_ = 0;
-    Vec2 flick_;  // yaw, pitch the view is being turned to since the last look
+    Vec2 flick_;               // yaw, pitch the view is being turned to since the last look
+    std::uint64_t aimRandom_;  // the aim errors' generator state, apart from the game's
     // What the eye saw in the last reaction time, oldest first: where the view stood and where
     // each live enemy's chest was.
     struct Sight {

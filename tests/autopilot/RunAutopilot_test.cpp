@@ -12,6 +12,7 @@
 
 #include "autopilot/ViewAngles.h"
 #include "core/physics.h"
+#include "core/random.h"
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/ui.h"
@@ -92,6 +93,37 @@ TEST(RunAutopilot, AnEnemyStandingUnderTheViewIsLookedAtWithoutSwingingRound) {
     bool inside =
         !physics::collidersInSphere(eye.position(), 0.001f, physics::defaultQueryMask()).empty();
     EXPECT_TRUE(inside || (hit && hit->object.get() == findObject("Walker")));
+}
+
+// A person's flicks draw from the autopilot's own generator, seeded with the run's seed: the
+// game's generator is left as it was (so the game picks the same enemies for anyone playing
+// a seed), and the same seed misses the same way.
+TEST(RunAutopilot, APersonsAimErrorsComeFromItsOwnSeededGeneratorNotTheGames) {
+    auto play = [](std::uint64_t seed, float& yawAfter) {
+        test::TestEngine t;
+        EXPECT_TRUE(t.loadSceneText("GameFPS", kScene));
+        std::ostringstream out;
+        RunAutopilotSettings settings;
+        settings.reactionSeconds = 0.25f;
+        settings.seed = seed;
+        RunAutopilot pilot(RunProbe{}, out, settings);
+        for (int i = 0; i < 90; ++i) {
+            t.frames(1);
+            pilot.afterFrame();
+        }
+        yawAfter = anglesOf(render::mainCamera()->object().forward()).x;
+        return randomInt(0, 1 << 30);
+    };
+    int untouched = [] {
+        test::TestEngine t;
+        return randomInt(0, 1 << 30);
+    }();
+    float first = 0, again = 0, other = 0;
+    EXPECT_EQ(play(7, first), untouched);
+    play(7, again);
+    play(8, other);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
 }
 
 // Three enemies standing together ahead, and a weapon picker whose button shows or hides the
