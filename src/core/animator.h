@@ -61,10 +61,15 @@ public:
     void resetTrigger(std::string_view name);
     void setBool(std::string_view name, bool value);
     bool getBool(std::string_view name) const;
+    // A float parameter scales the time of the states that name it as their speed parameter.
+    void setFloat(std::string_view name, float value);
+    float getFloat(std::string_view name) const;
     bool triggerSet(std::string_view name) const;
     // What the controller defines, asked without a warning: for checking scene data up front.
     bool hasTrigger(std::string_view name) const;
     bool hasState(std::string_view state, int layer = 0) const;  // own name or layer path
+    // Seconds of one cycle of a state at speed 1; 0 when there is no such state.
+    float stateLength(std::string_view state, int layer = 0) const;
 
     // Starts the state (own name or layer path) from its beginning at the next update, unless
     // it is already the current state, which then goes on. Either way a running transition
@@ -86,7 +91,8 @@ public:
     int runSlot = -1;
 
 private:
-    int parameterIndex(std::string_view name, bool wantTrigger) const;
+    enum class Kind { Trigger, Bool, Float };
+    int parameterIndex(std::string_view name, Kind wanted) const;
     AnimatorLayerRun* layerRun(int layer) const;
     void setParameter(int index, bool value);
     bool parameter(int index) const;

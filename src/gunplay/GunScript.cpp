@@ -204,6 +204,11 @@ Routine GunScript::Reload_Animation() {
     }
     if (bulletsInTheGun >= amountOfBulletsPerLoad || reloading) co_return;
     if (!reloadSound_source->isPlaying()) reloadSound_source->play();
+    // The hands stay in their reload until the bullets move, whatever this gun's reload time:
+    // leaving it early lets the next shot start a second reload.
+    float length = handsAnimator->stateLength(reloadAnimationName);
+    if (length > 0 && reloadChangeBulletsTime > 0)
+        handsAnimator->setFloat("ReloadSpeed", length / reloadChangeBulletsTime);
     handsAnimator->setBool("reloading", true);
     co_await waitSeconds(0.5f);
     handsAnimator->setBool("reloading", false);

@@ -44,6 +44,13 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     owner.posed = !controller.parts.empty();
     posedCount_ += owner.posed ? 1 : 0;
     owner.layers.resize(controller.layers.size() - 1);
+    for (const AnimParameter& p : controller.parameters) {
+        if (!p.isFloat) continue;
+        owner.floats.resize(controller.parameters.size());
+        for (std::size_t i = 0; i < controller.parameters.size(); ++i)
+            owner.floats[i] = controller.parameters[i].initialFloat;
+        break;
+    }
     owners_.push_back(std::move(owner));
 }
 
@@ -110,9 +117,10 @@ void AnimationModule::fireEvents(std::size_t slot) {
 void AnimationModule::advanceAll(std::size_t slot, float scaledDelta) {
     AnimatorRun& r = runs_[slot];
     const AnimatorController& c = *owners_[slot].controller;
-    advanceLayer(c, c.layers[0], r.base, r.parameters, scaledDelta, events_);
+    const float* floats = owners_[slot].floats.empty() ? nullptr : owners_[slot].floats.data();
+    advanceLayer(c, c.layers[0], r.base, r.parameters, floats, scaledDelta, events_);
     for (std::size_t l = 1; l < c.layers.size(); ++l)
-        advanceLayer(c, c.layers[l], owners_[slot].layers[l - 1], r.parameters, scaledDelta,
+        advanceLayer(c, c.layers[l], owners_[slot].layers[l - 1], r.parameters, floats, scaledDelta,
                      events_);
     if (!events_.empty()) fireEvents(slot);
 }

@@ -40,6 +40,10 @@ public:
     void setLive(Animator& animator, bool live);
     AnimatorRun& run(const Animator& animator) { return runs_[animator.runSlot]; }
     AnimatorLayerRun& layer(const Animator& animator, int layer);
+    // One value per parameter of the controller; only the float ones are read.
+    std::vector<float>& floats(const Animator& animator) {
+        return owners_[animator.runSlot].floats;
+    }
     std::size_t liveCount() const;
 
     void afterFrameTicks(float scaledDelta) override;
@@ -83,6 +87,7 @@ private:
         const AnimatorController* controller = nullptr;
         bool posed = false;                    // the controller has clips
         std::vector<AnimatorLayerRun> layers;  // layers after the first
+        std::vector<float> floats;             // empty when the controller has no float
         std::vector<Part> parts;               // per controller part, once bound
         bool partsBound = false;
         std::vector<PoseKey> shownKeys;  // per layer, of the last pose; empty before the first

@@ -69,29 +69,33 @@ bool Animator::parameter(int index) const {
     return (animation()->run(*this).parameters >> index & 1) != 0;
 }
 
-int Animator::parameterIndex(std::string_view name, bool wantTrigger) const {
+int Animator::parameterIndex(std::string_view name, Kind wanted) const {
     if (!data_) return -1;
     for (std::size_t i = 0; i < data_->parameters.size(); ++i) {
         const auto& p = data_->parameters[i];
         if (p.name != name) continue;
-        if (p.trigger == wantTrigger) return static_cast<int>(i);
+        Kind kind = p.trigger ? Kind::Trigger : p.isFloat ? Kind::Float : Kind::Bool;
+        if (kind == wanted) return static_cast<int>(i);
         break;
     }
-    logWarning("Animator on object '" + object().name + "': no " +
-               (wantTrigger ? "trigger" : "bool") + " parameter '" + std::string(name) + "'");
+    const char* kindName = wanted == Kind::Trigger ? "trigger"
+                           : wanted == Kind::Float ? "float"
+                                                   : "bool";
+    logWarning("Animator on object '" + object().name + "': no " + kindName + " parameter '" +
+               std::string(name) + "'");
     return -1;
 }
 
 void Animator::setTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, true); i >= 0) setParameter(i, true);
+    if (int i = parameterIndex(name, Kind::Trigger); i >= 0) setParameter(i, true);
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    if (int i = parameterIndex(name, true); i >= 0) setParameter(i, false);
+    if (int i = parameterIndex(name, Kind::Trigger); i >= 0) setParameter(i, false);
 }
 
 bool Animator::triggerSet(std::string_view name) const {
-    int i = parameterIndex(name, true);
+    int i = parameterIndex(name, Kind::Trigger);
     return i >= 0 && parameter(i);
 }
 
@@ -107,13 +111,28 @@ bool Animator::hasState(std::string_view state, int layer) const {
            data_->layers[layer].findState(state) >= 0;
 }
 
+float Animator::stateLength(std::string_view state, int layer) const {
+    if (!hasState(state, layer)) return 0;
+    const engine::AnimLayer& l = data_->layers[layer];
+    return l.states[l.findState(state)].length;
+}
+
 void Animator::setBool(std::string_view name, bool value) {
-    if (int i = parameterIndex(name, false); i >= 0) setParameter(i, value);
+    if (int i = parameterIndex(name, Kind::Bool); i >= 0) setParameter(i, value);
 }
 
 bool Animator::getBool(std::string_view name) const {
-    int i = parameterIndex(name, false);
+    int i = parameterIndex(name, Kind::Bool);
     return i >= 0 && parameter(i);
+}
+
+void Animator::setFloat(std::string_view name, float value) {
+    if (int i = parameterIndex(name, Kind::Float); i >= 0) animation()->floats(*this)[i] = value;
+}
+
+float Animator::getFloat(std::string_view name) const {
+    int i = parameterIndex(name, Kind::Float);
+    return i >= 0 ? animation()->floats(*this)[i] : 0.0f;
 }
 
 void Animator::play(std::string_view state, int layer) {

@@ -97,12 +97,17 @@ void readParameters(const json& doc, AnimatorController& c) {
         if (parameterIndex(c, param.name) >= 0)
             fail(ptr + "/name", "duplicate parameter '" + excerpt(param.name) + "'");
         std::string type = text(required(p, ptr, "type"), ptr + "/type");
-        if (type != "trigger" && type != "bool")
-            fail(ptr + "/type", "unknown type '" + excerpt(type) + "' (one of: trigger, bool)");
+        if (type != "trigger" && type != "bool" && type != "float")
+            fail(ptr + "/type",
+                 "unknown type '" + excerpt(type) + "' (one of: trigger, bool, float)");
         param.trigger = type == "trigger";
+        param.isFloat = type == "float";
         if (const json* d = optional(p, "default")) {
             if (param.trigger) fail(ptr + "/default", "a trigger has no default");
-            param.initial = flag(*d, ptr + "/default");
+            if (param.isFloat)
+                param.initialFloat = number(*d, ptr + "/default", -1e4f, 1e4f);
+            else
+                param.initial = flag(*d, ptr + "/default");
         }
         c.parameters.push_back(param);
     }
@@ -123,7 +128,7 @@ void readConditions(const json& t, const std::string& ptr, AnimatorController& c
         std::string name = text(j[key], cptr + "/" + key);
         int index = parameterIndex(c, name);
         if (index < 0) fail(cptr + "/" + key, "no parameter '" + excerpt(name) + "'");
-        if (c.parameters[index].trigger != isTrigger)
+        if (c.parameters[index].isFloat || c.parameters[index].trigger != isTrigger)
             fail(cptr + "/" + key, "parameter '" + excerpt(name) + "' is not a " + key);
         AnimCondition cond{index, 1};
         if (const json* v = optional(j, "value")) {
@@ -239,7 +244,9 @@ void readTransition(const json& t, const std::string& ptr, bool anyState, AnimLa
 
 void readState(const json& s, const std::string& ptr, AnimLayer& layer, AnimatorController& c,
                std::vector<PendingTarget>& targets) {
-    onlyKeys(s, ptr, {"name", "length", "loop", "speed", "events", "transitions", "clip"});
+    onlyKeys(
+        s, ptr,
+        {"name", "length", "loop", "speed", "speedParameter", "events", "transitions", "clip"});
     AnimState st;
     st.name = text(required(s, ptr, "name"), ptr + "/name");
     if (st.name.find('.') != std::string::npos)
@@ -251,6 +258,12 @@ void readState(const json& s, const std::string& ptr, AnimLayer& layer, Animator
     if (const json* l = optional(s, "loop")) st.loop = flag(*l, ptr + "/loop");
     if (const json* v = optional(s, "speed")) st.speed = number(*v, ptr + "/speed", 0, 1e4f);
     st.rate = st.speed / st.length;
+    if (const json* v = optional(s, "speedParameter")) {
+        std::string name = text(*v, ptr + "/speedParameter");
+        st.speedParameter = parameterIndex(c, name);
+        if (st.speedParameter < 0 || !c.parameters[st.speedParameter].isFloat)
+            fail(ptr + "/speedParameter", "no float parameter '" + excerpt(name) + "'");
+    }
     st.eventBegin = static_cast<int>(layer.events.size());
     if (const json* ev = optional(s, "events")) {
         array(*ev, ptr + "/events");

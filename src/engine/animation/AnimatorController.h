@@ -18,6 +18,10 @@ struct AnimParameter {
     std::string name;
     bool trigger = false;
     bool initial = false;  // booleans only
+    // A float takes no bit of the parameter word: it only scales states' time, and the
+    // animator keeps its value beside the word.
+    bool isFloat = false;
+    float initialFloat = 0;
 };
 
 struct AnimCondition {
@@ -59,7 +63,8 @@ struct AnimState {
     float length = 1;  // seconds
     float speed = 1;
     bool loop = false;
-    float rate = 1;  // speed / length: normalised time per second
+    float rate = 1;           // speed / length: normalised time per second
+    int speedParameter = -1;  // a float parameter that multiplies `rate`; -1: none
     int transitionBegin = 0, transitionEnd = 0;
     int eventBegin = 0, eventEnd = 0;
     int trackBegin = 0, trackEnd = 0;  // the state's clip
@@ -186,11 +191,12 @@ inline bool stepDirect(const AnimStep* steps, AnimatorLayerRun& run, uint64_t pa
     return true;
 }
 
-// One layer's update by `seconds` of scaled time; `parameters` holds one bit per parameter.
+// One layer's update by `seconds` of scaled time; `parameters` holds one bit per parameter,
+// `floats` one value per parameter (read for the float ones only; null when there are none).
 // The operations of the animation events passed on the way are appended to `events`, in the
 // order they were passed.
 void advanceLayer(const AnimatorController& controller, const AnimLayer& layer,
-                  AnimatorLayerRun& run, uint64_t& parameters, float seconds,
+                  AnimatorLayerRun& run, uint64_t& parameters, const float* floats, float seconds,
                   std::vector<const std::string*>& events);
 
 }  // namespace rs::engine

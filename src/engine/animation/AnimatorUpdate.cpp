@@ -1,4 +1,5 @@
 // The per-frame step of one animator: time, animation events, transitions.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/AnimatorController.h"
@@ -7,8 +8,13 @@ namespace rs::engine {
 
 namespace {
 
-AnimSpan advance(const AnimState& s, float& time, bool& fresh, float seconds) {
-    AnimSpan span{time, time + seconds * s.rate, fresh};
+// A speed parameter below 0 holds the state still: time in a state never runs back.
+float rateOf(const AnimState& s, const float* floats) {
+    return s.speedParameter < 0 ? s.rate : s.rate * std::max(floats[s.speedParameter], 0.0f);
+}
+
+AnimSpan advance(const AnimState& s, const float* floats, float& time, bool& fresh, float seconds) {
+    AnimSpan span{time, time + seconds * rateOf(s, floats), fresh};
     if (!s.loop && span.to > 1) span.to = 1;
     time = span.to;
     fresh = false;
@@ -86,7 +92,8 @@ AnimStep flattenState(const AnimatorController& c, const AnimLayer& layer, const
     step.rate = s.rate;
     if (!s.loop) step.end = 1;
     step.wake = anyTriggers;
-    bool direct = mayBeDirect && s.eventBegin == s.eventEnd;
+    // The step's rate is the controller's; a speed parameter is the animator's own.
+    bool direct = mayBeDirect && s.eventBegin == s.eventEnd && s.speedParameter < 0;
     bool found = false;
     for (int i = s.transitionBegin; i < s.transitionEnd; ++i) {
         const AnimTransition& t = layer.transitions[i];
@@ -132,7 +139,8 @@ void flattenSteps(AnimatorController& c) {
 }
 
 void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorLayerRun& run,
-                  uint64_t& params, float seconds, std::vector<const std::string*>& events) {
+                  uint64_t& params, const float* floats, float seconds,
+                  std::vector<const std::string*>& events) {
     if (run.pendingPlay >= 0) {
         run.next = -1;
         if (run.pendingPlay != run.current) {
@@ -146,11 +154,11 @@ void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorL
     if (seconds <= 0) return;
 
     const AnimState& s = layer.states[run.current];
-    AnimSpan span = advance(s, run.time, run.fresh, seconds);
+    AnimSpan span = advance(s, floats, run.time, run.fresh, seconds);
     if (s.eventBegin != s.eventEnd) collectEvents(layer, s, span, events);
     if (run.next >= 0) {
         const AnimState& target = layer.states[run.next];
-        AnimSpan nextSpan = advance(target, run.nextTime, run.nextFresh, seconds);
+        AnimSpan nextSpan = advance(target, floats, run.nextTime, run.nextFresh, seconds);
         if (target.eventBegin != target.eventEnd) collectEvents(layer, target, nextSpan, events);
         run.elapsed += seconds;
         if (run.elapsed + 1e-6f < run.duration) return;

@@ -338,6 +338,36 @@ TEST(AnimatorGraphs, OfTwoTransitionsWithoutTriggersTheFirstThatHoldsFires) {
     EXPECT_TRUE(g.b->currentState().is("Late"));
 }
 
+// A speed parameter multiplies its state's speed for the one animator it is set on; a value
+// below 0 holds the state still, as a speed of 0 does.
+TEST(AnimatorGraphs, ASpeedParameterScalesItsStatesTimeForItsOwnAnimator) {
+    test::TestEngine t;
+    t.writeAsset("animators/Loop.json", R"({
+      "parameters": [{"name": "Rate", "type": "float", "default": 1}],
+      "layers": [{"name": "B", "entry": "Spin", "states": [
+        {"name": "Spin", "length": 2, "speed": 2, "loop": true, "speedParameter": "Rate"}]}]})");
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+      {"name": "A", "components": [{"type": "Animator", "controller": "Loop"}]},
+      {"name": "B", "components": [{"type": "Animator", "controller": "Loop"}]}]})"));
+    auto* a = findObject("A")->component<Animator>();
+    auto* b = findObject("B")->component<Animator>();
+    struct Case {
+        bool set;
+        float rate;
+        float cycles;  // after 0.5 s
+    } cases[] = {
+        {false, 1, 0.5f}, {true, 3, 1.5f}, {true, 0.5f, 0.25f}, {true, 0, 0}, {true, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        if (c.set) a->setFloat("Rate", c.rate);
+        EXPECT_FLOAT_EQ(a->getFloat("Rate"), c.rate);
+        float fromA = a->currentState().normalizedTime, fromB = b->currentState().normalizedTime;
+        t.frames(30);
+        EXPECT_NEAR(a->currentState().normalizedTime - fromA, c.cycles, 1e-3f);
+        EXPECT_NEAR(b->currentState().normalizedTime - fromB, 0.5f, 1e-3f);
+    }
+}
+
 TEST(AnimatorFiles, BadControllersAreOneLineErrorsNamingFileAndPlace) {
     struct Case {
         const char* text;
@@ -353,6 +383,16 @@ TEST(AnimatorFiles, BadControllersAreOneLineErrorsNamingFileAndPlace) {
         {R"({"layers": [{"name": "B", "entry": "A", "states": [{"name": "A", "length": 1,
             "transitions": [{"to": "A"}]}]}]})",
          "X.json: /layers/0/states/0/transitions/0: a transition needs conditions or an exit time"},
+        {R"({"layers": [{"name": "B", "entry": "A", "states": [{"name": "A", "length": 1,
+            "speedParameter": "fast"}]}]})",
+         "X.json: /layers/0/states/0/speedParameter: no float parameter 'fast'"},
+        {R"({"parameters": [{"name": "go", "type": "bool"}], "layers": [{"name": "B",
+            "entry": "A", "states": [{"name": "A", "length": 1, "speedParameter": "go"}]}]})",
+         "X.json: /layers/0/states/0/speedParameter: no float parameter 'go'"},
+        {R"({"parameters": [{"name": "go", "type": "float"}], "layers": [{"name": "B",
+            "entry": "A", "states": [{"name": "A", "length": 1,
+            "transitions": [{"to": "A", "conditions": [{"bool": "go", "value": true}]}]}]}]})",
+         "X.json: /layers/0/states/0/transitions/0/conditions/0/bool: parameter 'go' is not a"},
         {R"({"layers": [], "extra": 1})", "X.json: /extra: unknown key 'extra'"},
         {R"({"layers": [)", "X.json: malformed JSON at line 1"},
     };
