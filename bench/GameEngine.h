@@ -11,6 +11,7 @@
 #include "app/GameComponents.h"
 #include "engine/Engine.h"
 #include "engine/Modules.h"
+#include "engine/navigation/Navigation.h"
 #include "engine/world/SceneSwitcher.h"
 
 inline std::unique_ptr<rs::engine::Engine> gameEngine(const std::string& bench,
@@ -30,4 +31,13 @@ inline std::unique_ptr<rs::engine::Engine> gameEngine(const std::string& bench,
         std::exit(1);
     }
     return engine;
+}
+
+inline void stepFrames(rs::engine::Engine& engine, int frames) {
+    for (int f = 0; f < frames; ++f) engine.step();
+}
+
+// The navigation mesh the engine baked for its scene, for a floor to plan on.
+inline const dtNavMesh* bakedNavMesh(rs::engine::Engine& engine) {
+    return engine.module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
 }

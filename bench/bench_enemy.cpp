@@ -131,12 +131,8 @@ struct EngineSide {
         for (int f = 1; f < kWarmFrames; ++f) engine->step();
     }
 
-    void run(int frames) {
-        for (int f = 0; f < frames; ++f) engine->step();
-    }
-    const dtNavMesh* mesh() const {
-        return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
-    }
+    void run(int frames) { stepFrames(*engine, frames); }
+    const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
     int inRange() const {
         int k = 0;
         for (const rs::Ref<rs::EnemyAI>& ai : enemies)

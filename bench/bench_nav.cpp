@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DetourFloors.h"
+#include "GameEngine.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/scene.h"
@@ -113,9 +114,7 @@ struct EngineRun {
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
 
-    const dtNavMesh* mesh() const {
-        return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
-    }
+    const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
 };
 
 // Plain path following with direct Detour calls.

@@ -136,13 +136,9 @@ struct EngineWave {
         for (rs::GunScript* g : rs::findComponents<rs::GunScript>(true)) g->damage = 0;
     }
 
-    void run(int frames) {
-        for (int f = 0; f < frames; ++f) engine->step();
-    }
+    void run(int frames) { stepFrames(*engine, frames); }
 
-    const dtNavMesh* mesh() const {
-        return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
-    }
+    const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
 
     std::vector<AgentTraits> agents() const {
         std::vector<AgentTraits> out;
@@ -613,12 +609,8 @@ struct StandardEngine {
         engine->step();  // start hooks, the first plans
     }
 
-    void run(int frames) {
-        for (int f = 0; f < frames; ++f) engine->step();
-    }
-    const dtNavMesh* mesh() const {
-        return engine->module<rs::engine::NavigationModule>()->query()->getAttachedNavMesh();
-    }
+    void run(int frames) { stepFrames(*engine, frames); }
+    const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
     int strikes() const {
         int k = 0;
         for (const rs::Ref<StandardChaser>& c : chasers) k += c ? c->strikes : 0;
