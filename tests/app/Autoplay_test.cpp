@@ -3,41 +3,19 @@
 // in that line and fails.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
 
-#include "support/TestEngine.h"
+#include "support/GameBinary.h"
 
 namespace {
 
-struct Autoplay {
-    int status = -1;
-    std::string line;  // the summary line without its wall seconds
-};
-
-Autoplay autoplay(const std::string& args) {
-    rs::test::TempDir dir;
-    std::string cmd = std::string(RS_APP_BINARY) + " --headless --autoplay --prefs " +
-                      (dir.path() / "p.db").string() + " " + args + " 2>/dev/null";
-    Autoplay r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[1024];
-    int summaries = 0;
-    while (p && fgets(buf, sizeof buf, p)) {
-        std::string s = buf;
-        if (s.rfind("autoplay: ", 0) != 0) continue;
-        ++summaries;
-        r.line = std::regex_replace(s, std::regex(", wall [0-9.]+ s"), "");
-    }
-    r.status = p ? pclose(p) : -1;
-    EXPECT_EQ(summaries, 1) << cmd;
-    return r;
-}
+using rs::test::autoplay;
+using rs::test::AutoplayRun;
 
 TEST(Autoplay, PlaysTheRunToGameOverAndTheSameSeedGivesTheSameLine) {
-    Autoplay a = autoplay("--seed 1");
-    Autoplay b = autoplay("--seed 1");
+    AutoplayRun a = autoplay("--seed 1");
+    AutoplayRun b = autoplay("--seed 1");
     EXPECT_EQ(a.status, 0);
     EXPECT_TRUE(std::regex_match(
         a.line, std::regex("autoplay: levels [1-9][0-9]*, kills [1-9][0-9]*, score [1-9][0-9]*, "
@@ -48,7 +26,7 @@ TEST(Autoplay, PlaysTheRunToGameOverAndTheSameSeedGivesTheSameLine) {
 
 TEST(Autoplay, ARunCutOffByItsLimitSaysSoAndFails) {
     for (const char* limit : {"--seconds 3", "--frames 120"}) {
-        Autoplay r = autoplay(limit);
+        AutoplayRun r = autoplay(limit);
         EXPECT_NE(r.status, 0) << limit;
         EXPECT_TRUE(std::regex_match(
             r.line, std::regex("autoplay: levels [0-9]+, kills [0-9]+, score [0-9]+, simulated "
@@ -72,7 +50,7 @@ TEST(Autoplay, AReactionTimeCostsKillsAndRepeatsForTheSameSeed) {
     int perfect = 0, slow = 0;
     for (const char* seed : {"1", "2", "4"}) {
         perfect += killsOf(autoplay(std::string("--seed ") + seed).line);
-        Autoplay a = autoplay(std::string("--autoplay-reaction 2 --seed ") + seed);
+        AutoplayRun a = autoplay(std::string("--autoplay-reaction 2 --seed ") + seed);
         EXPECT_EQ(a.status, 0) << a.line;
         slow += killsOf(a.line);
         if (std::string(seed) == "1") {

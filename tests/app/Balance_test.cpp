@@ -3,14 +3,13 @@
 #include "app/Balance.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include <string>
 #include <vector>
 
+#include "support/GameBinary.h"
 #include "support/TestEngine.h"
 
 namespace rs::app {
@@ -91,26 +90,20 @@ TEST(Balance, TheScriptPlaysEverySeedAndWritesThePicture) {
                       "/scripts/balance.sh' '" + RS_APP_BINARY + "' '" + RS_BALANCE_BINARY +
                       "' 3 --autoplay-reaction 0.25 --balance-out " + png.string() + " --assets '" +
                       RS_SOURCE_DIR + "/assets' 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    int status = p ? pclose(p) : -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_NE(out.find("balance: 3 runs, GameFPS, reaction 0.25 s\nlevels reached: min "),
+    test::CommandRun r = test::runCommand(cmd);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("balance: 3 runs, GameFPS, reaction 0.25 s\nlevels reached: min "),
               std::string::npos)
-        << out;
-    EXPECT_NE(out.find("\ntime alive: min "), std::string::npos) << out;
+        << r.output;
+    EXPECT_NE(r.output.find("\ntime alive: min "), std::string::npos) << r.output;
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
 
     std::string bad = std::string("'") + RS_SOURCE_DIR + "/scripts/balance.sh' '" + RS_APP_BINARY +
                       "' '" + RS_BALANCE_BINARY + "' 3 --autoplay-reaction x 2>&1";
-    out.clear();
-    p = popen(bad.c_str(), "r");
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    status = p ? pclose(p) : -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
-    EXPECT_EQ(out, "--autoplay-reaction: expected a number of seconds from 0 to 10, got 'x'\n");
+    r = test::runCommand(bad);
+    EXPECT_EQ(r.status, 2) << r.output;
+    EXPECT_EQ(r.output,
+              "--autoplay-reaction: expected a number of seconds from 0 to 10, got 'x'\n");
 }
 
 }  // namespace

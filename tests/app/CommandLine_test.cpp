@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/GameBinary.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -18,19 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int status;
-    std::string output;  // standard output and error together, as a terminal shows them
-};
-
-GameRun runGame(const std::string& args, const fs::path& folder = RS_SOURCE_DIR) {
-    std::string cmd = "cd '" + folder.string() + "' && " + RS_APP_BINARY + " " + args + " 2>&1";
-    GameRun r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) r.output += buf;
-    r.status = p ? pclose(p) : -1;
-    return r;
+// Standard output and error together, as a terminal shows them.
+test::CommandRun runGame(const std::string& args, const fs::path& folder = RS_SOURCE_DIR) {
+    return test::runCommand("cd '" + folder.string() + "' && " + RS_APP_BINARY + " " + args +
+                            " 2>&1");
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -51,7 +42,7 @@ protected:
     }
     nlohmann::json runAndReport(const std::string& args) {
         auto report = dir.path() / "report.json";
-        GameRun r = runGame(args + files() + " --report " + report.string());
+        test::CommandRun r = runGame(args + files() + " --report " + report.string());
         EXPECT_EQ(r.status, 0) << r.output;
         std::ifstream in(report);
         return in ? nlohmann::json::parse(in) : nlohmann::json();
@@ -96,7 +87,7 @@ TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
         std::string args = c.args;
         if (args.rfind("--assets", 0) != 0) args += " --assets " + assets;
         if (args.rfind("--prefs", 0) != 0) args += " --prefs " + (dir.path() / "p.db").string();
-        GameRun r = runGame(args);
+        test::CommandRun r = runGame(args);
         EXPECT_NE(r.status, 0) << c.args;
         auto lines = linesOf(r.output);
         ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.output;
@@ -116,7 +107,7 @@ TEST_F(CommandLine, BothLimitsGivenStopTheRunAtTheEarlier) {
 TEST_F(CommandLine, TheTerminalShowsWarningsOnlyAndTheLogFileEveryLine) {
     auto report = dir.path() / "report.json";
     const std::string args = "--assets " + assets + " --autoplay --seconds 8" + files();
-    GameRun quiet = runGame(args + " --report " + report.string());
+    test::CommandRun quiet = runGame(args + " --report " + report.string());
     // The autopilot stops at the time limit before game over: that run fails, and still reports.
     ASSERT_TRUE(std::filesystem::exists(report)) << quiet.output;
     auto logged =
@@ -134,7 +125,7 @@ TEST_F(CommandLine, TheTerminalShowsWarningsOnlyAndTheLogFileEveryLine) {
         << quiet.output;
     EXPECT_LT(terminal.size(), logged.size());
 
-    GameRun verbose = runGame(args + " --verbose");
+    test::CommandRun verbose = runGame(args + " --verbose");
     auto shown = linesOf(verbose.output);
     for (const std::string& line : logged)
         EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end())
@@ -142,7 +133,8 @@ TEST_F(CommandLine, TheTerminalShowsWarningsOnlyAndTheLogFileEveryLine) {
 }
 
 TEST_F(CommandLine, TheSettingsFileIsFoundBesideTheAssetsFromAnyFolder) {
-    GameRun elsewhere = runGame("--assets " + assets + " --frames 2" + files(), dir.path());
+    test::CommandRun elsewhere =
+        runGame("--assets " + assets + " --frames 2" + files(), dir.path());
     EXPECT_EQ(elsewhere.status, 0);
     EXPECT_EQ(elsewhere.output, "") << "no word about a missing settings file";
 
@@ -152,7 +144,7 @@ TEST_F(CommandLine, TheSettingsFileIsFoundBesideTheAssetsFromAnyFolder) {
         << R"({"buildList": ["S"], "layers": ["Default"]})";
     fs::create_directories(dir.path() / "game" / "assets" / "scenes");
     std::ofstream(dir.path() / "game" / "assets" / "scenes" / "S.json") << R"({"objects": []})";
-    GameRun bare = runGame("--assets game/assets --frames 2" + files(), dir.path());
+    test::CommandRun bare = runGame("--assets game/assets --frames 2" + files(), dir.path());
     EXPECT_EQ(bare.status, 0) << bare.output;
     EXPECT_NE(bare.output.find((dir.path() / "game" / "config" / "game.json").string()),
               std::string::npos)

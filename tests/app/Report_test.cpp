@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <fstream>
 
 #include "core/log.h"
@@ -12,6 +11,7 @@
 #include "core/scene.h"
 #include "engine/world/Report.h"
 #include "engine/world/SceneSwitcher.h"
+#include "support/GameBinary.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -75,19 +75,8 @@ TEST(Report, KeepsTheDebugLinesOfTheLastFrameOnly) {
     EXPECT_TRUE(engine::buildReport(t.engine(), 0.0)["debugLines"].empty());
 }
 
-struct GameRun {
-    int status;
-    std::string output;
-};
-
-GameRun runGame(const std::string& args) {
-    std::string cmd = std::string(RS_APP_BINARY) + " " + args + " 2>&1";
-    GameRun r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) r.output += buf;
-    r.status = p ? pclose(p) : -1;
-    return r;
+test::CommandRun runGame(const std::string& args) {
+    return test::runCommand(std::string(RS_APP_BINARY) + " " + args + " 2>&1");
 }
 
 TEST(GameBinary, ARefusedFirstSceneEndsTheRunWithOneLineAndAFailure) {
@@ -96,9 +85,10 @@ TEST(GameBinary, ARefusedFirstSceneEndsTheRunWithOneLineAndAFailure) {
     std::ofstream(dir.path() / "scenes" / "Broken.json")
         << R"({"objects": [{"components": [{"type": "Nope"}]}]})";
     std::ofstream(dir.path() / "project.json") << R"({"layers": ["Default"]})";
-    GameRun r = runGame("--assets " + dir.path().string() + " --scene Broken --frames 1 --prefs " +
-                        (dir.path() / "p.db").string() + " --config " + RS_SOURCE_DIR +
-                        "/config/game.json --log " + (dir.path() / "log").string());
+    test::CommandRun r =
+        runGame("--assets " + dir.path().string() + " --scene Broken --frames 1 --prefs " +
+                (dir.path() / "p.db").string() + " --config " + RS_SOURCE_DIR +
+                "/config/game.json --log " + (dir.path() / "log").string());
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.output, (dir.path() / "scenes" / "Broken.json").string() +
                             ": /objects/0/components/0/type: unknown component 'Nope'\n");
@@ -107,9 +97,10 @@ TEST(GameBinary, ARefusedFirstSceneEndsTheRunWithOneLineAndAFailure) {
 TEST(GameBinary, WritesAReportOfTheFramesItRan) {
     test::TempDir dir;
     auto report = dir.path() / "report.json";
-    GameRun r = runGame(std::string("--assets ") + RS_SOURCE_DIR + "/assets --frames 12 --report " +
-                        report.string() + " --prefs " + (dir.path() / "p.db").string() + " --log " +
-                        (dir.path() / "log").string());
+    test::CommandRun r =
+        runGame(std::string("--assets ") + RS_SOURCE_DIR + "/assets --frames 12 --report " +
+                report.string() + " --prefs " + (dir.path() / "p.db").string() + " --log " +
+                (dir.path() / "log").string());
     ASSERT_EQ(r.status, 0) << r.output;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["frames"], 12);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <regex>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "autopilot/FreeRoamSight.h"
 #include "core/scene.h"
 #include "engine/world/SceneSwitcher.h"
+#include "support/GameBinary.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -22,29 +22,9 @@ namespace {
 
 constexpr float kMapHalfSize = 60;  // the inside faces of the outer walls
 
-struct Autoplay {
-    int status = -1;
-    std::string line;  // the summary line without its wall seconds
-};
-
-Autoplay autoplay(const std::string& args) {
-    test::TempDir dir;
-    std::string cmd = std::string(RS_APP_BINARY) +
-                      " --headless --autoplay --scene FreeRoam --prefs " +
-                      (dir.path() / "p.db").string() + " " + args + " 2>/dev/null";
-    Autoplay r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[1024];
-    int summaries = 0;
-    while (p && fgets(buf, sizeof buf, p)) {
-        std::string s = buf;
-        if (s.rfind("autoplay: ", 0) != 0) continue;
-        ++summaries;
-        r.line = std::regex_replace(s, std::regex(", wall [0-9.]+ s"), "");
-    }
-    r.status = p ? pclose(p) : -1;
-    EXPECT_EQ(summaries, 1) << cmd;
-    return r;
+// The game binary on free roam's map.
+test::AutoplayRun autoplay(const std::string& args) {
+    return test::autoplay("--scene FreeRoam " + args);
 }
 
 // Three seeds on the map with its enemies: each frame inside the outer walls and above the
@@ -89,8 +69,8 @@ TEST_P(FreeRoamOnTheMap, KillsAtLeastHalfTheEnemiesWithoutLeavingTheMapOrFalling
 INSTANTIATE_TEST_SUITE_P(Seeds, FreeRoamOnTheMap, ::testing::Values(1, 2, 3));
 
 TEST(FreeRoamAutoplay, TheBinaryPicksItForFreeRoamAndTheSameSeedPrintsTheSameLine) {
-    Autoplay a = autoplay("--seed 3 --seconds 400");
-    Autoplay b = autoplay("--seed 3 --seconds 400");
+    test::AutoplayRun a = autoplay("--seed 3 --seconds 400");
+    test::AutoplayRun b = autoplay("--seed 3 --seconds 400");
     EXPECT_EQ(a.line, b.line);
     EXPECT_TRUE(std::regex_match(
         a.line, std::regex("autoplay: kills [0-9]+ of [0-9]+, health -?[0-9]+, shots [0-9]+, "
@@ -100,7 +80,7 @@ TEST(FreeRoamAutoplay, TheBinaryPicksItForFreeRoamAndTheSameSeedPrintsTheSameLin
 }
 
 TEST(FreeRoamAutoplay, ARunCutOffByItsLimitSaysSoAndFails) {
-    Autoplay r = autoplay("--seconds 4");
+    test::AutoplayRun r = autoplay("--seconds 4");
     EXPECT_NE(r.status, 0);
     EXPECT_TRUE(std::regex_match(
         r.line, std::regex("autoplay: kills [0-9]+ of [0-9]+, health -?[0-9]+, shots [0-9]+, "

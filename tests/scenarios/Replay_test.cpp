@@ -3,12 +3,10 @@
 // same report but for its wall-clock seconds; a recording against changed data still plays
 // and says so first; a broken recording is refused with one line naming the place.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "engine/input/InputScript.h"
+#include "support/GameBinary.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -24,25 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct GameRun {
-    int status;
-    std::string output;
-};
-
 // The game binary with `args`; with `shell`, `args` is a whole command instead, run with a
 // display (under xvfb-run when there is none).
-GameRun runGame(const std::string& args, bool shell = false) {
+test::CommandRun runGame(const std::string& args, bool shell = false) {
     bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     std::string prefix = shell && !display ? "xvfb-run -a -s '-screen 0 1280x720x24' " : "";
     std::string cmd = "cd '" + std::string(RS_SOURCE_DIR) + "' && " + prefix +
                       (shell ? "" : std::string(RS_APP_BINARY) + " ") + args + " 2>&1";
-    GameRun r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) r.output += buf;
-    int status = p ? pclose(p) : -1;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runCommand(cmd);
 }
 
 bool canOpenAWindow() {
@@ -110,7 +98,7 @@ TEST_F(Replay, AGamePlayedInAWindowReplaysHeadlessToTheSameReport) {
     // A window's frames follow the wall clock until the player closes it (the terminate
     // signal closes it as the window's close button does).
     std::string rec = (dir.path() / "rec.json").string();
-    GameRun played =
+    test::CommandRun played =
         runGame("sh -c '" + std::string(RS_APP_BINARY) + " --window --seed 5 --input " + script +
                     " --record " + rec + files("played") +
                     " & game=$!; sleep 7; kill -TERM $game; wait $game'",
@@ -137,7 +125,7 @@ TEST_F(Replay, AGamePlayedInAWindowReplaysHeadlessToTheSameReport) {
     EXPECT_GE(clicks, 1) << "the script's clicks are in the recording";
     EXPECT_GT(pointer, 0) << "and the drags";
 
-    GameRun replayed = runGame("--headless --input " + rec + files("replayed"));
+    test::CommandRun replayed = runGame("--headless --input " + rec + files("replayed"));
     ASSERT_EQ(replayed.status, 0) << replayed.output;
     expectSameReport("played", "replayed");
     auto log = read("played")["log"];
@@ -148,14 +136,15 @@ TEST_F(Replay, AGamePlayedInAWindowReplaysHeadlessToTheSameReport) {
 
 TEST_F(Replay, AnAutopilotRunReplaysWithoutTheAutopilot) {
     std::string rec = (dir.path() / "autopilot-rec.json").string();
-    GameRun played = runGame("--headless --autoplay --seed 2 --record " + rec + files("auto"));
+    test::CommandRun played =
+        runGame("--headless --autoplay --seed 2 --record " + rec + files("auto"));
     ASSERT_EQ(played.status, 0) << played.output;
-    GameRun replayed = runGame("--headless --input " + rec + files("again"));
+    test::CommandRun replayed = runGame("--headless --input " + rec + files("again"));
     ASSERT_EQ(replayed.status, 0) << replayed.output;
     EXPECT_EQ(replayed.output.find("autoplay:"), std::string::npos) << "no autopilot plays";
     expectSameReport("auto", "again");
 
-    GameRun both = runGame("--headless --autoplay --input " + rec + files("both"));
+    test::CommandRun both = runGame("--headless --autoplay --input " + rec + files("both"));
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.output, "--autoplay: " + rec +
                                " is a recording, which already holds the autopilot's input\n");
@@ -166,7 +155,7 @@ TEST_F(Replay, ARecordingAgainstOtherDataPlaysAndItsLogSaysSoFirst) {
         R"({"recording": {"scene": "Main", "seed": 1, "data": "fnv1a64:0000000000000000",)"
         R"( "frames": 30, "steps": [[30, 0.02]]}, "events": []})";
     std::string rec = write("old.json", text);
-    GameRun r = runGame("--headless --input " + rec + files("old"));
+    test::CommandRun r = runGame("--headless --input " + rec + files("old"));
     ASSERT_EQ(r.status, 0) << r.output;
     json report = read("old");
     EXPECT_EQ(report["frames"], 30);
@@ -182,7 +171,7 @@ TEST_F(Replay, ABrokenRecordingIsRefusedWithOneLineNamingThePlace) {
     std::string rec = write("bad.json", R"({"recording": {"scene": "Main", "seed": 1,)"
                                         R"( "data": "x", "frames": 5, "steps": [[5, 0.02]]},)"
                                         R"( "events": [{"frame": 6, "press": "Fire1"}]})");
-    GameRun r = runGame("--headless --input " + rec + files("bad"));
+    test::CommandRun r = runGame("--headless --input " + rec + files("bad"));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, rec + ": /events/0/frame: expected a whole number from 1 to 5\n");
 }
