@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "BulletFloors.h"
 #include "DetourFloors.h"
 #include "GameEngine.h"
 #include "app/GameComponents.h"
@@ -294,14 +295,6 @@ struct FloorEnemy {
     std::unique_ptr<btCollisionShape> shapeData[5];
 };
 
-struct StaticPairs : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return !a->isStaticObject() || !b->isStaticObject();
-    }
-};
-
 struct FloorSide {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
@@ -317,7 +310,7 @@ struct FloorSide {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    StaticPairs pairs;
+    benchfloor::StaticPairs pairs;
     std::vector<std::unique_ptr<btBoxShape>> boxShapes;
     std::vector<std::unique_ptr<btCollisionObject>> boxes;
     btCapsuleShape playerShape{0.4f, 1.2f};

@@ -47,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "BulletFloors.h"
 #include "DetourFloors.h"
 #include "GameEngine.h"
 #include "app/GameComponents.h"
@@ -202,15 +203,6 @@ struct EveryObject : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// Static against static never meets, as in the engine's world.
-struct StaticPairs : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-        auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-        return !a->isStaticObject() || !b->isStaticObject();
-    }
-};
-
 struct FloorWave {
     enum AnimState { kRun, kAttack };
     static constexpr float kRunRate = 1 / 0.8f, kAttackRate = 1 / 1.1f;
@@ -244,7 +236,7 @@ struct FloorWave {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    StaticPairs pairs;
+    benchfloor::StaticPairs pairs;
     std::vector<std::unique_ptr<btBoxShape>> boxShapes;
     std::vector<std::unique_ptr<btCollisionObject>> boxes;
     std::vector<EveryObject::Found> found;
@@ -645,7 +637,7 @@ struct StandardFloor {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    StaticPairs pairs;
+    benchfloor::StaticPairs pairs;
     btBoxShape groundShape{btVector3(50, 0.5f, 50)};
     btBoxShape boxShape{btVector3(1, 1, 1)};
     btCapsuleShape capsule{kStandardRadius, kStandardHeight - 2 * kStandardRadius};
