@@ -305,12 +305,8 @@ struct FloorSide {
     float player[3];
     std::mt19937 rng{5};
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    benchfloor::StaticPairs pairs;
+    benchfloor::FloorWorld bullet;
+    btDiscreteDynamicsWorld& world = bullet.world;
     std::vector<std::unique_ptr<btBoxShape>> boxShapes;
     std::vector<std::unique_ptr<btCollisionObject>> boxes;
     btCapsuleShape playerShape{0.4f, 1.2f};
@@ -325,8 +321,6 @@ struct FloorSide {
         filter.setExcludeFlags(0);
         rs::Vec3 p = e.player->position();
         player[0] = p.x, player[1] = p.y, player[2] = p.z;
-        world.getPairCache()->setOverlapFilterCallback(&pairs);
-        world.setForceUpdateAllAabbs(false);
         for (rs::BoxCollider* b : rs::findComponents<rs::BoxCollider>()) {
             if (b->attachedBody() || b->trigger) continue;
             rs::Object& o = b->object();
@@ -447,8 +441,8 @@ struct FloorSide {
     void contacts() {
         touchingBefore.swap(touching);
         touching.clear();
-        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* other = m->getBody0() == playerBody.get()   ? m->getBody1()
                                              : m->getBody1() == playerBody.get() ? m->getBody0()
                                                                                  : nullptr;
@@ -754,7 +748,7 @@ struct Figures {
     long floorStrikes = 0, floorRays = 0;
 };
 
-// At 2,000 the pair search of the volumes makes a simulated second cost a wall minute; one
+// At 2,000 the pair search of the volumes makes a simulated second cost seconds of wall time; one
 // shorter round keeps the whole benchmark within minutes.
 int roundsFor(int n) {
     return n >= 2000 ? 1 : kRounds;

@@ -231,12 +231,8 @@ struct FloorWave {
     float player[3];
     rs::Ray aim;
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    benchfloor::StaticPairs pairs;
+    benchfloor::FloorWorld bullet;
+    btDiscreteDynamicsWorld& world = bullet.world;
     std::vector<std::unique_ptr<btBoxShape>> boxShapes;
     std::vector<std::unique_ptr<btCollisionObject>> boxes;
     std::vector<EveryObject::Found> found;
@@ -255,8 +251,6 @@ struct FloorWave {
         player[0] = p.x, player[1] = p.y, player[2] = p.z;
         aim = e.aim();
 
-        world.getPairCache()->setOverlapFilterCallback(&pairs);
-        world.setForceUpdateAllAabbs(false);
         for (const BoxSpec& b : e.boxes()) {
             boxShapes.push_back(std::make_unique<btBoxShape>(bt(b.halfSize)));
             auto o = std::make_unique<btCollisionObject>();
@@ -632,12 +626,8 @@ struct StandardFloor {
     float playerOnMesh[3];
     dtPolyRef playerRef = 0;
 
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    benchfloor::StaticPairs pairs;
+    benchfloor::FloorWorld bullet;
+    btDiscreteDynamicsWorld& world = bullet.world;
     btBoxShape groundShape{btVector3(50, 0.5f, 50)};
     btBoxShape boxShape{btVector3(1, 1, 1)};
     btCapsuleShape capsule{kStandardRadius, kStandardHeight - 2 * kStandardRadius};
@@ -652,12 +642,6 @@ struct StandardFloor {
         filter.setIncludeFlags(1);
         filter.setExcludeFlags(0);
         crowd->init(n, 1.0f, const_cast<dtNavMesh*>(mesh));
-        world.getPairCache()->setOverlapFilterCallback(&pairs);
-        world.setForceUpdateAllAabbs(false);
-        // Moved capsules are searched for new pairs once per step, tree against tree, as the
-        // engine's world does; one search per moved capsule would make a floor far below
-        // what direct Bullet code can do.
-        broadphase.m_deferedcollide = true;
         addStatic(groundShape, {0, -0.5f, 0});
         for (rs::Vec3 b : standardBoxes()) addStatic(boxShape, b);
         std::vector<rs::Vec3> at = standardSpawns(n);
