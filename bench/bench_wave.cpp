@@ -16,7 +16,8 @@
 //
 // Floor: the same mesh (the engine's bake), a dtCrowd of the same capacity holding the same
 // agents with the same parameters and plain Detour path following (findPath +
-// findStraightPath, the engine's re-plan rule) for the rest, all chasing the player's position;
+// findStraightPath, the engine's re-plan rule) for the rest, all chasing the player's position
+// and halted while in strike range, as each enemy halts its agent;
 // each frame the per-enemy distance check and animation switch, a yaw turn towards the motion,
 // and a plain loop over animation records (time of the run or attack state, the attack's exit
 // back to running); each 0.02 s a Bullet world holding the map's boxes and N static capsules
@@ -213,6 +214,10 @@ struct FloorWave {
         float pos[3];
         float yaw = 0;
         bool noMove = false;
+        // Halted while striking, as the enemy halts its agent; a crowd agent's move target is
+        // dropped then and asked for again (`end`, on `path.targetRef`) when it goes on.
+        bool stopped = false, crowdStopped = false;
+        float end[3];
         // The animator's record.
         AnimState state = kRun;
         float time = 0, blend = 0;
@@ -331,6 +336,16 @@ struct FloorWave {
         }
         benchfloor::retargetCrowd(*crowd, query, filter, a.crowd, a.path, player,
                                   a.traits.replanDistance);
+        dtVcopy(a.end, crowd->getAgent(a.crowd)->targetPos);
+    }
+
+    void halt(Agent& a) {
+        if (a.crowd < 0 || a.stopped == a.crowdStopped) return;
+        a.crowdStopped = a.stopped;
+        if (a.stopped)
+            crowd->resetMoveTarget(a.crowd);
+        else
+            crowd->requestMoveTarget(a.crowd, a.path.targetRef, a.end);
     }
 
     static void play(Agent& a, AnimState s, float blend) {
@@ -347,6 +362,7 @@ struct FloorWave {
             if (a.state != kRun) play(a, kRun, 0);
         }
         float d = dtVdist(a.pos, player);
+        a.stopped = d < rs::Enemy::kStrikeRange;
         if (d < rs::Enemy::kStrikeRange) {
             a.noMove = true;
             if (a.state != kAttack) play(a, kAttack, 0);
@@ -384,12 +400,15 @@ struct FloorWave {
             physicsStep();
         }
         for (auto& a : agents) think(*a);
+        for (auto& a : agents) halt(*a);
         crowd->update(kDt, nullptr);
         for (auto& a : agents) {
             float before[3];
             dtVcopy(before, a->pos);
             if (a->crowd >= 0) {
                 dtVcopy(a->pos, crowd->getAgent(a->crowd)->npos);
+            } else if (a->stopped) {
+                a->path.speed = 0;
             } else {
                 benchfloor::PathFollower::follow(a->path, kDt, a->traits.speed,
                                                  a->traits.acceleration,

@@ -95,6 +95,13 @@ public:
         localScale_ = s;
         if (!same) touchTransform();
     }
+    // Starts fetching the local transform into the cache ahead of a write, for a pass that
+    // moves many objects scattered in memory (an animator's parts): without it, every object
+    // such a pass moves waits for memory in turn.
+    void prefetchTransform() const {
+        __builtin_prefetch(&localPosition_, 1);
+        __builtin_prefetch(&transformStamp_, 1);
+    }
     Vec3 worldScale() const;  // the local scales of this object and its ancestors multiplied
     // Differs from any earlier value once this object's or an ancestor's transform or parent
     // has changed, so that a layer mirroring world poses redoes only what moved.

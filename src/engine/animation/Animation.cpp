@@ -147,9 +147,25 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     if (released_ > 0) compact();
     // After the events, so a part an event destroyed is not touched; in frozen time too, so a
     // state entered by play() shows its first pose.
-    if (posedCount_ > 0)
-        for (std::size_t i = 0; i < runs_.size(); ++i)
-            if (runs_[i].steps && owners_[i].posed) pose(i);
+    if (posedCount_ == 0) return;
+    // The next animator's parts are fetched while this one's are posed.
+    std::size_t next = nextPosed(0);
+    while (next < runs_.size()) {
+        std::size_t i = next;
+        next = nextPosed(i + 1);
+        if (next < runs_.size()) prefetchParts(next);
+        pose(i);
+    }
+}
+
+std::size_t AnimationModule::nextPosed(std::size_t from) const {
+    while (from < runs_.size() && !(runs_[from].steps && owners_[from].posed)) ++from;
+    return from;
+}
+
+void AnimationModule::prefetchParts(std::size_t slot) const {
+    for (const Part& part : owners_[slot].parts)
+        if (Object* o = part.object.get()) o->prefetchTransform();
 }
 
 void AnimationModule::bindParts(std::size_t slot) {

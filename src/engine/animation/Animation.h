@@ -54,6 +54,8 @@ private:
     void fireEvents(std::size_t slot);
     void bindParts(std::size_t slot);
     void pose(std::size_t slot);
+    std::size_t nextPosed(std::size_t from) const;
+    void prefetchParts(std::size_t slot) const;
     bool poseUnchanged(std::size_t slot);
 
     Engine& engine_;

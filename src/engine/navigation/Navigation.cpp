@@ -429,11 +429,26 @@ void NavigationModule::turn(AgentSlot& s, float dt) {
     s.turned = true;
 }
 
+// An agent's slot, its component, its object and its corners lie apart in memory, and a
+// crowd of agents waits for each in turn: they are fetched a few agents ahead of the one the
+// walk moves, each once the record naming it has arrived.
+void NavigationModule::fetchAhead(std::size_t i) const {
+    std::size_t n = agents_.size();
+    if (i + 3 < n) __builtin_prefetch(agents_[i + 3].get());
+    if (i + 2 < n) __builtin_prefetch(agents_[i + 2]->agent);
+    if (i + 1 < n) {
+        const AgentSlot& s = *agents_[i + 1];
+        s.agent->object().prefetchTransform();
+        if (!s.corners.empty()) __builtin_prefetch(s.corners.data());
+    }
+}
+
 void NavigationModule::afterFrameTicks(float dt) {
     if (dt <= 0 || !mesh_) return;  // paused: agents stand still
     bool anyCrowd = false;
-    for (auto& sp : agents_) {
-        AgentSlot& s = *sp;
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        fetchAhead(i);
+        AgentSlot& s = *agents_[i];
         if (!s.placed) continue;
         // The crowd flag may be set after the agent was enabled (a spawned template, code).
         bool crowd =
@@ -463,11 +478,13 @@ void NavigationModule::afterFrameTicks(float dt) {
     }
     if (!anyCrowd) return;
     crowd_->update(dt, nullptr);
-    for (auto& sp : agents_)
-        if (sp->placed && sp->crowd >= 0) {
-            readCrowd(*sp, dt);
-            turn(*sp, dt);
-        }
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+        AgentSlot& s = *agents_[i];
+        if (!s.placed || s.crowd < 0) continue;
+        fetchAhead(i);
+        readCrowd(s, dt);
+        turn(s, dt);
+    }
 }
 
 void installNavigation(Engine& engine) {

@@ -119,6 +119,7 @@ private:
     void readCrowd(AgentSlot& s, float dt);
     void updateCrowdParams(AgentSlot& s);
     void turn(AgentSlot& s, float dt);
+    void fetchAhead(std::size_t i) const;
     void dropMesh();
 
     Engine& engine_;

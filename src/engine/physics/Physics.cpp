@@ -130,6 +130,7 @@ void PhysicsModule::addCollider(Collider& c) {
     if (c.slot_) return;
     auto s = std::make_unique<ColliderSlot>();
     s->collider = &c;
+    s->object = &c.object();
     s->index = colliders_.size();
     c.slot_ = s.get();
     colliders_.push_back(std::move(s));
@@ -355,8 +356,16 @@ void PhysicsModule::applyBodyFields(BodySlot& b) {
 }
 
 void PhysicsModule::refreshEdits() {
-    for (auto& sp : colliders_) {
-        ColliderSlot& s = *sp;
+    std::size_t n = colliders_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // A slot, its collider and its object lie apart in memory: the next ones are fetched
+        // while this one is compared, rather than waited for in turn.
+        if (i + 2 < n) __builtin_prefetch(colliders_[i + 2].get());
+        if (i + 1 < n) {
+            __builtin_prefetch(colliders_[i + 1]->collider);
+            colliders_[i + 1]->object->prefetchTransform();
+        }
+        ColliderSlot& s = *colliders_[i];
         if (s.fresh) continue;
         // The fields are a few numbers to compare; the scale and the pose wait for a move.
         const Object& o = s.collider->object();

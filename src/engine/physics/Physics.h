@@ -33,6 +33,9 @@ struct ShapeKey {
 
 struct ColliderSlot {
     Collider* collider = nullptr;
+    // The collider's object, which never changes: a query's filter reads its layer for every
+    // candidate, and one pointer less to follow is one cache miss less per candidate.
+    const Object* object = nullptr;
     std::size_t index = 0;         // in PhysicsModule::colliders_
     BodySlot* attached = nullptr;  // the attached body (also for triggers)
     BodySlot* child = nullptr;     // the body whose shape holds this one (solid colliders)

@@ -23,7 +23,7 @@ struct Filter {
     bool accepts(const ColliderSlot* s) const {
         if (!s) return false;
         if (s->key.trigger && triggers == physics::Triggers::Ignore) return false;
-        return (mask >> (s->collider->object().layer & 31)) & 1;
+        return (mask >> (s->object->layer & 31)) & 1;
     }
     // A cheap first look at a whole Bullet object, before any narrow-phase work.
     bool mayAccept(const btCollisionObject* o) const {
