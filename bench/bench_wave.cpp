@@ -20,9 +20,12 @@
 // and halted while in strike range, as each enemy halts its agent;
 // each frame the per-enemy distance check and animation switch, a yaw turn towards the motion,
 // and a plain loop over animation records (time of the run or attack state, the attack's exit
-// back to running); each 0.02 s a Bullet world holding the map's boxes and N static capsules
-// gets the capsules moved to the agents, steps, and takes one thin sphere sweep (0.001, 100
-// units, every hit, each object kept once) from the camera along its forward axis.
+// back to running) that poses each enemy's parts as the engine's animator does: the state's
+// clip sampled, faded into the run after an attack, and put on each part's rest pose in one
+// array of part transforms; each 0.02 s a Bullet world holding the map's boxes and N static
+// capsules gets the capsules moved to the agents, steps, and takes one thin sphere sweep
+// (0.001, 100 units, every hit, each object kept once and found again through a mark on it)
+// from the camera along its forward axis.
 //
 // Both sides warm up 2 simulated seconds and are then timed over the same 10 simulated
 // seconds, in alternating one-second slices so that a busy machine weighs on both alike; the
@@ -41,6 +44,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,6 +63,8 @@
 #include "core/scene.h"
 #include "engine/Engine.h"
 #include "engine/Modules.h"
+#include "engine/animation/AnimClips.h"
+#include "engine/animation/Animation.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/world/SceneSwitcher.h"
 #include "gunplay/GunScript.h"
@@ -99,6 +105,10 @@ struct AgentTraits {
     float speed, acceleration, radius, height, stoppingDistance, replanDistance;
     float capsuleRadius, capsuleHeight;
     rs::Vec3 capsuleCentre;
+    // The animator's controller and the rest pose of each part its clips move (the template's
+    // placement, which the engine's animator takes at its first pose).
+    const rs::engine::AnimatorController* controller;
+    const std::vector<rs::engine::PartPose>* rest;
 };
 struct BoxSpec {
     rs::Vec3 position, halfSize;
@@ -115,6 +125,7 @@ struct EngineWave {
         engine = gameEngine("wave", "GameFPS");
         std::vector<rs::Template> templates;
         for (const char* t : kTemplates) templates.push_back(rs::loadTemplate(t));
+        restPoses(templates);
         std::vector<rs::Vec3> at = spawnPoints(n);
         for (int i = 0; i < n; ++i) {
             rs::Object& e = rs::spawn(templates[i % 3], at[i], rs::Quat{});
@@ -132,6 +143,31 @@ struct EngineWave {
         }
     }
 
+    std::vector<const rs::engine::AnimatorController*> controllers;
+    std::vector<std::vector<rs::engine::PartPose>> rests;
+
+    void restPoses(const std::vector<rs::Template>& templates) {
+        auto* anim = engine->module<rs::engine::AnimationModule>();
+        for (const rs::Template& t : templates) {
+            std::string error;
+            const auto* c =
+                anim->controller(t.object->component<rs::Animator>()->controller, error);
+            if (!c) {
+                std::fprintf(stderr, "wave: %s\n", error.c_str());
+                std::exit(1);
+            }
+            controllers.push_back(c);
+            std::vector<rs::engine::PartPose>& rest = rests.emplace_back();
+            for (const std::string& path : c->parts) {
+                rs::Object* part = t.object->find(path);
+                rest.push_back(part
+                                   ? rs::engine::PartPose{part->localPosition(),
+                                                          part->localRotation(), part->localScale()}
+                                   : rs::engine::PartPose{});
+            }
+        }
+    }
+
     // The level's own enemies and the guns come and go during the warm-up.
     void makeHarmless() {
         for (rs::Enemy* e : rs::findComponents<rs::Enemy>(true)) e->enemyInformation.Damage = 0;
@@ -144,13 +180,14 @@ struct EngineWave {
 
     std::vector<AgentTraits> agents() const {
         std::vector<AgentTraits> out;
-        for (const rs::Ref<rs::Enemy>& e : enemies) {
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            const rs::Ref<rs::Enemy>& e = enemies[i];
             if (!e) continue;
             auto* a = e->component<rs::NavAgent>();
             auto* c = e->component<rs::CapsuleCollider>();
             out.push_back({e->object().position(), a->speed, a->acceleration, a->radius, a->height,
-                           a->stoppingDistance, a->replanDistance, c->radius, c->height,
-                           c->center});
+                           a->stoppingDistance, a->replanDistance, c->radius, c->height, c->center,
+                           controllers[i % 3], &rests[i % 3]});
         }
         return out;
     }
@@ -187,26 +224,31 @@ struct EveryObject : btCollisionWorld::ConvexResultCallback {
         float distance;
     };
     std::vector<Found>& found;
-    explicit EveryObject(std::vector<Found>& f) : found(f) {}
+    int sweep;
+    EveryObject(std::vector<Found>& f, int mark) : found(f), sweep(mark) {}
+    // An object met before in this sweep carries its mark and its place in `found`, so each
+    // later result for it is one comparison rather than a search.
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 normal = normalInWorld ? r.m_hitNormalLocal
                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                r.m_hitNormalLocal;
         float d = r.m_hitFraction * kSweepLength;
-        auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) {
-            return f.object == r.m_hitCollisionObject;
-        });
-        if (same == found.end())
-            found.push_back({r.m_hitCollisionObject, r.m_hitPointLocal, normal, d});
-        else if (d < same->distance)
-            *same = {r.m_hitCollisionObject, r.m_hitPointLocal, normal, d};
+        auto* o = const_cast<btCollisionObject*>(r.m_hitCollisionObject);
+        if (o->getUserIndex2() != sweep) {
+            o->setUserIndex2(sweep);
+            o->setUserIndex3(static_cast<int>(found.size()));
+            found.push_back({o, r.m_hitPointLocal, normal, d});
+        } else if (Found& same = found[static_cast<std::size_t>(o->getUserIndex3())];
+                   d < same.distance) {
+            same = {o, r.m_hitPointLocal, normal, d};
+        }
         return m_closestHitFraction;
     }
 };
 
 struct FloorWave {
     enum AnimState { kRun, kAttack };
-    static constexpr float kRunRate = 1 / 0.8f, kAttackRate = 1 / 1.1f;
+    static constexpr float kRunRate = 1 / 0.8f, kAttackRate = 1 / 1.1f, kFade = 0.1f;
     struct Agent {
         AgentTraits traits;
         int crowd = -1;
@@ -218,10 +260,12 @@ struct FloorWave {
         // dropped then and asked for again (`end`, on `path.targetRef`) when it goes on.
         bool stopped = false, crowdStopped = false;
         float end[3];
-        // The animator's record.
+        // The animator's record, and where its parts' local transforms stand in `poses`.
         AnimState state = kRun;
         float time = 0, blend = 0;
         bool fresh = true;
+        int runState = 0, attackState = 0;
+        std::size_t poseAt = 0;
         // The capsule.
         btCollisionObject capsule;
         std::unique_ptr<btCapsuleShape> shape;
@@ -241,6 +285,11 @@ struct FloorWave {
     std::vector<std::unique_ptr<btBoxShape>> boxShapes;
     std::vector<std::unique_ptr<btCollisionObject>> boxes;
     std::vector<EveryObject::Found> found;
+    int sweeps = 0;
+    // Every part's local transform, the agents' parts side by side, as direct code keeps a
+    // crowd's skeletons; and the pose being made.
+    std::vector<rs::engine::PartPose> poses;
+    std::vector<rs::engine::PartPose> posing, fading;
     double physicsTime = 0;
     std::size_t hits = 0;
 
@@ -289,6 +338,11 @@ struct FloorWave {
             a->capsule.setCollisionShape(a->shape.get());
             a->capsule.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             a->capsule.setActivationState(ISLAND_SLEEPING);
+            const rs::engine::AnimLayer& layer = s.controller->layers[0];
+            a->runState = layer.findState("Run");
+            a->attackState = layer.findState("Attack(1)");
+            a->poseAt = poses.size();
+            poses.insert(poses.end(), s.rest->begin(), s.rest->end());
             a->pose = capsulePose(*a);
             a->capsule.setWorldTransform(a->pose);
             world.addCollisionObject(&a->capsule, 1, -1);
@@ -313,7 +367,7 @@ struct FloorWave {
         found.clear();
         btSphereShape probe(kSweepRadius);
         btVector3 from = bt(aim.origin);
-        EveryObject cb(found);
+        EveryObject cb(found, ++sweeps);
         world.convexSweepTest(
             &probe, btTransform(btQuaternion::getIdentity(), from),
             btTransform(btQuaternion::getIdentity(), from + bt(aim.direction) * kSweepLength), cb,
@@ -390,7 +444,31 @@ struct FloorWave {
         }
         float from = a.time;
         a.time = std::min(1.0f, a.time + dt * kAttackRate);
-        if (a.time >= 1 && (from < 1 || fresh)) play(a, kRun, 0.1f);
+        if (a.time >= 1 && (from < 1 || fresh)) play(a, kRun, kFade);
+    }
+
+    // The animator's pose: the clip of the state sampled (faded from the attack's last pose into
+    // the run while a fade lasts), each part's offset put on its rest pose.
+    void pose(Agent& a) {
+        const rs::engine::AnimatorController& c = *a.traits.controller;
+        const rs::engine::AnimLayer& layer = c.layers[0];
+        rs::AnimatorLayerRun run;
+        run.current = a.state == kRun ? a.runState : a.attackState;
+        run.time = a.time;
+        if (a.blend > 0) {
+            run.current = a.attackState, run.time = 1;
+            run.next = a.runState, run.nextTime = a.time;
+            run.duration = kFade, run.elapsed = kFade - a.blend;
+        }
+        rs::engine::poseLayer(layer, run, c.parts.size(), posing, fading);
+        const std::vector<rs::engine::PartPose>& rest = *a.traits.rest;
+        for (int p : layer.parts) {
+            const rs::engine::PartPose& off = posing[p];
+            rs::engine::PartPose& out = poses[a.poseAt + p];
+            out.position = rest[p].position + off.position;
+            out.rotation = (rest[p].rotation * off.rotation).normalized();
+            out.scale = rs::scale(rest[p].scale, off.scale);
+        }
     }
 
     void frame() {
@@ -417,6 +495,7 @@ struct FloorWave {
             }
             turn(*a, before, kDt);
             animate(*a, kDt);
+            pose(*a);
         }
     }
 
@@ -652,6 +731,7 @@ struct StandardFloor {
     btCapsuleShape capsule{kStandardRadius, kStandardHeight - 2 * kStandardRadius};
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<EveryObject::Found> found;
+    int sweeps = 0;
     double physicsTime = 0;
     std::size_t hits = 0;
     int ticks = 0, strikes = 0;
@@ -720,7 +800,7 @@ struct StandardFloor {
         found.clear();
         btSphereShape probe(kSweepRadius);
         btVector3 eye(player[0], player[1] + kStandardEye, player[2]);
-        EveryObject cb(found);
+        EveryObject cb(found, ++sweeps);
         world.convexSweepTest(
             &probe, btTransform(btQuaternion::getIdentity(), eye),
             btTransform(btQuaternion::getIdentity(), eye + btVector3(0, 0, kSweepLength)), cb, 0);

@@ -90,7 +90,11 @@ struct Quat {
 
     Vec3 eulerAngles() const;  // degrees in [0, 360)
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
+    Quat normalized() const {
+        float n = std::sqrt(x * x + y * y + z * z + w * w);
+        if (n < 1e-12f) return identity();
+        return {x / n, y / n, z / n, w / n};
+    }
 
     friend Quat operator*(Quat a, Quat b) {
         return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,

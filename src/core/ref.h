@@ -21,7 +21,11 @@ struct LifeTable {
         return slot < generations.size() && generations[slot] == generation;
     }
 };
-LifeTable& lifeTable();
+// In the header so that every handle's check is a load, not a call.
+inline LifeTable& lifeTable() {
+    static LifeTable table;
+    return table;
+}
 }  // namespace detail
 
 // Base of everything a handle can point at.

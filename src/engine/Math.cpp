@@ -18,12 +18,6 @@ Quat Quat::euler(Vec3 d) {
         .normalized();
 }
 
-Quat Quat::normalized() const {
-    float n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (n < 1e-12f) return identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
 namespace {
 float wrapDegrees(float a) {
     a = std::fmod(a, 360.0f);

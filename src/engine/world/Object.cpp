@@ -23,10 +23,6 @@ void LifeTable::release(uint32_t slot) {
     freeSlots.push_back(slot);
 }
 
-LifeTable& lifeTable() {
-    static LifeTable table;
-    return table;
-}
 }  // namespace detail
 
 void Component::setEnabled(bool enabled) {
