@@ -102,6 +102,20 @@ public:
         __builtin_prefetch(&localPosition_, 1);
         __builtin_prefetch(&transformStamp_, 1);
     }
+    // The three local values at once, for a pass that poses many objects every frame: one
+    // comparison and at most one new stamp instead of three.
+    void setLocalTransform(Vec3 position, Quat rotation, Vec3 scale) {
+        rotation = rotation.normalized();
+        bool same =
+            position == localPosition_ && rotation == localRotation_ && scale == localScale_;
+        localPosition_ = position;
+        localRotation_ = rotation;
+        localScale_ = scale;
+        if (!same) touchTransform();
+    }
+    // Moves whenever this object's own transform or parent changes (not its ancestors'): a
+    // pass that wrote the transform can tell whether anything else has written it since.
+    std::uint64_t ownTransformStamp() const { return transformStamp_; }
     Vec3 worldScale() const;  // the local scales of this object and its ancestors multiplied
     // Differs from any earlier value once this object's or an ancestor's transform or parent
     // has changed, so that a layer mirroring world poses redoes only what moved.

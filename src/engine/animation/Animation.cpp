@@ -148,14 +148,24 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     // After the events, so a part an event destroyed is not touched; in frozen time too, so a
     // state entered by play() shows its first pose.
     if (posedCount_ == 0) return;
-    // The next animator's parts are fetched while this one's are posed.
-    std::size_t next = nextPosed(0);
-    while (next < runs_.size()) {
+    // While one animator is posed, the next one's part objects are fetched, and the records
+    // of the one after that, which name those objects.
+    std::size_t n = runs_.size();
+    std::size_t next = nextPosed(0), after = next < n ? nextPosed(next + 1) : n;
+    while (next < n) {
         std::size_t i = next;
-        next = nextPosed(i + 1);
-        if (next < runs_.size()) prefetchParts(next);
+        next = after;
+        after = next < n ? nextPosed(next + 1) : n;
+        if (after < n) prefetchRecords(after);
+        if (next < n) prefetchParts(next);
         pose(i);
     }
+}
+
+void AnimationModule::prefetchRecords(std::size_t slot) const {
+    const Owner& owner = owners_[slot];
+    for (const Part& part : owner.parts) __builtin_prefetch(&part);
+    __builtin_prefetch(owner.shownKeys.data());
 }
 
 std::size_t AnimationModule::nextPosed(std::size_t from) const {
@@ -203,9 +213,8 @@ bool sameBits(const T& a, const T& b) {
 }
 }  // namespace
 
-// True when every layer stands where it stood at the last pose: the parts are then given the
-// last pose's values again where something else moved them, which is what sampling anew
-// would give them.
+// True when every layer stands where it stood at the last pose and no part has been moved
+// since: sampling anew would give every part what it holds.
 bool AnimationModule::poseUnchanged(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
@@ -217,14 +226,10 @@ bool AnimationModule::poseUnchanged(std::size_t slot) {
             key.nextTime = run.nextTime, key.elapsed = run.elapsed, key.duration = run.duration;
         if (!sameBits(key, owner.shownKeys[l])) return false;
     }
-    for (Part& part : owner.parts) {
-        Object* o = part.shown ? part.object.get() : nullptr;
-        if (!o) continue;
-        if (!sameBits(o->localPosition(), part.shownPosition) ||
-            !sameBits(o->localRotation(), part.heldRotation))
-            o->setLocalPosition(part.shownPosition), o->setLocalRotation(part.shownRotation);
-        if (!sameBits(o->localScale(), part.shownScale)) o->setLocalScale(part.shownScale);
-    }
+    for (const Part& part : owner.parts)
+        if (const Object* o = part.stamp ? part.object.get() : nullptr;
+            o && o->ownTransformStamp() != part.stamp)
+            return false;
     return true;
 }
 
@@ -249,17 +254,9 @@ void AnimationModule::pose(std::size_t slot) {
             Object* o = part.object.get();
             if (!o) continue;
             const PartPose& off = pose_[p];
-            Vec3 position = part.position + off.position;
-            Quat rotation = part.rotation * off.rotation;
-            Vec3 size = scale(part.scale, off.scale);
-            o->setLocalPosition(position);
-            o->setLocalRotation(rotation);
-            o->setLocalScale(size);
-            part.shown = true;
-            part.shownPosition = position;
-            part.shownRotation = rotation;
-            part.shownScale = size;
-            part.heldRotation = o->localRotation();
+            o->setLocalTransform(part.position + off.position, part.rotation * off.rotation,
+                                 scale(part.scale, off.scale));
+            part.stamp = o->ownTransformStamp();
         }
     }
 }

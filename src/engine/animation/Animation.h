@@ -56,6 +56,7 @@ private:
     void pose(std::size_t slot);
     std::size_t nextPosed(std::size_t from) const;
     void prefetchParts(std::size_t slot) const;
+    void prefetchRecords(std::size_t slot) const;
     bool poseUnchanged(std::size_t slot);
 
     Engine& engine_;
@@ -72,11 +73,9 @@ private:
         Ref<Object> object;
         Vec3 position, scale;
         Quat rotation;
-        // The last pose's writes: the values given (a rotation before the part normalises
-        // it) and the rotation the part then held.
-        bool shown = false;
-        Vec3 shownPosition, shownScale;
-        Quat shownRotation, heldRotation;
+        // The part's own transform stamp after the last pose wrote it (0 before): anything
+        // else that moves the part changes it. 64 bytes in all, a cache line per part.
+        std::uint64_t stamp = 0;
     };
     // What a layer's pose is made from. The same key again gives the same pose, so an
     // animator held in one pose (a figure lying dead, time frozen) is not sampled again.

@@ -211,6 +211,7 @@ void World::destroyNow(Component& c) {
     if (c.created_) c.onDestroyed();
     c.retire();
     tickListsDirty_ = true;
+    if (c.object_->sceneId_ != 0) trimComponents_.emplace_back(c.object_);
 }
 
 void World::destroyAtEndOfFrame(Tracked& target) {
@@ -343,9 +344,13 @@ void World::endOfFrame() {
         std::erase_if(lateList_, gone);
         std::erase_if(physicsList_, gone);
         std::erase_if(guiList_, gone);
-        for (Object* o : objects_)
-            std::erase_if(o->components_,
-                          [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        // A destroyed object takes its components along; one still placed drops the ones
+        // destroyed on their own.
+        for (const Ref<Object>& r : trimComponents_)
+            if (Object* o = r.get(); o && !o->destroyed_)
+                std::erase_if(o->components_,
+                              [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+        trimComponents_.clear();
         tickListsDirty_ = false;
     }
     graveyard_.clear();

@@ -118,6 +118,9 @@ private:
     std::vector<SceneRecord> scenes_;
     int nextSceneId_ = 2;
     bool tickListsDirty_ = false;
+    // Placed objects that lost a component on its own this frame: only their component lists
+    // need trimming, not every object's.
+    std::vector<Ref<Object>> trimComponents_;
 };
 
 }  // namespace rs::engine
