@@ -131,6 +131,8 @@ void PhysicsModule::addCollider(Collider& c) {
     auto s = std::make_unique<ColliderSlot>();
     s->collider = &c;
     s->object = &c.object();
+    s->colliderRef = Ref<Collider>(&c);
+    s->objectRef = Ref<Object>(&c.object());
     s->index = colliders_.size();
     c.slot_ = s.get();
     colliders_.push_back(std::move(s));
@@ -154,6 +156,8 @@ void PhysicsModule::addBody(RigidBody& b) {
     if (b.slot_) return;
     auto s = std::make_unique<BodySlot>();
     s->body = &b;
+    s->bodyRef = Ref<RigidBody>(&b);
+    s->objectRef = Ref<Object>(&b.object());
     s->index = bodies_.size();
     b.slot_ = s.get();
     bodies_.push_back(std::move(s));

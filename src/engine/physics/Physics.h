@@ -36,6 +36,10 @@ struct ColliderSlot {
     // The collider's object, which never changes: a query's filter reads its layer for every
     // candidate, and one pointer less to follow is one cache miss less per candidate.
     const Object* object = nullptr;
+    // The handles a hit on this collider carries, made once: a sweep that meets hundreds of
+    // colliders would otherwise read every collider and object to make them.
+    Ref<Collider> colliderRef;
+    Ref<Object> objectRef;
     std::size_t index = 0;         // in PhysicsModule::colliders_
     BodySlot* attached = nullptr;  // the attached body (also for triggers)
     BodySlot* child = nullptr;     // the body whose shape holds this one (solid colliders)
@@ -58,6 +62,8 @@ struct ColliderSlot {
 
 struct BodySlot {
     RigidBody* body = nullptr;
+    Ref<RigidBody> bodyRef;  // for hits, as the collider's handles
+    Ref<Object> objectRef;
     std::size_t index = 0;
     std::vector<ColliderSlot*> colliders;  // child index in the compound = position here
     std::unique_ptr<btCompoundShape> compound;

@@ -47,10 +47,13 @@ Hit makeHit(const ColliderSlot& s, Vec3 point, Vec3 normal, float distance) {
     h.point = point;
     h.normal = normal;
     h.distance = distance;
-    h.collider = Ref<Collider>(s.collider);
-    RigidBody* body = s.attached ? s.attached->body : nullptr;
-    h.body = Ref<RigidBody>(body);
-    h.object = Ref<Object>(body ? &body->object() : &s.collider->object());
+    h.collider = s.colliderRef;
+    if (const BodySlot* b = s.attached) {
+        h.body = b->bodyRef;
+        h.object = b->objectRef;
+    } else {
+        h.object = s.objectRef;
+    }
     return h;
 }
 
