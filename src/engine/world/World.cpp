@@ -279,11 +279,8 @@ void World::tick(std::vector<Component*>& list, Hook hook) {
     // Components added by a hook join the list after the pass, in the order they came, so the
     // walk needs no second look at the list; destroyed ones are no longer ticking.
     walking_ = &list;
-    // Components lie apart in memory: the one after next is fetched while this one ticks.
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        if (i + 2 < n) __builtin_prefetch(list[i + 2]);
-        if (list[i]->ticking_) hook(*list[i]);
-    }
+    for (Component* c : list)
+        if (c->ticking_) hook(*c);
     walking_ = nullptr;
     list.insert(list.end(), joinAfterPass_.begin(), joinAfterPass_.end());
     joinAfterPass_.clear();
