@@ -14,6 +14,15 @@
 namespace benchfloor {
 
 inline constexpr float kExtents[3] = {2, 4, 2};
+// A destination within this of the one the path's end was last moved for (on the ground plane)
+// is the same again: the chase of someone standing still asks nothing of Detour, as in the
+// engine.
+inline constexpr float kStillTarget = 1e-3f;
+
+inline bool sameTarget(const float* a, const float* b) {
+    float dx = a[0] - b[0], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dz * dz) <= kStillTarget;
+}
 
 inline dtCrowdAgentParams crowdParams(float radius, float height, float acceleration, float speed) {
     dtCrowdAgentParams q{};
@@ -48,6 +57,8 @@ struct PathFollower {
         std::vector<float> corners;  // x, y, z triples still ahead
         float speed = 0;
         bool complete = false;  // the path reaches the target's polygon
+        bool endHeld = false;   // the end was moved for `held`, and Detour holds it
+        float held[3];
     };
     dtNavMeshQuery* query;
     const dtQueryFilter& filter;
@@ -57,6 +68,7 @@ struct PathFollower {
     PathFollower(dtNavMeshQuery* q, const dtQueryFilter& f) : query(q), filter(f) {}
 
     void plan(Agent& a, const float* target) {
+        a.endHeld = false;
         dtVcopy(a.planned, target);
         a.corners.clear();
         dtPolyRef startRef, endRef;
@@ -80,11 +92,16 @@ struct PathFollower {
     // The destination moved to `target`: plan again, or move the path's end (a partial path
     // keeps its reachable end).
     void retarget(Agent& a, const float* target, float replan) {
+        if (a.endHeld && sameTarget(target, a.held)) return;
         float h;
-        if (!keepsPath(query, a.targetRef, a.planned, target, replan, h))
+        if (!keepsPath(query, a.targetRef, a.planned, target, replan, h)) {
             plan(a, target);
-        else if (!a.corners.empty() && a.complete)
-            dtVset(&a.corners[a.corners.size() - 3], target[0], h, target[2]);
+            return;
+        }
+        if (a.corners.empty()) return;
+        if (a.complete) dtVset(&a.corners[a.corners.size() - 3], target[0], h, target[2]);
+        a.endHeld = true;
+        dtVcopy(a.held, target);
     }
 
     static void follow(Agent& a, float dt, float maxSpeed, float acceleration, float stopAt) {
@@ -124,9 +141,13 @@ struct PathFollower {
 // rule) move only the corridor's end. `path` keeps the planned point and end polygon.
 inline void retargetCrowd(dtCrowd& crowd, dtNavMeshQuery* query, const dtQueryFilter& filter,
                           int id, PathFollower::Agent& path, const float* target, float replan) {
+    if (path.endHeld && sameTarget(target, path.held) &&
+        crowd.getAgent(id)->targetState == DT_CROWDAGENT_TARGET_VALID)
+        return;
     float h;
     if (!keepsPath(query, path.targetRef, path.planned, target, replan, h)) {
         float on[3];
+        path.endHeld = false;
         dtVcopy(path.planned, target);
         query->findNearestPoly(target, kExtents, &filter, &path.targetRef, on);
         crowd.requestMoveTarget(id, path.targetRef, on);
@@ -134,9 +155,11 @@ inline void retargetCrowd(dtCrowd& crowd, dtNavMeshQuery* query, const dtQueryFi
     }
     float end[3] = {target[0], h, target[2]};
     dtCrowdAgent* ag = crowd.getEditableAgent(id);
-    if (ag->targetState == DT_CROWDAGENT_TARGET_VALID)
-        ag->corridor.moveTargetPosition(end, query, &filter);
+    // While a path is still being searched for, the crowd takes the target from targetPos.
+    path.endHeld = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    if (path.endHeld) ag->corridor.moveTargetPosition(end, query, &filter);
     dtVcopy(ag->targetPos, end);
+    dtVcopy(path.held, target);
 }
 
 }  // namespace benchfloor

@@ -29,7 +29,8 @@
 //
 // Both sides warm up 2 simulated seconds and are then timed over the same 10 simulated
 // seconds, in alternating one-second slices so that a busy machine weighs on both alike; the
-// best of three rounds is kept.
+// best of five rounds is kept: a busy spell on a shared machine slows the engine's larger
+// working set more than the floor's, and fewer rounds let one spell decide the figure.
 //
 // With --standard it runs the standard wave instead (see "The standard wave" in
 // docs/physics-navigation.md), a workload another engine can rebuild, with plain path
@@ -78,7 +79,7 @@ constexpr float kPhysicsStep = 0.02f;
 constexpr int kWarmFrames = 120;  // 2 s: the player reaches its stop, the pistol arrives
 constexpr int kSliceFrames = 60;
 constexpr int kSlices = 10;  // 10 timed simulated seconds
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kFloorSettleFrames = 10;  // paths planned from where the engine's agents stand
 constexpr float kSweepRadius = 0.001f, kSweepLength = 100;
 
@@ -396,10 +397,12 @@ struct FloorWave {
     void halt(Agent& a) {
         if (a.crowd < 0 || a.stopped == a.crowdStopped) return;
         a.crowdStopped = a.stopped;
-        if (a.stopped)
+        if (a.stopped) {
             crowd->resetMoveTarget(a.crowd);
-        else
-            crowd->requestMoveTarget(a.crowd, a.path.targetRef, a.end);
+            return;
+        }
+        crowd->requestMoveTarget(a.crowd, a.path.targetRef, a.end);
+        a.path.endHeld = false;
     }
 
     static void play(Agent& a, AnimState s, float blend) {
@@ -789,6 +792,7 @@ struct StandardFloor {
         a.path.corners.clear();
         a.path.speed = 0;
         a.path.targetRef = 0;
+        a.path.endHeld = false;
         if (!useCrowd) return;
         if (a.crowd >= 0) crowd->removeAgent(a.crowd);
         dtCrowdAgentParams q = benchfloor::crowdParams(kStandardRadius, kStandardHeight,
