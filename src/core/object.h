@@ -193,16 +193,18 @@ private:
     void touchTransform() { transformStamp_ = ++transformClock_; }
     static inline std::uint64_t transformClock_ = 0;
 
+    // The transform and the parent share one cache line: passes that move or read thousands
+    // of scattered objects a frame (animators, agents, colliders) touch one line per object.
+    alignas(64) Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::one();
+    std::uint64_t transformStamp_ = ++transformClock_;
+    Object* parent_ = nullptr;
     bool active_ = true;
     bool activeInTree_ = false;
     bool destroyed_ = false;
     bool isTemplate_ = false;
     int sceneId_ = 0;
-    Vec3 localPosition_;
-    Quat localRotation_;
-    Vec3 localScale_ = Vec3::one();
-    std::uint64_t transformStamp_ = ++transformClock_;
-    Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -41,8 +41,8 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     Owner owner;
     owner.animator = &animator;
     owner.controller = &controller;
-    owner.posed = !controller.parts.empty();
-    posedCount_ += owner.posed ? 1 : 0;
+    posed_.push_back(!controller.parts.empty());
+    posedCount_ += posed_.back();
     owner.layers.resize(controller.layers.size() - 1);
     for (const AnimParameter& p : controller.parameters) {
         if (!p.isFloat) continue;
@@ -58,8 +58,8 @@ void AnimationModule::release(Animator& animator) {
     if (animator.runSlot < 0) return;
     std::size_t slot = static_cast<std::size_t>(animator.runSlot);
     runs_[slot].steps = nullptr;
-    posedCount_ -= owners_[slot].posed ? 1 : 0;
-    owners_[slot].posed = false;
+    posedCount_ -= posed_[slot];
+    posed_[slot] = 0;
     owners_[slot].animator = nullptr;
     animator.runSlot = -1;
     ++released_;
@@ -89,12 +89,14 @@ void AnimationModule::compact() {
         if (out != i) {
             runs_[out] = runs_[i];
             owners_[out] = std::move(owners_[i]);
+            posed_[out] = posed_[i];
         }
         owners_[out].animator->runSlot = static_cast<int>(out);
         ++out;
     }
     runs_.resize(out);
     owners_.resize(out);
+    posed_.resize(out);
     released_ = 0;
 }
 
@@ -169,7 +171,7 @@ void AnimationModule::prefetchRecords(std::size_t slot) const {
 }
 
 std::size_t AnimationModule::nextPosed(std::size_t from) const {
-    while (from < runs_.size() && !(runs_[from].steps && owners_[from].posed)) ++from;
+    while (from < runs_.size() && !(runs_[from].steps && posed_[from])) ++from;
     return from;
 }
 

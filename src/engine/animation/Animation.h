@@ -69,7 +69,7 @@ private:
     std::vector<AnimatorRun> runs_;
     // A model part a clip moves, found on the animator's first pose; an empty handle (a path
     // that names no child, or a part destroyed since) is left alone.
-    struct Part {
+    struct alignas(64) Part {
         Ref<Object> object;
         Vec3 position, scale;
         Quat rotation;
@@ -86,7 +86,6 @@ private:
     struct Owner {
         Animator* animator = nullptr;  // null once released
         const AnimatorController* controller = nullptr;
-        bool posed = false;                    // the controller has clips
         std::vector<AnimatorLayerRun> layers;  // layers after the first
         std::vector<float> floats;             // empty when the controller has no float
         std::vector<Part> parts;               // per controller part, once bound
@@ -94,6 +93,9 @@ private:
         std::vector<PoseKey> shownKeys;  // per layer, of the last pose; empty before the first
     };
     std::vector<Owner> owners_;  // parallel to runs_
+    // Parallel to runs_ as well: the controller has clips. The pose pass tests it for every
+    // animator, and a byte apiece keeps that test off the owners' records.
+    std::vector<std::uint8_t> posed_;
     std::size_t released_ = 0;
     std::size_t posedCount_ = 0;  // bound animators whose controllers have clips
     std::vector<PartPose> pose_, poseScratch_;
