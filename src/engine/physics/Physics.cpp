@@ -364,7 +364,11 @@ void PhysicsModule::refreshEdits() {
     for (std::size_t i = 0; i < n; ++i) {
         // A slot, its collider and its object lie apart in memory: the next ones are fetched
         // while this one is compared, rather than waited for in turn.
-        if (i + 2 < n) __builtin_prefetch(colliders_[i + 2].get());
+        if (i + 2 < n) {
+            const char* slot = reinterpret_cast<const char*>(colliders_[i + 2].get());
+            __builtin_prefetch(slot);
+            __builtin_prefetch(slot + 64);
+        }
         if (i + 1 < n) {
             __builtin_prefetch(colliders_[i + 1]->collider);
             colliders_[i + 1]->object->prefetchTransform();
@@ -372,7 +376,7 @@ void PhysicsModule::refreshEdits() {
         ColliderSlot& s = *colliders_[i];
         if (s.fresh) continue;
         // The fields are a few numbers to compare; the scale and the pose wait for a move.
-        const Object& o = s.collider->object();
+        const Object& o = *s.object;
         std::uint64_t version = o.transformVersion();
         bool moved = version != s.transformSeen;
         s.transformSeen = version;

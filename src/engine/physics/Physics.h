@@ -31,33 +31,35 @@ struct ShapeKey {
     friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
+// The first two cache lines hold what the per-step walk over every collider reads (the
+// edit and move checks), so that walk touches two lines of each slot, not five.
 struct ColliderSlot {
     Collider* collider = nullptr;
     // The collider's object, which never changes: a query's filter reads its layer for every
     // candidate, and one pointer less to follow is one cache miss less per candidate.
     const Object* object = nullptr;
+    ShapeKey key;
+    bool fresh = true;  // not yet attached or built
+    // `moved` until the own object's pose has followed the object; transformSeen is the
+    // object's transform version the key's scale was read at.
+    bool moved = false;
+    std::uint64_t transformSeen = 0;
+    std::unique_ptr<btCollisionObject> own;  // static geometry and trigger volumes
+    BodySlot* attached = nullptr;            // the attached body (also for triggers)
+    BodySlot* child = nullptr;  // the body whose shape holds this one (solid colliders)
+    std::size_t index = 0;      // in PhysicsModule::colliders_
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    btTransform ownPose = btTransform::getIdentity();
     // The handles a hit on this collider carries, made once: a sweep that meets hundreds of
     // colliders would otherwise read every collider and object to make them.
     Ref<Collider> colliderRef;
     Ref<Object> objectRef;
-    std::size_t index = 0;         // in PhysicsModule::colliders_
-    BodySlot* attached = nullptr;  // the attached body (also for triggers)
-    BodySlot* child = nullptr;     // the body whose shape holds this one (solid colliders)
-    ShapeKey key;
-    std::unique_ptr<btTriangleMesh> mesh;
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> own;  // static geometry and trigger volumes
-    btTransform ownPose = btTransform::getIdentity();
-    // The object's transform version the key's scale was read at; `moved` until the own
-    // object's pose has followed it.
-    std::uint64_t transformSeen = 0;
-    bool moved = false;
     int pairs = 0;  // entries in the touching list
     // The sweep that last reported this collider, and where its hit stands in that sweep's
     // list: each later result for it is one comparison, not a search.
     std::uint64_t sweep = 0;
     std::size_t sweepHit = 0;
-    bool fresh = true;  // not yet attached or built
 };
 
 struct BodySlot {
