@@ -21,7 +21,9 @@ void MiniMapView::guiPass() {
     view.centre = eye.position();
     view.halfExtent = halfExtent;
     view.heading = eye.forward();
-    for (const MiniMapComponent* icon : MiniMapComponent::icons())
+    const std::vector<MiniMapComponent*>& icons = MiniMapComponent::icons();
+    view.icons.reserve(icons.size());  // one allocation a frame, however crowded the map
+    for (const MiniMapComponent* icon : icons)
         view.icons.push_back({icon->object().position(), icon->color, icon->iconSize});
     gui::drawMap(std::move(view));
 }
