@@ -95,13 +95,10 @@ public:
         localScale_ = s;
         if (!same) touchTransform();
     }
-    // Starts fetching the local transform into the cache ahead of a write, for a pass that
-    // moves many objects scattered in memory (an animator's parts): without it, every object
-    // such a pass moves waits for memory in turn.
-    void prefetchTransform() const {
-        __builtin_prefetch(&localPosition_, 1);
-        __builtin_prefetch(&transformStamp_, 1);
-    }
+    // Starts fetching the local transform (one cache line, with the parent) ahead of a write,
+    // for a pass that moves many objects scattered in memory (an animator's parts): without
+    // it, every object such a pass moves waits for memory in turn.
+    void prefetchTransform() const { __builtin_prefetch(&localPosition_, 1); }
     // The three local values at once, for a pass that poses many objects every frame: one
     // comparison and at most one new stamp instead of three.
     void setLocalTransform(Vec3 position, Quat rotation, Vec3 scale) {
