@@ -6,6 +6,7 @@
 
 #include "autopilot/ViewAngles.h"
 #include "core/input.h"
+#include "core/random.h"
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -44,12 +45,8 @@ RunAutopilot::RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettin
       settings_(std::move(settings)),
       aimRandom_(settings_.seed) {}
 
-// splitmix64: a fixed sequence for a seed on every standard library, as a replay needs.
 float RunAutopilot::aimError(float bound) {
-    std::uint64_t z = (aimRandom_ += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    z ^= z >> 31;
+    std::uint64_t z = splitmix64(aimRandom_);
     float unit = static_cast<float>(z >> 40) / static_cast<float>(1u << 24);  // 0 to 1
     return -bound + 2 * bound * unit;
 }
