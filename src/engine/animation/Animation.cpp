@@ -44,13 +44,9 @@ void AnimationModule::bind(Animator& animator, const AnimatorController& control
     posed_.push_back(!controller.parts.empty());
     posedCount_ += posed_.back();
     owner.layers.resize(controller.layers.size() - 1);
-    for (const AnimParameter& p : controller.parameters) {
-        if (!p.isFloat) continue;
-        owner.floats.resize(controller.parameters.size());
-        for (std::size_t i = 0; i < controller.parameters.size(); ++i)
-            owner.floats[i] = controller.parameters[i].initialFloat;
-        break;
-    }
+    const auto& params = controller.parameters;
+    if (std::any_of(params.begin(), params.end(), [](const AnimParameter& p) { return p.isFloat; }))
+        for (const AnimParameter& p : params) owner.floats.push_back(p.initialFloat);
     owners_.push_back(std::move(owner));
 }
 
@@ -215,19 +211,22 @@ bool sameBits(const T& a, const T& b) {
 }
 }  // namespace
 
+AnimationModule::PoseKey AnimationModule::poseKey(std::size_t slot, std::size_t layer) const {
+    const AnimatorLayerRun& run = layer == 0 ? runs_[slot].base : owners_[slot].layers[layer - 1];
+    PoseKey key{run.current, run.next, run.time, 0, 0, 0};
+    if (run.next >= 0)
+        key.nextTime = run.nextTime, key.elapsed = run.elapsed, key.duration = run.duration;
+    return key;
+}
+
 // True when every layer stands where it stood at the last pose and no part has been moved
 // since: sampling anew would give every part what it holds.
 bool AnimationModule::poseUnchanged(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
     if (owner.shownKeys.size() != c.layers.size()) return false;
-    for (std::size_t l = 0; l < c.layers.size(); ++l) {
-        const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
-        PoseKey key{run.current, run.next, run.time, 0, 0, 0};
-        if (run.next >= 0)
-            key.nextTime = run.nextTime, key.elapsed = run.elapsed, key.duration = run.duration;
-        if (!sameBits(key, owner.shownKeys[l])) return false;
-    }
+    for (std::size_t l = 0; l < c.layers.size(); ++l)
+        if (!sameBits(poseKey(slot, l), owner.shownKeys[l])) return false;
     for (const Part& part : owner.parts)
         if (const Object* o = part.stamp ? part.object.get() : nullptr;
             o && o->ownTransformStamp() != part.stamp)
@@ -245,10 +244,7 @@ void AnimationModule::pose(std::size_t slot) {
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimLayer& layer = c.layers[l];
         const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
-        PoseKey& key = owner.shownKeys[l];
-        key = {run.current, run.next, run.time, 0, 0, 0};
-        if (run.next >= 0)
-            key.nextTime = run.nextTime, key.elapsed = run.elapsed, key.duration = run.duration;
+        owner.shownKeys[l] = poseKey(slot, l);
         if (layer.parts.empty()) continue;
         poseLayer(layer, run, c.parts.size(), pose_, poseScratch_);
         for (int p : layer.parts) {

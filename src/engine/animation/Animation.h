@@ -57,7 +57,6 @@ private:
     std::size_t nextPosed(std::size_t from) const;
     void prefetchParts(std::size_t slot) const;
     void prefetchRecords(std::size_t slot) const;
-    bool poseUnchanged(std::size_t slot);
 
     Engine& engine_;
     Resources files_;  // only for its path rules, rooted at assets/animators
@@ -93,6 +92,8 @@ private:
         std::vector<PoseKey> shownKeys;  // per layer, of the last pose; empty before the first
     };
     std::vector<Owner> owners_;  // parallel to runs_
+    PoseKey poseKey(std::size_t slot, std::size_t layer) const;
+    bool poseUnchanged(std::size_t slot);
     // Parallel to runs_ as well: the controller has clips. The pose pass tests it for every
     // animator, and a byte apiece keeps that test off the owners' records.
     std::vector<std::uint8_t> posed_;
