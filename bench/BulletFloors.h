@@ -13,6 +13,18 @@ struct StaticPairs : btOverlapFilterCallback {
     }
 };
 
+// The engine's fixed physics step: the ticks due once a frame's time is added, with the
+// engine's allowance for a sum that rounding leaves just short of a whole step.
+struct FixedTicks {
+    double pending = 0;
+    int due(double frame, double step) {
+        pending += frame;
+        int n = 0;
+        for (; pending + 1e-9 >= step; ++n) pending -= step;
+        return n;
+    }
+};
+
 // A world set up as the engine's is: static pairs never meet, moved objects are searched for
 // new pairs once per step (tree against tree), and only what moves pays for its bounds. A floor
 // without the deferred search would be far below what direct Bullet code can do.

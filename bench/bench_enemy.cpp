@@ -312,7 +312,7 @@ struct FloorSide {
     btCapsuleShape playerShape{0.4f, 1.2f};
     std::unique_ptr<btRigidBody> playerBody;
     std::vector<const btCollisionObject*> touching, touchingBefore;
-    double physicsTime = 0;
+    benchfloor::FixedTicks physicsTicks;
     long strikes = 0, rays = 0;
 
     explicit FloorSide(const EngineSide& e) {
@@ -701,11 +701,7 @@ struct FloorSide {
     }
 
     void frame() {
-        physicsTime += kDt;
-        while (physicsTime + 1e-9 >= kPhysicsStep) {
-            physicsTime -= kPhysicsStep;
-            physicsStep();
-        }
+        for (int n = physicsTicks.due(kDt, kPhysicsStep); n > 0; --n) physicsStep();
         for (auto& en : enemies) {
             animate(*en, kDt);
             float before[3];

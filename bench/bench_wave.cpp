@@ -51,6 +51,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BulletFloors.h"
@@ -291,7 +292,7 @@ struct FloorWave {
     // crowd's skeletons; and the pose being made.
     std::vector<rs::engine::PartPose> poses;
     std::vector<rs::engine::PartPose> posing, fading;
-    double physicsTime = 0;
+    benchfloor::FixedTicks physicsTicks;
     std::size_t hits = 0;
 
     FloorWave(const EngineWave& e) {
@@ -475,11 +476,7 @@ struct FloorWave {
     }
 
     void frame() {
-        physicsTime += kDt;
-        while (physicsTime + 1e-9 >= kPhysicsStep) {
-            physicsTime -= kPhysicsStep;
-            physicsStep();
-        }
+        for (int n = physicsTicks.due(kDt, kPhysicsStep); n > 0; --n) physicsStep();
         for (auto& a : agents) think(*a);
         for (auto& a : agents) halt(*a);
         crowd->update(kDt, nullptr);
@@ -526,17 +523,26 @@ double timed(F f) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// Wall seconds of both sides over `slices` slices taken in turn, so that a busy spell of the
+// machine weighs on both alike.
+template <class A, class B>
+std::pair<double, double> inTurn(int slices, A a, B b) {
+    std::pair<double, double> seconds{0, 0};
+    for (int s = 0; s < slices; ++s) {
+        seconds.first += timed(a);
+        seconds.second += timed(b);
+    }
+    return seconds;
+}
+
 Figures measure(int n) {
     Figures out;
     for (int round = 0; round < kRounds; ++round) {
         EngineWave engine(n);
         FloorWave floor(engine);
         floor.run(kFloorSettleFrames);
-        double te = 0, tf = 0;
-        for (int s = 0; s < kSlices; ++s) {
-            te += timed([&] { engine.run(kSliceFrames); });
-            tf += timed([&] { floor.run(kSliceFrames); });
-        }
+        auto [te, tf] = inTurn(
+            kSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); });
         if (te < out.engineSeconds) {
             out.engineSeconds = te;
             out.engineStriking = engine.striking();
@@ -735,7 +741,7 @@ struct StandardFloor {
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<EveryObject::Found> found;
     int sweeps = 0;
-    double physicsTime = 0;
+    benchfloor::FixedTicks physicsTicks;
     std::size_t hits = 0;
     int ticks = 0, strikes = 0;
 
@@ -822,11 +828,7 @@ struct StandardFloor {
     }
 
     void frame() {
-        physicsTime += kDt;
-        while (physicsTime + 1e-9 >= kPhysicsStep) {
-            physicsTime -= kPhysicsStep;
-            physicsStep();
-        }
+        for (int n = physicsTicks.due(kDt, kPhysicsStep); n > 0; --n) physicsStep();
         for (auto& a : agents) {
             if (dtVdist(a->pos, player) < kStandardStrike) {
                 respawn(*a);
@@ -867,11 +869,8 @@ StandardFigures measureStandard(int n, bool crowd) {
         StandardEngine engine(n, crowd);
         StandardFloor floor(engine.mesh(), n, crowd);
         int ticks0 = engine.eye->ticks, floorTicks0 = floor.ticks;
-        double te = 0, tf = 0;
-        for (int s = 0; s < kStandardSlices; ++s) {
-            te += timed([&] { engine.run(kSliceFrames); });
-            tf += timed([&] { floor.run(kSliceFrames); });
-        }
+        auto [te, tf] = inTurn(
+            kStandardSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); });
         if (te < out.engineSeconds) {
             out.engineSeconds = te;
             out.engineStrikes = engine.strikes();
