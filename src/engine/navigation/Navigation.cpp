@@ -178,6 +178,7 @@ void NavigationModule::place(AgentSlot& s) {
             ++crowdCount_;
             s.crowdSpeed = a.speed, s.crowdAcceleration = a.acceleration, s.crowdRadius = a.radius;
             s.crowdStopped = false;
+            s.crowdTargetValid = false;
         }
     }
     if (a.hasDestination_) plan(s, a.destination_);
@@ -213,7 +214,7 @@ bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
     AgentSlot* s = a.slot_;
     if (!s || !s->placed) return false;
     if (s->endHeld && flatDistance(target, s->heldTarget) <= kStillTarget &&
-        (s->crowd < 0 || crowd_->getAgent(s->crowd)->targetState == DT_CROWDAGENT_TARGET_VALID))
+        (s->crowd < 0 || s->crowdTargetValid))
         return true;
     // A target that stays on the path's end polygon and near the planned one only moves the
     // end of the path; anything else plans again.
@@ -272,10 +273,11 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     s.end = vec(endPt);
     if (s.crowd >= 0) {
         crowd_->requestMoveTarget(s.crowd, endRef, endPt);
+        s.crowdTargetValid = false;
         s.targetRef = endRef;
         s.hasPath = true;
         s.remaining = flatDistance(s.position, vec(endPt));
-        if (a.stopped) crowd_->resetMoveTarget(s.crowd);
+        if (a.stopped) crowd_->resetMoveTarget(s.crowd);  // leaves the target not valid
         s.crowdStopped = a.stopped;
         return;
     }
@@ -394,6 +396,7 @@ void NavigationModule::updateCrowdParams(AgentSlot& s) {
 
 void NavigationModule::readCrowd(AgentSlot& s, float) {
     const dtCrowdAgent* ag = crowd_->getAgent(s.crowd);
+    s.crowdTargetValid = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
     s.position = vec(ag->npos);
     s.velocity = vec(ag->vel);
     float left = 0;
@@ -462,6 +465,7 @@ void NavigationModule::afterFrameTicks(float dt) {
             updateCrowdParams(s);
             if (s.agent->stopped != s.crowdStopped && s.hasPath) {
                 s.crowdStopped = s.agent->stopped;
+                s.crowdTargetValid = false;
                 if (s.crowdStopped) {
                     crowd_->resetMoveTarget(s.crowd);
                 } else {

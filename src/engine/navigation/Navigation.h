@@ -56,10 +56,19 @@ BakeInput gatherBakeInput(int sceneId);
 bool parseNavSettings(const nlohmann::json& data, NavSettings& out, std::string& error);
 
 struct AgentSlot {
+    // What a chase of a target standing still reads comes first, to take one cache line.
+    bool placed = false;  // on the mesh
+    // The path's end was last moved for this target, and Detour holds it: the same target
+    // again (a chase of someone standing still) needs no height lookup or corridor move.
+    bool endHeld = false;
+    // The crowd's target state was "valid" when the crowd was last read, and nothing has asked
+    // it for another target since: the held-target test need not fetch the crowd's record.
+    bool crowdTargetValid = false;
+    int crowd = -1;  // index in the crowd, -1 for a plain agent
+    Vec3 heldTarget;
     NavAgent* agent = nullptr;
     std::size_t index = 0;
-    bool placed = false;  // on the mesh
-    Vec3 position;        // on the mesh
+    Vec3 position;  // on the mesh
     Vec3 velocity;
     float speedNow = 0;
     float remaining = 0;
@@ -67,13 +76,8 @@ struct AgentSlot {
     bool complete = false;    // the plain path reaches the target's polygon
     dtPolyRef targetRef = 0;  // the polygon the path ends on
     Vec3 plannedTarget;
-    Vec3 end;  // the path's end point on the mesh
-    // The path's end was last moved for this target, and Detour holds it: the same target
-    // again (a chase of someone standing still) needs no height lookup or corridor move.
-    bool endHeld = false;
-    Vec3 heldTarget;
+    Vec3 end;                   // the path's end point on the mesh
     std::vector<Vec3> corners;  // still ahead, the last one is the path's end
-    int crowd = -1;             // index in the crowd, -1 for a plain agent
     float crowdSpeed = -1, crowdAcceleration = -1, crowdRadius = -1;
     bool crowdStopped = false;
     bool turned = false;  // turnedTo is the rotation turn() last wrote, at heading degrees

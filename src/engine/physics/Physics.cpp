@@ -111,7 +111,7 @@ PhysicsModule::PhysicsModule(Engine& engine)
     // Moved objects are searched for new pairs once per step, tree against tree, and not one
     // by one as each moves: a crowd of moving volumes costs far less.
     broadphase_->m_deferedcollide = true;
-    // Static geometry is asleep and moved by hand (syncTransforms), so only what moves pays
+    // Static geometry is asleep and moved by hand (refreshEdits), so only what moves pays
     // for its bounds every step.
     world_->setForceUpdateAllAabbs(false);
     world_->setGravity(bt(gravity_));
@@ -382,7 +382,12 @@ void PhysicsModule::refreshEdits() {
         s.transformSeen = version;
         s.moved = s.moved || moved;
         ShapeKey key = shapeKeyOf(*s.collider, moved ? o.worldScale() : s.key.scale);
-        if (key == s.key) continue;
+        if (key == s.key) {
+            // In the same walk, while the slot, its collider and its object are at hand: a
+            // second walk over thousands of moving colliders would fetch them all again.
+            if (s.moved && s.own) followObject(s);
+            continue;
+        }
         detach(s);
         dropOwn(s);
         s.fresh = true;
@@ -421,16 +426,15 @@ void PhysicsModule::syncTransforms(float step) {
         }
         b.preStepVelocity = rb.getLinearVelocity();
     }
-    for (auto& sp : colliders_) {
-        ColliderSlot& s = *sp;
-        if (!s.own || !s.moved) continue;
-        s.moved = false;
-        btTransform pose = colliderPose(*s.collider, s.key);
-        if (pose == s.ownPose) continue;
-        s.ownPose = pose;
-        s.own->setWorldTransform(pose);
-        world_->updateSingleAabb(s.own.get());
-    }
+}
+
+void PhysicsModule::followObject(ColliderSlot& s) {
+    s.moved = false;
+    btTransform pose = colliderPose(*s.collider, s.key);
+    if (pose == s.ownPose) return;
+    s.ownPose = pose;
+    s.own->setWorldTransform(pose);
+    world_->updateSingleAabb(s.own.get());
 }
 
 void PhysicsModule::writeBack() {

@@ -127,8 +127,11 @@ private:
     void dropOwn(ColliderSlot& s);
     void rebuildBody(BodySlot& b);
     void applyBodyFields(BodySlot& b);
+    // Notices edits of colliders' fields and moves the own objects of colliders whose object
+    // moved; a collider rebuilt by the flush after it starts at its object's pose.
     void refreshEdits();
-    void syncTransforms(float step);
+    void followObject(ColliderSlot& s);
+    void syncTransforms(float step);  // the bodies
     void writeBack();
     BodySlot* resolveBody(const Collider& c) const;
 
