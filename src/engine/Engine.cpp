@@ -14,10 +14,12 @@ namespace rs::engine {
 
 namespace {
 Engine* g_current = nullptr;
-}
+std::uint64_t g_serials = 0;
+}  // namespace
 
 Engine::Engine(EngineOptions options)
-    : options_(std::move(options)),
+    : serial_(++g_serials),
+      options_(std::move(options)),
       log_(!options_.echoLog   ? Log::Echo::None
            : options_.echoInfo ? Log::Echo::All
                                : Log::Echo::WarningsAndErrors,
@@ -38,6 +40,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
     // Objects go first: their components may still reach the modules while they are freed.
     world_.clearAll();
+    serial_ = ++g_serials;
     modules_.clear();
     g_current = previous_;
 }

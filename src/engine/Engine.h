@@ -88,15 +88,17 @@ public:
         modules_.push_back({&typeid(M), std::move(module)});
         return m;
     }
-    // Asked many times a frame (every animator call, every screen size read): the type's own
-    // record is found by address first; comparing type records by value compares their names.
+    // Asked many times a frame (every animator call, every screen size read): each type keeps
+    // the module it last found and the serial number of the engine it found it in, so the
+    // search runs once per engine. The search finds the type's own record by address first;
+    // comparing type records by value compares their names.
     template <class M>
     M* module() const {
-        for (auto& [type, m] : modules_)
-            if (type == &typeid(M)) return static_cast<M*>(m.get());
-        for (auto& [type, m] : modules_)
-            if (*type == typeid(M)) return static_cast<M*>(m.get());
-        return nullptr;
+        static Found<M> last;
+        if (last.engine == serial_) return last.module;
+        M* found = search<M>();
+        if (found) last = {serial_, found};  // a module added later is still searched for
+        return found;
     }
 
     template <class F>
@@ -128,6 +130,23 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    template <class M>
+    struct Found {
+        std::uint64_t engine = 0;
+        M* module = nullptr;
+    };
+    template <class M>
+    M* search() const {
+        for (auto& [type, m] : modules_)
+            if (type == &typeid(M)) return static_cast<M*>(m.get());
+        for (auto& [type, m] : modules_)
+            if (*type == typeid(M)) return static_cast<M*>(m.get());
+        return nullptr;
+    }
+
+    // Never 0 and never the same for two engines of this process; renewed as the modules are
+    // torn down, so no lookup finds one of them from then on.
+    std::uint64_t serial_;
     EngineOptions options_;
     Log log_;
     Clock clock_;

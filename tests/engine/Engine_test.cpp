@@ -1,6 +1,8 @@
 // The frame anatomy: the order in which one frame runs its phases, and input scripts.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/input.h"
 #include "core/prefs.h"
 #include "core/scene.h"
@@ -74,7 +76,6 @@ TEST(Engine, AScriptedPressIsSeenInTheFrameThatEndsAtItsTime) {
     EXPECT_EQ(w.pressedFrames, (std::vector<long long>{60}));
     EXPECT_EQ(w.releasedFrames, (std::vector<long long>{90}));
 }
-
 }  // namespace
 }  // namespace rs
 
@@ -96,6 +97,33 @@ TEST(Engine, PreferencesWrittenByOneRunAreReadByTheNext) {
     EXPECT_TRUE(prefs::has("Tommy"));
     EXPECT_EQ(prefs::get("Tommy"), 30);
     EXPECT_EQ(prefs::get("Bomber", -1), -1);
+}
+
+struct CountingModule : engine::EngineModule {
+    int id = 0;
+};
+
+// Lookups are remembered per module type: an engine made after another, even in the same
+// memory, must find its own modules, and none once its modules are torn down.
+TEST(Engine, AModuleLookupFindsOnlyTheAskingEnginesOwnModule) {
+    engine::EngineOptions o;
+    o.echoLog = false;
+    auto first = std::make_unique<engine::Engine>(o);
+    first->addModule(std::make_unique<CountingModule>()).id = 1;
+    ASSERT_NE(first->module<CountingModule>(), nullptr);
+    EXPECT_EQ(first->module<CountingModule>()->id, 1);
+    first.reset();
+
+    auto second = std::make_unique<engine::Engine>(o);
+    EXPECT_EQ(second->module<CountingModule>(), nullptr) << "the first engine's module is gone";
+    second->addModule(std::make_unique<CountingModule>()).id = 2;
+    ASSERT_NE(second->module<CountingModule>(), nullptr) << "a module added after a lookup";
+    EXPECT_EQ(second->module<CountingModule>()->id, 2);
+    {
+        engine::Engine nested(o);
+        EXPECT_EQ(nested.module<CountingModule>(), nullptr);
+    }
+    EXPECT_EQ(second->module<CountingModule>()->id, 2) << "after a nested engine came and went";
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ void AnimationModule::pose(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
     std::vector<Part>& parts = owner.parts;
-    owner.shownKeys.assign(c.layers.size(), PoseKey{});
+    owner.shownKeys.resize(c.layers.size());  // each layer's key is written below
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimLayer& layer = c.layers[l];
         const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
