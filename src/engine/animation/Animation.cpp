@@ -57,9 +57,41 @@ void AnimationModule::release(Animator& animator) {
     posedCount_ -= posed_[slot];
     posed_[slot] = 0;
     owners_[slot].animator = nullptr;
+    dropRests(owners_[slot].parts);
     animator.runSlot = -1;
     ++released_;
     if (!updating_) compact();
+}
+
+std::uint32_t AnimationModule::useRest(const PartPose& pose) {
+    static_assert(sizeof(PartPose) == sizeof(std::array<std::uint32_t, 10>));
+    std::array<std::uint32_t, 10> bits;
+    std::memcpy(bits.data(), &pose, sizeof bits);
+    auto [it, added] = restIndex_.try_emplace(bits, 0);
+    if (added) {
+        if (freeRests_.empty()) {
+            it->second = static_cast<std::uint32_t>(rests_.size());
+            rests_.push_back(pose);
+            restUses_.push_back(0);
+        } else {
+            it->second = freeRests_.back();
+            freeRests_.pop_back();
+            rests_[it->second] = pose;
+        }
+    }
+    ++restUses_[it->second];
+    return it->second;
+}
+
+void AnimationModule::dropRests(std::vector<Part>& parts) {
+    for (const Part& part : parts) {
+        if (part.rest == kNoRest || --restUses_[part.rest] > 0) continue;
+        std::array<std::uint32_t, 10> bits;
+        std::memcpy(bits.data(), &rests_[part.rest], sizeof bits);
+        restIndex_.erase(bits);
+        freeRests_.push_back(part.rest);
+    }
+    parts.clear();
 }
 
 void AnimationModule::setLive(Animator& animator, bool live) {
@@ -163,7 +195,6 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
 void AnimationModule::prefetchRecords(std::size_t slot) const {
     const Owner& owner = owners_[slot];
     for (const Part& part : owner.parts) __builtin_prefetch(&part);
-    __builtin_prefetch(owner.shownKeys.data());
 }
 
 std::size_t AnimationModule::nextPosed(std::size_t from) const {
@@ -187,9 +218,7 @@ void AnimationModule::bindParts(std::size_t slot) {
         Part part;
         if (Object* o = self.find(path)) {
             part.object = o;
-            part.position = o->localPosition();
-            part.scale = o->localScale();
-            part.rotation = o->localRotation();
+            part.rest = useRest({o->localPosition(), o->localRotation(), o->localScale()});
         } else if (++missingCount <= 3) {
             missing += (missingCount > 1 ? ", '" : "'") + path + "'";
         }
@@ -224,9 +253,9 @@ AnimationModule::PoseKey AnimationModule::poseKey(std::size_t slot, std::size_t 
 bool AnimationModule::poseUnchanged(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
-    if (owner.shownKeys.size() != c.layers.size()) return false;
-    for (std::size_t l = 0; l < c.layers.size(); ++l)
-        if (!sameBits(poseKey(slot, l), owner.shownKeys[l])) return false;
+    if (!owner.shown || !sameBits(poseKey(slot, 0), owner.shownKey)) return false;
+    for (std::size_t l = 1; l < c.layers.size(); ++l)
+        if (!sameBits(poseKey(slot, l), owner.moreShownKeys[l - 1])) return false;
     for (const Part& part : owner.parts)
         if (const Object* o = part.stamp ? part.object.get() : nullptr;
             o && o->ownTransformStamp() != part.stamp)
@@ -240,11 +269,12 @@ void AnimationModule::pose(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
     std::vector<Part>& parts = owner.parts;
-    owner.shownKeys.resize(c.layers.size());  // each layer's key is written below
+    owner.shown = true;
+    owner.moreShownKeys.resize(c.layers.size() - 1);  // each layer's key is written below
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimLayer& layer = c.layers[l];
         const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
-        owner.shownKeys[l] = poseKey(slot, l);
+        (l == 0 ? owner.shownKey : owner.moreShownKeys[l - 1]) = poseKey(slot, l);
         if (layer.parts.empty()) continue;
         poseLayer(layer, run, c.parts.size(), pose_, poseScratch_);
         for (int p : layer.parts) {
@@ -252,8 +282,9 @@ void AnimationModule::pose(std::size_t slot) {
             Object* o = part.object.get();
             if (!o) continue;
             const PartPose& off = pose_[p];
-            o->setLocalTransform(part.position + off.position, part.rotation * off.rotation,
-                                 scale(part.scale, off.scale));
+            const PartPose& rest = rests_[part.rest];
+            o->setLocalTransform(rest.position + off.position, rest.rotation * off.rotation,
+                                 scale(rest.scale, off.scale));
             part.stamp = o->ownTransformStamp();
         }
     }

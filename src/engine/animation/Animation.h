@@ -2,6 +2,7 @@
 // The animation layer: controller files read once and shared, and the state of every animator
 // in one dense array that the per-frame update walks in order. An animator keeps its slot
 // from its creation hook to its destroy hook; disabled ones are skipped, not moved.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -67,29 +68,42 @@ private:
     std::map<std::string, Cached, std::less<>> cache_;
     std::vector<AnimatorRun> runs_;
     // A model part a clip moves, found on the animator's first pose; an empty handle (a path
-    // that names no child, or a part destroyed since) is left alone.
-    struct alignas(64) Part {
+    // that names no child, or a part destroyed since) is left alone. Its rest pose (its
+    // placement then) is kept once in `rests_` for all the parts that share it, as every copy
+    // of one model does: two records share a cache line.
+    struct alignas(32) Part {
         Ref<Object> object;
-        Vec3 position, scale;
-        Quat rotation;
         // The part's own transform stamp after the last pose wrote it (0 before): anything
-        // else that moves the part changes it. 64 bytes in all, a cache line per part.
+        // else that moves the part changes it.
         std::uint64_t stamp = 0;
+        std::uint32_t rest = kNoRest;
     };
+    static constexpr std::uint32_t kNoRest = ~std::uint32_t{0};
+    // Rest poses by value, bit for bit, with the number of parts using each; an unused entry
+    // is reused for the next new one.
+    std::vector<PartPose> rests_;
+    std::vector<std::uint32_t> restUses_, freeRests_;
+    std::map<std::array<std::uint32_t, 10>, std::uint32_t> restIndex_;
+    std::uint32_t useRest(const PartPose& pose);
+    void dropRests(std::vector<Part>& parts);
     // What a layer's pose is made from. The same key again gives the same pose, so an
     // animator held in one pose (a figure lying dead, time frozen) is not sampled again.
     struct PoseKey {
         int current = -1, next = -1;
         float time = 0, nextTime = 0, elapsed = 0, duration = 0;
     };
-    struct Owner {
-        Animator* animator = nullptr;  // null once released
+    // The pose pass reads the first cache line only: the controller, the parts and the key of
+    // the first layer's last pose.
+    struct alignas(64) Owner {
         const AnimatorController* controller = nullptr;
+        std::vector<Part> parts;  // per controller part, once bound
+        bool partsBound = false;
+        bool shown = false;  // posed once: the keys below are those of the last pose
+        PoseKey shownKey;
+        std::vector<PoseKey> moreShownKeys;    // of the layers after the first
+        Animator* animator = nullptr;          // null once released
         std::vector<AnimatorLayerRun> layers;  // layers after the first
         std::vector<float> floats;             // empty when the controller has no float
-        std::vector<Part> parts;               // per controller part, once bound
-        bool partsBound = false;
-        std::vector<PoseKey> shownKeys;  // per layer, of the last pose; empty before the first
     };
     std::vector<Owner> owners_;  // parallel to runs_
     PoseKey poseKey(std::size_t slot, std::size_t layer) const;

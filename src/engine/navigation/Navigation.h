@@ -55,8 +55,9 @@ NavMeshPtr bakeNavMesh(const BakeInput& input, const NavSettings& settings, std:
 BakeInput gatherBakeInput(int sceneId);
 bool parseNavSettings(const nlohmann::json& data, NavSettings& out, std::string& error);
 
-struct AgentSlot {
-    // What a chase of a target standing still reads comes first, to take one cache line.
+struct alignas(64) AgentSlot {
+    // What a chase of a target standing still reads comes first, in the slot's first cache
+    // line.
     bool placed = false;  // on the mesh
     // The path's end was last moved for this target, and Detour holds it: the same target
     // again (a chase of someone standing still) needs no height lookup or corridor move.

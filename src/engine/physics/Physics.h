@@ -32,8 +32,9 @@ struct ShapeKey {
 };
 
 // The first two cache lines hold what the per-step walk over every collider reads (the
-// edit and move checks), so that walk touches two lines of each slot, not five.
-struct ColliderSlot {
+// edit and move checks), so that walk touches two lines of each slot, not five; the slot
+// starts a line, so those two are never three.
+struct alignas(64) ColliderSlot {
     Collider* collider = nullptr;
     // The collider's object, which never changes: a query's filter reads its layer for every
     // candidate, and one pointer less to follow is one cache miss less per candidate.

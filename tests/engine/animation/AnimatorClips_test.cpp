@@ -129,6 +129,29 @@ TEST_F(ClipScene, APartMovedWhileItsPoseIsHeldIsPutBackAtTheNextUpdate) {
     }
 }
 
+// Copies of one model share their parts' rest poses; a copy whose part stood elsewhere has its
+// own, and the rest poses of destroyed copies are reused without moving a living one.
+TEST_F(ClipScene, EachCopyOfAModelSwingsFromWhereItsOwnPartStood) {
+    auto copyWithArmAt = [](Object& original, float y) {
+        Object& copy = spawn(Template{Ref<Object>(&original), "Model"});
+        copy.find("Body/Arm")->setLocalPosition({0, y, 0});
+        return copy.find("Body/Arm");
+    };
+    Object* same = copyWithArmAt(*model, 1);
+    Object* higher = copyWithArmAt(*model, 7);
+    t.frames(30);  // Swing at 0.5: 2 along x from the rest pose
+    for (auto [part, y] : {std::pair{arm, 1.0f}, {same, 1.0f}, {higher, 7.0f}})
+        EXPECT_NEAR(distance(part->localPosition(), {2, y, 0}), 0, 1e-3f) << "rest at " << y;
+    Object& sameModel = *same->parent()->parent();
+    destroy(*higher->parent()->parent());
+    destroy(*model);
+    t.frames(1);
+    Object* lower = copyWithArmAt(sameModel, -3);
+    t.frames(59);  // a whole cycle after the first check: Swing at 0.5 again
+    EXPECT_NEAR(distance(same->localPosition(), {2, 1, 0}), 0, 1e-3f);
+    EXPECT_NEAR(lower->localPosition().y, -3, 1e-3f);
+}
+
 TEST_F(ClipScene, ATransitionCrossFadesOverItsDuration) {
     anim->play("Swing");
     t.frames(30);
