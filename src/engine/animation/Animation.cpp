@@ -63,11 +63,18 @@ void AnimationModule::release(Animator& animator) {
     if (!updating_) compact();
 }
 
-std::uint32_t AnimationModule::useRest(const PartPose& pose) {
+namespace {
+// A rest pose's key: bit for bit, so that a -0 and a 0 are two poses and a NaN finds itself.
+std::array<std::uint32_t, 10> restBits(const PartPose& pose) {
     static_assert(sizeof(PartPose) == sizeof(std::array<std::uint32_t, 10>));
     std::array<std::uint32_t, 10> bits;
     std::memcpy(bits.data(), &pose, sizeof bits);
-    auto [it, added] = restIndex_.try_emplace(bits, 0);
+    return bits;
+}
+}  // namespace
+
+std::uint32_t AnimationModule::useRest(const PartPose& pose) {
+    auto [it, added] = restIndex_.try_emplace(restBits(pose), 0);
     if (added) {
         if (freeRests_.empty()) {
             it->second = static_cast<std::uint32_t>(rests_.size());
@@ -86,9 +93,7 @@ std::uint32_t AnimationModule::useRest(const PartPose& pose) {
 void AnimationModule::dropRests(std::vector<Part>& parts) {
     for (const Part& part : parts) {
         if (part.rest == kNoRest || --restUses_[part.rest] > 0) continue;
-        std::array<std::uint32_t, 10> bits;
-        std::memcpy(bits.data(), &rests_[part.rest], sizeof bits);
-        restIndex_.erase(bits);
+        restIndex_.erase(restBits(rests_[part.rest]));
         freeRests_.push_back(part.rest);
     }
     parts.clear();
