@@ -272,12 +272,11 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
     }
     s.end = vec(endPt);
     if (s.crowd >= 0) {
-        crowd_->requestMoveTarget(s.crowd, endRef, endPt);
-        s.crowdTargetValid = false;
+        requestCrowdTarget(s, endRef, endPt);
         s.targetRef = endRef;
         s.hasPath = true;
         s.remaining = flatDistance(s.position, vec(endPt));
-        if (a.stopped) crowd_->resetMoveTarget(s.crowd);  // leaves the target not valid
+        if (a.stopped) dropCrowdTarget(s);
         s.crowdStopped = a.stopped;
         return;
     }
@@ -394,6 +393,17 @@ void NavigationModule::updateCrowdParams(AgentSlot& s) {
     crowd_->updateAgentParameters(s.crowd, &p);
 }
 
+// A new target, or none, is not a valid one until the crowd has been read again.
+void NavigationModule::requestCrowdTarget(AgentSlot& s, dtPolyRef ref, const float* at) {
+    crowd_->requestMoveTarget(s.crowd, ref, at);
+    s.crowdTargetValid = false;
+}
+
+void NavigationModule::dropCrowdTarget(AgentSlot& s) {
+    crowd_->resetMoveTarget(s.crowd);
+    s.crowdTargetValid = false;
+}
+
 void NavigationModule::readCrowd(AgentSlot& s, float) {
     const dtCrowdAgent* ag = crowd_->getAgent(s.crowd);
     s.crowdTargetValid = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
@@ -465,13 +475,12 @@ void NavigationModule::afterFrameTicks(float dt) {
             updateCrowdParams(s);
             if (s.agent->stopped != s.crowdStopped && s.hasPath) {
                 s.crowdStopped = s.agent->stopped;
-                s.crowdTargetValid = false;
                 if (s.crowdStopped) {
-                    crowd_->resetMoveTarget(s.crowd);
+                    dropCrowdTarget(s);
                 } else {
                     float t[3];
                     put(t, s.end);
-                    crowd_->requestMoveTarget(s.crowd, s.targetRef, t);
+                    requestCrowdTarget(s, s.targetRef, t);
                     s.endHeld = false;
                 }
             }

@@ -121,6 +121,10 @@ private:
                                                    const float* startPt, float* endPt);
     void follow(AgentSlot& s, float dt);
     void steerCrowd(AgentSlot& s, Vec3 target);
+    // The crowd's move requests, through which the slot's crowdTargetValid stays true only
+    // while the crowd holds a valid target.
+    void requestCrowdTarget(AgentSlot& s, dtPolyRef ref, const float* at);
+    void dropCrowdTarget(AgentSlot& s);
     void readCrowd(AgentSlot& s, float dt);
     void updateCrowdParams(AgentSlot& s);
     void turn(AgentSlot& s, float dt);
