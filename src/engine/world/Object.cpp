@@ -61,8 +61,8 @@ std::uint64_t Object::transformVersion() const {
 }
 
 Vec3 Object::worldScale() const {
-    Vec3 s = localScale_;
-    for (const Object* p = parent_; p; p = p->parent_) s = scale(s, p->localScale_);
+    Vec3 s = local_.scale;
+    for (const Object* p = parent_; p; p = p->parent_) s = scale(s, p->local_.scale);
     return s;
 }
 
@@ -73,20 +73,20 @@ float safeInverse(float v) {
 }  // namespace
 
 Vec3 Object::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+    return parent_ ? parent_->transformPoint(local_.position) : local_.position;
 }
 
 void Object::setPosition(Vec3 world) {
-    moveTo(parent_ ? parent_->inverseTransformPoint(world) : world, localRotation_);
+    moveTo(parent_ ? parent_->inverseTransformPoint(world) : world, local_.rotation);
 }
 
 Quat Object::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    return parent_ ? (parent_->rotation() * local_.rotation).normalized() : local_.rotation;
 }
 
 void Object::setRotation(Quat world) {
     world = world.normalized();
-    moveTo(localPosition_, parent_ ? (parent_->rotation().inverse() * world).normalized() : world);
+    moveTo(local_.position, parent_ ? (parent_->rotation().inverse() * world).normalized() : world);
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {

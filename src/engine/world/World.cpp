@@ -117,9 +117,7 @@ Object& World::cloneLoose(const Object& original, Object* parent) {
         dst.tag = src.tag;
         dst.layer = src.layer;
         dst.active_ = src.active_;
-        dst.localPosition_ = src.localPosition_;
-        dst.localRotation_ = src.localRotation_;
-        dst.localScale_ = src.localScale_;
+        dst.local_ = src.local_;
         remap.map_[&src] = &dst;
         for (auto& c : src.components_) {
             if (c->destroyed_) continue;
