@@ -8,9 +8,6 @@ namespace rs::engine {
 
 namespace {
 
-constexpr int kColliderObject = 1;  // user index of a collider's own collision object
-constexpr int kBodyObject = 2;      // user index of a rigid body
-
 // Broadphase groups, one per kind of Bullet object, and the kinds each one may pair with.
 // An object of a body's own (a trigger or mesh collider under it) may pair with anything and
 // leaves the rest to the filter, since the body's kinematic flag can change under it.
@@ -215,6 +212,7 @@ void PhysicsModule::buildOwn(ColliderSlot& s) {
     s.own = std::make_unique<btCollisionObject>();
     s.own->setCollisionShape(s.shape.get());
     s.own->setUserIndex(kColliderObject);
+    s.own->setUserIndex2(queryHint(s));
     s.own->setUserPointer(&s);
     if (s.key.trigger) {
         s.own->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);

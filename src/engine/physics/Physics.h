@@ -21,6 +21,9 @@ namespace rs::engine {
 
 struct BodySlot;
 
+inline constexpr int kColliderObject = 1;  // user index of a collider's own collision object
+inline constexpr int kBodyObject = 2;      // user index of a rigid body
+
 // The parameters a collider's Bullet shape was built from; a change rebuilds it.
 struct ShapeKey {
     int kind = -1;
@@ -62,6 +65,17 @@ struct alignas(64) ColliderSlot {
     std::uint64_t sweep = 0;
     std::size_t sweepHit = 0;
 };
+
+// A collider's own Bullet object carries, in its second user index, the layer its scene
+// object stood on when last looked at and whether it is a trigger, so that a query's first
+// look at a candidate reads the candidate alone instead of following two pointers from it.
+// The trigger flag is exact (a change rebuilds the object); the layer is a hint, since the
+// public field may change at any time: a query checks every result exactly, and checks a
+// candidate that the hint alone would turn away.
+inline constexpr int kTriggerHint = 1 << 5;
+inline int queryHint(const ColliderSlot& s) {
+    return (s.object->layer & 31) | (s.key.trigger ? kTriggerHint : 0);
+}
 
 struct BodySlot {
     RigidBody* body = nullptr;

@@ -25,14 +25,24 @@ struct Filter {
         if (s->key.trigger && triggers == physics::Triggers::Ignore) return false;
         return (mask >> (s->object->layer & 31)) & 1;
     }
-    // A cheap first look at a whole Bullet object, before any narrow-phase work.
+    // A cheap first look at a whole Bullet object, before any narrow-phase work. Letting
+    // through what the results then turn away only costs time; turning away what belongs
+    // in them is never done on a hint.
     bool mayAccept(const btCollisionObject* o) const {
-        if (o->getUserIndex() == 2) {
+        if (o->getUserIndex() == kBodyObject) {
             for (ColliderSlot* c : static_cast<BodySlot*>(o->getUserPointer())->colliders)
                 if (accepts(c)) return true;
             return false;
         }
-        return accepts(module.colliderAt(o, -1));
+        if (o->getUserIndex() != kColliderObject) return false;
+        int hint = o->getUserIndex2();
+        if ((hint & kTriggerHint) && triggers == physics::Triggers::Ignore) return false;
+        if ((mask >> (hint & 31)) & 1) return true;
+        // The layer may have changed since the hint was taken: the slot decides, and the
+        // hint is renewed. The Bullet object is the module's own.
+        auto* s = static_cast<ColliderSlot*>(o->getUserPointer());
+        const_cast<btCollisionObject*>(o)->setUserIndex2(queryHint(*s));
+        return accepts(s);
     }
 };
 

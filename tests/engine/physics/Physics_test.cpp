@@ -119,6 +119,16 @@ TEST_F(PhysicsTest, FirstHitQueriesTakeTheNearestThatPassesTheFilters) {
     EXPECT_NEAR(beyond->distance, 7.3f, 0.01f);
     EXPECT_FALSE(physics::raycast({{0, 5, 0}, {0, 0, 1}}, 100));
     EXPECT_FALSE(physics::raycast(ray, 1.0f));
+
+    // A collider is found on the layer it stands on at the query, not on the one it was
+    // built on or last looked at: on layer 3 only, and back on 0 without it.
+    auto onThree = physics::raycast(ray, physics::kNoLimit, 1 << 3);
+    ASSERT_TRUE(onThree);
+    EXPECT_EQ(onThree->object->name, "Zone");
+    named("Wall").layer = 0;
+    named("Zone").layer = 0;
+    auto back = physics::sphereCastEvery(ray, 0.001f, 100, ~(1 << 3));
+    EXPECT_EQ(back.size(), 4u);
 }
 
 TEST_F(PhysicsTest, OverlapSphereListsEachColliderOnceAndLeadsToItsBody) {
