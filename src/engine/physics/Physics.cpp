@@ -360,16 +360,18 @@ void PhysicsModule::applyBodyFields(BodySlot& b) {
 void PhysicsModule::refreshEdits() {
     std::size_t n = colliders_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // A slot, its collider and its object lie apart in memory: the next ones are fetched
-        // while this one is compared, rather than waited for in turn.
-        if (i + 2 < n) {
-            const char* slot = reinterpret_cast<const char*>(colliders_[i + 2].get());
+        // A slot, its collider and its object lie apart in memory: later ones are fetched
+        // while this one is compared, rather than waited for in turn. One step of work is
+        // shorter than a fetch, so the fetches run several slots ahead: the slot four on,
+        // and the collider and object of the slot two on, whose own fetch has landed by then.
+        if (i + 4 < n) {
+            const char* slot = reinterpret_cast<const char*>(colliders_[i + 4].get());
             __builtin_prefetch(slot);
             __builtin_prefetch(slot + 64);
         }
-        if (i + 1 < n) {
-            __builtin_prefetch(colliders_[i + 1]->collider);
-            colliders_[i + 1]->object->prefetchTransform();
+        if (i + 2 < n) {
+            __builtin_prefetch(colliders_[i + 2]->collider);
+            colliders_[i + 2]->object->prefetchTransform();
         }
         ColliderSlot& s = *colliders_[i];
         if (s.fresh) continue;
