@@ -470,7 +470,7 @@ struct FloorWave {
             const rs::engine::PartPose& off = posing[p];
             rs::engine::PartPose& out = poses[a.poseAt + p];
             out.position = rest[p].position + off.position;
-            out.rotation = (rest[p].rotation * off.rotation).normalized();
+            out.rotation = rest[p].rotation * off.rotation;
             out.scale = rs::scale(rest[p].scale, off.scale);
         }
     }
