@@ -221,8 +221,7 @@ void PhysicsModule::buildOwn(ColliderSlot& s) {
         s.own->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         s.own->setActivationState(ISLAND_SLEEPING);
     }
-    s.ownPose = colliderPose(*s.collider, s.key);
-    s.own->setWorldTransform(s.ownPose);
+    s.own->setWorldTransform(colliderPose(*s.collider, s.key));
     int group = s.attached ? kBodyPart : s.key.trigger ? kBareTrigger : kStatic;
     world_->addCollisionObject(s.own.get(), group, maskOf(group));
 }
@@ -431,8 +430,9 @@ void PhysicsModule::syncTransforms(float step) {
 void PhysicsModule::followObject(ColliderSlot& s) {
     s.moved = false;
     btTransform pose = colliderPose(*s.collider, s.key);
-    if (pose == s.ownPose) return;
-    s.ownPose = pose;
+    // Bullet never moves a static or trigger object itself: its transform is the last pose
+    // given, and the line it lies in is written below anyway.
+    if (pose == s.own->getWorldTransform()) return;
     s.own->setWorldTransform(pose);
     world_->updateSingleAabb(s.own.get());
 }

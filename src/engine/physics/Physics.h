@@ -54,7 +54,6 @@ struct alignas(64) ColliderSlot {
     std::size_t index = 0;      // in PhysicsModule::colliders_
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> shape;
-    btTransform ownPose = btTransform::getIdentity();
     // The handles a hit on this collider carries, made once: a sweep that meets hundreds of
     // colliders would otherwise read every collider and object to make them.
     Ref<Collider> colliderRef;
