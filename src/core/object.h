@@ -114,6 +114,8 @@ public:
     // Moves whenever this object's own transform or parent changes (not its ancestors'): a
     // pass that wrote the transform can tell whether anything else has written it since.
     std::uint64_t ownTransformStamp() const { return transformStamp_; }
+    // The stamp last given to any object: one taken later by an object is larger.
+    static std::uint64_t latestTransformStamp() { return transformClock_; }
     Vec3 worldScale() const;  // the local scales of this object and its ancestors multiplied
     // Differs from any earlier value once this object's or an ancestor's transform or parent
     // has changed, so that a layer mirroring world poses redoes only what moved.

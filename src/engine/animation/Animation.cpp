@@ -214,7 +214,6 @@ void AnimationModule::prefetchParts(std::size_t slot) const {
 
 void AnimationModule::bindParts(std::size_t slot) {
     Owner& owner = owners_[slot];
-    owner.partsBound = true;
     const AnimatorController& c = *owner.controller;
     Object& self = owner.animator->object();
     std::string missing;
@@ -258,24 +257,25 @@ AnimationModule::PoseKey AnimationModule::poseKey(std::size_t slot, std::size_t 
 bool AnimationModule::poseUnchanged(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
-    if (!owner.shown || !sameBits(poseKey(slot, 0), owner.shownKey)) return false;
+    if (owner.posedAt == 0 || !sameBits(poseKey(slot, 0), owner.shownKey)) return false;
     for (std::size_t l = 1; l < c.layers.size(); ++l)
         if (!sameBits(poseKey(slot, l), owner.moreShownKeys[l - 1])) return false;
     for (const Part& part : owner.parts)
-        if (const Object* o = part.stamp ? part.object.get() : nullptr;
-            o && o->ownTransformStamp() != part.stamp)
+        if (const Object* o = part.object.get(); o && o->ownTransformStamp() > owner.posedAt)
             return false;
     return true;
 }
 
 void AnimationModule::pose(std::size_t slot) {
-    if (!owners_[slot].partsBound) bindParts(slot);
+    // A controller with clips has parts, found or not, once they are bound.
+    if (owners_[slot].parts.empty()) bindParts(slot);
     if (poseUnchanged(slot)) return;
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
     std::vector<Part>& parts = owner.parts;
-    owner.shown = true;
-    owner.moreShownKeys.resize(c.layers.size() - 1);  // each layer's key is written below
+    // Each layer's key is written below; the first layer's lies in the record's first line,
+    // the only one a model with one layer is posed from.
+    if (c.layers.size() > 1) owner.moreShownKeys.resize(c.layers.size() - 1);
     for (std::size_t l = 0; l < c.layers.size(); ++l) {
         const AnimLayer& layer = c.layers[l];
         const AnimatorLayerRun& run = l == 0 ? runs_[slot].base : owner.layers[l - 1];
@@ -283,16 +283,16 @@ void AnimationModule::pose(std::size_t slot) {
         if (layer.parts.empty()) continue;
         poseLayer(layer, run, c.parts.size(), pose_, poseScratch_);
         for (int p : layer.parts) {
-            Part& part = parts[p];
+            const Part& part = parts[p];
             Object* o = part.object.get();
             if (!o) continue;
             const PartPose& off = pose_[p];
             const PartPose& rest = rests_[part.rest];
             o->setLocalTransform(rest.position + off.position, rest.rotation * off.rotation,
                                  scale(rest.scale, off.scale));
-            part.stamp = o->ownTransformStamp();
         }
     }
+    owner.posedAt = Object::latestTransformStamp();
 }
 
 void installAnimation(Engine& engine) {

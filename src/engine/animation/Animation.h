@@ -70,12 +70,9 @@ private:
     // A model part a clip moves, found on the animator's first pose; an empty handle (a path
     // that names no child, or a part destroyed since) is left alone. Its rest pose (its
     // placement then) is kept once in `rests_` for all the parts that share it, as every copy
-    // of one model does: two records share a cache line.
-    struct alignas(32) Part {
+    // of one model does: a record is 24 bytes.
+    struct Part {
         Ref<Object> object;
-        // The part's own transform stamp after the last pose wrote it (0 before): anything
-        // else that moves the part changes it.
-        std::uint64_t stamp = 0;
         std::uint32_t rest = kNoRest;
     };
     static constexpr std::uint32_t kNoRest = ~std::uint32_t{0};
@@ -92,13 +89,15 @@ private:
         int current = -1, next = -1;
         float time = 0, nextTime = 0, elapsed = 0, duration = 0;
     };
-    // The pose pass reads the first cache line only: the controller, the parts and the key of
-    // the first layer's last pose.
+    // The pose pass reads the first cache line only: the controller, the parts, and when and
+    // from what key of the first layer it last posed them.
     struct alignas(64) Owner {
         const AnimatorController* controller = nullptr;
-        std::vector<Part> parts;  // per controller part, once bound
-        bool partsBound = false;
-        bool shown = false;  // posed once: the keys below are those of the last pose
+        std::vector<Part> parts;  // per controller part, bound at the first pose
+        // The objects' transform clock when the last pose was written (0 before the first):
+        // a part stamped later has been moved by something else since. One value for all the
+        // parts, so that the pose writes nothing per part but the part.
+        std::uint64_t posedAt = 0;
         PoseKey shownKey;
         std::vector<PoseKey> moreShownKeys;    // of the layers after the first
         Animator* animator = nullptr;          // null once released
