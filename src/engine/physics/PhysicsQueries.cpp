@@ -20,10 +20,13 @@ struct Filter {
     physics::LayerMask mask;
     physics::Triggers triggers;
 
+    // The one rule, for a collider on `layer` that is a trigger volume or not.
+    bool passes(int layer, bool trigger) const {
+        if (trigger && triggers == physics::Triggers::Ignore) return false;
+        return (mask >> (layer & 31)) & 1;
+    }
     bool accepts(const ColliderSlot* s) const {
-        if (!s) return false;
-        if (s->key.trigger && triggers == physics::Triggers::Ignore) return false;
-        return (mask >> (s->object->layer & 31)) & 1;
+        return s && passes(s->object->layer, s->key.trigger);
     }
     // A cheap first look at a whole Bullet object, before any narrow-phase work. Letting
     // through what the results then turn away only costs time; turning away what belongs
@@ -34,13 +37,12 @@ struct Filter {
                 if (accepts(c)) return true;
             return false;
         }
-        if (o->getUserIndex() != kColliderObject) return false;
+        ColliderSlot* s = module.colliderAt(o, -1);
+        if (!s) return false;
         int hint = o->getUserIndex2();
-        if ((hint & kTriggerHint) && triggers == physics::Triggers::Ignore) return false;
-        if ((mask >> (hint & 31)) & 1) return true;
+        if (passes(hint & 31, hint & kTriggerHint)) return true;
         // The layer may have changed since the hint was taken: the slot decides, and the
         // hint is renewed. The Bullet object is the module's own.
-        auto* s = static_cast<ColliderSlot*>(o->getUserPointer());
         const_cast<btCollisionObject*>(o)->setUserIndex2(queryHint(*s));
         return accepts(s);
     }
