@@ -197,9 +197,13 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     }
 }
 
+// Records are smaller than a line: each line they lie in is asked for once.
 void AnimationModule::prefetchRecords(std::size_t slot) const {
-    const Owner& owner = owners_[slot];
-    for (const Part& part : owner.parts) __builtin_prefetch(&part);
+    const std::vector<Part>& parts = owners_[slot].parts;
+    if (parts.empty()) return;
+    auto line = reinterpret_cast<std::uintptr_t>(parts.data()) & ~std::uintptr_t{63};
+    auto end = reinterpret_cast<std::uintptr_t>(parts.data() + parts.size());
+    for (; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 std::size_t AnimationModule::nextPosed(std::size_t from) const {
