@@ -13,8 +13,8 @@ root="$(cd "$(dirname "$0")" && pwd)"
 (
     cd "$root"
     scripts/deps.sh play
-    cmake --preset release >/dev/null
-    cmake --build --preset release --target railstrike railstrike-balance
+    [ -f build/release/build.ninja ] || cmake --preset release >/dev/null
+    scripts/quiet-build.sh release railstrike railstrike-balance
 )
 assets=(--assets "$root/assets")
 for arg in "$@"; do

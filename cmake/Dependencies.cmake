@@ -6,8 +6,10 @@ find_package(SQLite3 REQUIRED)
 find_package(CLI11 QUIET)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
+# The test and benchmark libraries are only for ./test.sh and ./bench.sh: playing builds
+# without them, and their folders are left out until they are installed.
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
 find_package(Threads REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -3,12 +3,13 @@
 # Usage: scripts/deps.sh play|test|bench|fuzz|soak
 set -euo pipefail
 common=(pkg-config ninja-build libbullet-dev librecast-dev libsdl2-dev libgl-dev libimgui-dev
-        nlohmann-json3-dev libspdlog-dev libstb-dev libsqlite3-dev libcli11-dev
-        libgtest-dev libgmock-dev libbenchmark-dev)
+        nlohmann-json3-dev libspdlog-dev libstb-dev libsqlite3-dev libcli11-dev)
+# The test build compiles the benchmarks too, so a change that breaks them fails the suite.
+testing=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 case "${1:-test}" in
     play)  want=("${common[@]}") ;;
-    test)  want=("${common[@]}" xvfb xauth) ;;
-    bench) want=("${common[@]}" xvfb xauth) ;;
+    test)  want=("${common[@]}" "${testing[@]}") ;;
+    bench) want=("${common[@]}" "${testing[@]}") ;;
     fuzz)  want=("${common[@]}" clang libclang-rt-14-dev) ;;
     soak)  want=("${common[@]}" time) ;;
     *) echo "deps.sh: unknown kind '$1' (play, test, bench, fuzz or soak)" >&2; exit 2 ;;
