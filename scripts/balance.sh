@@ -8,7 +8,13 @@
 set -euo pipefail
 game="$1" balance="$2" seeds="$3"
 shift 3
-case "$seeds" in '' | *[!0-9]* | 0) echo "--balance: expected a whole number of seeds from 1, got '$seeds'" >&2; exit 2 ;; esac
+# More seeds than this is a slip of the finger: taken as given, seq would start an endless
+# series of runs.
+max_seeds=100000
+if ! [[ "$seeds" =~ ^[1-9][0-9]{0,5}$ ]] || [ "$seeds" -gt "$max_seeds" ]; then
+    echo "--balance: expected a whole number of seeds from 1 to $max_seeds, got '${seeds:0:40}'" >&2
+    exit 2
+fi
 out="balance.png" picture=1 scene="" reaction="0" args=()
 while [ $# -gt 0 ]; do
     case "$1" in

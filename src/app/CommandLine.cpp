@@ -44,22 +44,30 @@ bool wholeNumber(const std::string& text, unsigned long long& out) {
     return errno != ERANGE;
 }
 
+// Digits with at most one decimal point: strtod alone would also take "0x10" as 16, an
+// exponent, a sign or leading blanks.
+bool decimalNumber(const std::string& text, double& out) {
+    auto digits =
+        std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    auto points = std::count(text.begin(), text.end(), '.');
+    if (digits == 0 || points > 1 || digits + points != static_cast<std::ptrdiff_t>(text.size()))
+        return false;
+    out = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
 bool readNumbers(const Raw& raw, Options& o) {
     if (!raw.seconds.empty()) {
-        char* end = nullptr;
-        double s = std::strtod(raw.seconds.c_str(), &end);
-        if (end == raw.seconds.c_str() || *end != '\0' || !std::isfinite(s) || s <= 0 ||
-            s > kMaxSeconds)
+        double s = 0;
+        if (!decimalNumber(raw.seconds, s) || s <= 0 || s > kMaxSeconds)
             return fail("--seconds: expected a number of seconds above 0 and at most " +
                         std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
                         shown(raw.seconds));
         o.seconds = s;
     }
     if (!raw.reaction.empty()) {
-        char* end = nullptr;
-        double s = std::strtod(raw.reaction.c_str(), &end);
-        if (end == raw.reaction.c_str() || *end != '\0' || !std::isfinite(s) || s < 0 ||
-            s > kMaxReactionSeconds)
+        double s = 0;
+        if (!decimalNumber(raw.reaction, s) || s > kMaxReactionSeconds)
             return fail("--autoplay-reaction: expected a number of seconds from 0 to " +
                         std::to_string(static_cast<int>(kMaxReactionSeconds)) + ", got " +
                         shown(raw.reaction));
