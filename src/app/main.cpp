@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/StandardOutput.h"
 #include "engine/Engine.h"
 #include "engine/Modules.h"
 #include "engine/ads/AdService.h"
@@ -92,9 +93,7 @@ void checkRecordedData(rs::engine::Engine& engine, const rs::app::Options& o,
                                script.recording()->data + ", now " + now + ")");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
     int exitCode = 0;
     auto parsed = rs::app::parseCommandLine(argc, argv, exitCode);
     if (!parsed) return exitCode;
@@ -205,4 +204,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return rs::app::withOutputWritten(play(argc, argv));
 }

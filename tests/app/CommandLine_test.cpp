@@ -105,6 +105,28 @@ TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
     EXPECT_FALSE(fs::exists(dir.path() / "p.db")) << "nothing ran";
 }
 
+// Standard output is what a headless run is for (the autopilot's summary line, the help): a
+// run that could not write it, or its report, has failed and says why on standard error.
+TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsOneLineAndAFailure) {
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--autoplay --scene GameFPS --seed 3 > /dev/full", "cannot write standard output"},
+        {"--help > /dev/full", "cannot write standard output: No space left on device"},
+        {"--frames 2 --report /dev/full > /dev/null",
+         "cannot write report /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        // Standard error to the test before standard output goes elsewhere.
+        test::CommandRun r = test::runCommand(std::string(RS_APP_BINARY) + " --assets " + assets +
+                                              files() + " 2>&1 " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        auto lines = linesOf(r.output);
+        ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.output;
+        EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << c.args << "\n" << r.output;
+    }
+}
+
 // A count the scripts cannot play (none, negative, past their limit, not decimal) is one line
 // and exit code 2, as for the game's own options, before any run starts or anything builds.
 TEST_F(CommandLine, EachBadCountGivenToTheScriptsIsOneLineAndExitCodeTwo) {
