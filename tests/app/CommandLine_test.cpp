@@ -127,6 +127,32 @@ TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsOneLineAndAFailure) {
     }
 }
 
+// The help names the command as typed (the launcher script passes its own name) and each
+// option's kind of value; only the script's help offers what the script adds.
+TEST_F(CommandLine, TheHelpNamesTheCommandAndTheKindOfEachValue) {
+    struct Case {
+        std::string env, usage;
+        bool balance;
+    } cases[] = {
+        {"", "Usage: railstrike [OPTIONS]", false},
+        {"RS_LAUNCHER=./play.sh ", "Usage: ./play.sh [OPTIONS]", true},
+    };
+    for (const Case& c : cases) {
+        test::CommandRun r = test::runCommand(c.env + RS_APP_BINARY + " --help 2>&1");
+        EXPECT_EQ(r.status, 0) << r.output;
+        auto lines = linesOf(r.output);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.usage), lines.end()) << r.output;
+        for (const char* shown : {"--seconds SECONDS", "--frames N", "--seed SEED",
+                                  "--autoplay-reaction S", "--report FILE", "--assets DIR"})
+            EXPECT_NE(r.output.find(shown), std::string::npos) << shown << "\n" << r.output;
+        EXPECT_EQ(r.output.find("TEXT"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(RS_APP_BINARY), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("./play.sh --balance N ") != std::string::npos, c.balance)
+            << r.output;
+        EXPECT_EQ(r.output.find("N from 1 to 100000") != std::string::npos, c.balance) << r.output;
+    }
+}
+
 // A count the scripts cannot play (none, negative, past their limit, not decimal) is one line
 // and exit code 2, as for the game's own options, before any run starts or anything builds.
 TEST_F(CommandLine, EachBadCountGivenToTheScriptsIsOneLineAndExitCodeTwo) {
