@@ -110,6 +110,13 @@ int play(int argc, char** argv) {
         std::cerr << "--window and --headless exclude each other\n";
         return 2;
     }
+    // Without a display SDL falls back on an invisible window, and the game would play at the
+    // wall clock's pace with nothing to see. A screenshot keeps it: it still draws the picture.
+    if (o.window && o.screenshot.empty() && !displayAvailable()) {
+        std::cerr << "window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); playing "
+                     "headless\n";
+        o.window = false;
+    }
 
     std::unique_ptr<rs::engine::InputScript> script;
     if (!o.input.empty()) {

@@ -195,6 +195,21 @@ TEST_F(CommandLine, EachBadCountGivenToTheScriptsIsOneLineAndExitCodeTwo) {
     }
 }
 
+// SDL would open an invisible window and play at the wall clock's pace; the recording says
+// which way the game was played.
+TEST_F(CommandLine, AWindowWithoutADisplayIsOneLineAndHeadlessPlay) {
+    auto recording = dir.path() / "rec.json";
+    test::CommandRun r = test::runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RS_APP_BINARY) + " --assets " + assets +
+        " --window --frames 3 --record " + recording.string() + files() + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(
+        r.output,
+        "window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); playing headless\n");
+    auto header = nlohmann::json::parse(std::ifstream(recording))["recording"];
+    EXPECT_EQ(header["window"], false) << header;
+}
+
 TEST_F(CommandLine, BothLimitsGivenStopTheRunAtTheEarlier) {
     EXPECT_EQ(runAndReport("--assets " + assets + " --seconds 1 --frames 10")["frames"], 10);
     EXPECT_EQ(runAndReport("--assets " + assets + " --seconds 0.1 --frames 100")["frames"], 6);
