@@ -8,7 +8,13 @@
 set -euo pipefail
 game="$1" balance="$2" seeds="$3"
 shift 3
-case "$seeds" in '' | *[!0-9]* | 0) echo "--balance: expected a whole number of seeds from 1, got '$seeds'" >&2; exit 2 ;; esac
+# More seeds than this (kMaxBalanceSeeds, as the help and railstrike-balance say) is a slip of
+# the finger: taken as given, seq would start an endless series of runs.
+max_seeds=100000
+if ! [[ "$seeds" =~ ^[1-9][0-9]{0,5}$ ]] || [ "$seeds" -gt "$max_seeds" ]; then
+    echo "--balance: expected a whole number of seeds from 1 to $max_seeds, got '${seeds:0:40}'" >&2
+    exit 2
+fi
 out="balance.png" picture=1 scene="" reaction="0" args=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -26,8 +32,10 @@ trap 'rm -rf "$work"' EXIT
 export game work
 # The game's own checks say what is wrong with an option, once, before the seeds run.
 "$game" --headless --frames 1 --prefs "$work/check.db" --log "$work/check.log" "${args[@]}" >/dev/null
+# Each seed leaves its standard output and its exit code, so railstrike-balance can tell a run
+# that failed, or printed no summary line, from one that counts.
 seq 1 "$seeds" | xargs -P "$(nproc)" -I{} sh -c \
     '"$game" --headless --autoplay --seed {} --prefs "$work/{}.db" --log "$work/{}.log" "$@" \
-         > "$work/{}.txt" 2>/dev/null || true' sh "${args[@]}"
+         > "$work/{}.txt" 2>/dev/null; echo $? > "$work/{}.exit"' sh "${args[@]}" || true
 [ "$picture" = 1 ] || out="$work/unused.png"
-"$balance" --out "$out" --what "$scene, reaction $reaction s" "$work"/[0-9]*.txt
+"$balance" --out "$out" --what "$scene, reaction $reaction s" --seeds "$seeds" "$work"

@@ -11,6 +11,7 @@
 #   --jobs J      J runs at a time (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage="usage: scripts/soak.sh [--scene NAME] [--first-seed S] [--jobs J] N"
 scenes=(run FreeRoam) first=1 jobs=1
 while [ $# -gt 1 ]; do
     case "$1" in
@@ -20,7 +21,21 @@ while [ $# -gt 1 ]; do
         *) break ;;
     esac
 done
-runs="${1:?usage: scripts/soak.sh [--scene NAME] [--first-seed S] [--jobs J] N}"
+[ $# -eq 1 ] || { echo "$usage" >&2; exit 2; }
+runs="$1"
+# Bash arithmetic would take "0x10" as 16 and "x" as 0, and no seeds or no jobs would report
+# success without a run, or wait forever: each count is a decimal number in its range.
+count() {
+    local name=$1 value=$2 low=$3 high=$4
+    if ! [[ "$value" =~ ^(0|[1-9][0-9]{0,17})$ ]] || [ "$value" -lt "$low" ] ||
+        [ "$value" -gt "$high" ]; then
+        echo "$name: expected a whole number from $low to $high, got '${value:0:40}'" >&2
+        exit 2
+    fi
+}
+count "scripts/soak.sh N" "$runs" 1 100000
+count --jobs "$jobs" 1 1024
+count --first-seed "$first" 0 999999999999999999
 scripts/deps.sh soak
 cmake --preset debug >/dev/null
 cmake --build --preset debug --target railstrike >/dev/null

@@ -3,9 +3,12 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <regex>
+#include <sstream>
 
 #include "app/BalanceFont.h"
 
@@ -81,6 +84,35 @@ std::optional<BalanceRun> parseSummary(std::string_view line) {
         return r;
     }
     return std::nullopt;
+}
+
+SeedOutcome judgeSeed(int seed, const std::optional<std::string>& output,
+                      const std::optional<std::string>& exitCode) {
+    SeedOutcome o{seed, std::nullopt, ""};
+    static const std::regex code("\\s*([0-9]{1,3})\\s*");
+    std::smatch m;
+    if (!exitCode || !std::regex_match(*exitCode, m, code)) {
+        o.fault = "no exit code";
+        return o;
+    }
+    if (m[1] != "0") {
+        o.fault = "exit code " + std::to_string(std::stoi(m[1]));
+        return o;
+    }
+    std::istringstream lines(output.value_or(""));
+    for (std::string line; !o.run && std::getline(lines, line);) o.run = parseSummary(line);
+    if (!o.run) o.fault = "no summary line";
+    return o;
+}
+
+std::string failureLine(const std::vector<SeedOutcome>& seeds) {
+    std::string named;
+    std::size_t failed = 0;
+    for (const SeedOutcome& s : seeds)
+        if (!s.run) named += (failed++ ? ", " : "") + std::to_string(s.seed) + " (" + s.fault + ")";
+    if (!failed) return "";
+    return "balance: " + std::to_string(failed) + " of " + std::to_string(seeds.size()) +
+           " seeds failed: " + named;
 }
 
 Spread spreadOf(std::vector<double> v) {
@@ -163,13 +195,28 @@ Picture histogram(const std::vector<int>& values, int atLeast, const std::string
     return p;
 }
 
+// stb's own file writer checks neither the write nor the close, so a full disk would pass
+// for a picture: the bytes are made in memory and written here.
 bool writePng(const std::string& file, const Picture& picture, std::string& error) {
-    if (!stbi_write_png(file.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
-                        picture.width * 3)) {
-        error = "balance: cannot write " + file;
+    std::string png;
+    auto append = [](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(size));
+    };
+    auto fault = [&](int reason) {
+        error = "balance: cannot write " + file + ": " +
+                (reason ? std::strerror(reason) : "write failed");
         return false;
-    }
-    return true;
+    };
+    if (!stbi_write_png_to_func(append, &png, picture.width, picture.height, 3, picture.rgb.data(),
+                                picture.width * 3))
+        return fault(0);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return fault(errno);
+    bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    int reason = errno;
+    if (std::fclose(out) != 0 && written) written = false, reason = errno;
+    return written || fault(reason);
 }
 
 }  // namespace rs::app

@@ -20,6 +20,22 @@ struct BalanceRun {
 
 std::optional<BalanceRun> parseSummary(std::string_view line);
 
+// ./play.sh --balance N: more seeds than this is a typing slip, not a balance run.
+constexpr int kMaxBalanceSeeds = 100000;
+
+// One seed as scripts/balance.sh leaves it: the run's standard output and its exit code, each
+// absent when its file is. Only a run that exited 0 and printed its summary line counts.
+struct SeedOutcome {
+    int seed = 0;
+    std::optional<BalanceRun> run;
+    std::string fault;  // why it does not count: "no exit code", "exit code 1", "no summary line"
+};
+SeedOutcome judgeSeed(int seed, const std::optional<std::string>& output,
+                      const std::optional<std::string>& exitCode);
+
+// "balance: 2 of 100 seeds failed: 7 (exit code 1), 12 (no summary line)"; empty when none did.
+std::string failureLine(const std::vector<SeedOutcome>& seeds);
+
 // Quartiles by linear interpolation between the sorted values.
 struct Spread {
     double min = 0, q1 = 0, median = 0, q3 = 0, max = 0;

@@ -1,46 +1,118 @@
-// railstrike-balance: reads the summary lines of many autopilot runs (one file each, as
-// scripts/balance.sh leaves them), prints their spread and writes the histogram picture.
-//   railstrike-balance --out balance.png --what "GameFPS, reaction 0.25 s" RUN.txt...
+// railstrike-balance: reads what the autopilot runs of seeds 1 to N left in a folder, as
+// scripts/balance.sh leaves them (SEED.txt their standard output, SEED.exit their exit code),
+// prints the spread of the runs that succeeded, names the seeds that did not and writes the
+// histogram picture.
+//   railstrike-balance --out balance.png --what "GameFPS, reaction 0.25 s" --seeds N DIR
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Balance.h"
+#include "app/StandardOutput.h"
 
-int main(int argc, char** argv) {
-    std::string out = "balance.png", what;
-    std::vector<rs::app::BalanceRun> runs;
-    int unread = 0;
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Arguments {
+    std::string out = "balance.png", what, seeds, dir;
+};
+
+constexpr const char* kUsage = "usage: railstrike-balance [--out FILE] [--what TEXT] --seeds N DIR";
+
+bool parseArguments(int argc, char** argv, Arguments& a) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--what") && i + 1 < argc) {
-            (arg == "--out" ? out : what) = argv[++i];
-            continue;
-        }
-        std::ifstream in(arg);
-        bool found = false;
-        for (std::string line; std::getline(in, line);)
-            if (auto r = rs::app::parseSummary(line)) runs.push_back(*r), found = true;
-        if (!found) ++unread;
+        std::string* value = arg == "--out"     ? &a.out
+                             : arg == "--what"  ? &a.what
+                             : arg == "--seeds" ? &a.seeds
+                                                : nullptr;
+        if (value && i + 1 < argc)
+            *value = argv[++i];
+        else if (!value && a.dir.empty() && arg.rfind("--", 0) != 0)
+            a.dir = arg;
+        else
+            return false;
     }
-    if (runs.empty()) {
-        std::cerr << "balance: no run printed its summary line\n";
-        return 1;
-    }
-    for (const std::string& line : rs::app::describe(runs, what)) std::cout << line << "\n";
-    if (unread) std::cout << "balance: " << unread << " runs printed no summary line\n";
+    return !a.dir.empty();
+}
+
+// 0 when `text` is not a count of seeds the balance plays.
+int seedCount(const std::string& text) {
+    if (text.empty() || text.size() > 6 || text[0] == '0' ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    int n = std::stoi(text);
+    return n <= rs::app::kMaxBalanceSeeds ? n : 0;
+}
+
+std::optional<std::string> contents(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// After what standard output already holds, so the lines read in the order they were made.
+void errorLine(const std::string& line) {
+    std::cout.flush();
+    std::cerr << line << "\n";
+}
+
+bool writePicture(const Arguments& a, const std::vector<rs::app::BalanceRun>& runs) {
     bool byLevel = runs.front().levels.has_value();
     std::vector<int> values;
     for (const auto& r : runs) values.push_back(byLevel ? r.levels.value_or(0) : r.kills);
-    std::string title = std::to_string(runs.size()) + " RUNS, " + what;
+    std::string title = std::to_string(runs.size()) + " RUNS, " + a.what;
     auto picture =
         rs::app::histogram(values, byLevel ? 5 : 0, title, byLevel ? "LEVELS REACHED" : "KILLS");
     std::string error;
-    if (!rs::app::writePng(out, picture, error)) {
-        std::cerr << error << "\n";
-        return 1;
+    if (!rs::app::writePng(a.out, picture, error)) {
+        errorLine(error);
+        return false;
     }
-    std::cout << "balance: wrote " << out << "\n";
-    return unread ? 1 : 0;
+    std::cout << "balance: wrote " << a.out << "\n";
+    return true;
+}
+
+// The good seeds' report is written even when some failed; the failed are named after it.
+int report(const Arguments& a, const std::vector<rs::app::SeedOutcome>& seeds) {
+    std::vector<rs::app::BalanceRun> runs;
+    for (const auto& s : seeds)
+        if (s.run) runs.push_back(*s.run);
+    bool ok = !runs.empty();
+    if (ok)
+        for (const std::string& line : rs::app::describe(runs, a.what)) std::cout << line << "\n";
+    ok = ok && writePicture(a, runs);
+    std::string failed = rs::app::failureLine(seeds);
+    if (!failed.empty()) errorLine(failed);
+    return ok && failed.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    if (!parseArguments(argc, argv, a)) {
+        std::cerr << kUsage << "\n";
+        return 2;
+    }
+    int n = seedCount(a.seeds);
+    if (!n) {
+        std::cerr << "--seeds: expected a whole number from 1 to " << rs::app::kMaxBalanceSeeds
+                  << ", got '" << a.seeds << "'\n";
+        return 2;
+    }
+    std::vector<rs::app::SeedOutcome> seeds;
+    for (int seed = 1; seed <= n; ++seed) {
+        fs::path base = fs::path(a.dir) / std::to_string(seed);
+        seeds.push_back(rs::app::judgeSeed(seed, contents(base.string() + ".txt"),
+                                           contents(base.string() + ".exit")));
+    }
+    return rs::app::withOutputWritten(report(a, seeds));
 }

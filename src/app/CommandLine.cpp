@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Balance.h"
+
 namespace fs = std::filesystem;
 
 namespace rs::app {
@@ -44,22 +46,30 @@ bool wholeNumber(const std::string& text, unsigned long long& out) {
     return errno != ERANGE;
 }
 
+// Digits with at most one decimal point: strtod alone would also take "0x10" as 16, an
+// exponent, a sign or leading blanks.
+bool decimalNumber(const std::string& text, double& out) {
+    auto digits =
+        std::count_if(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    auto points = std::count(text.begin(), text.end(), '.');
+    if (digits == 0 || points > 1 || digits + points != static_cast<std::ptrdiff_t>(text.size()))
+        return false;
+    out = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
 bool readNumbers(const Raw& raw, Options& o) {
     if (!raw.seconds.empty()) {
-        char* end = nullptr;
-        double s = std::strtod(raw.seconds.c_str(), &end);
-        if (end == raw.seconds.c_str() || *end != '\0' || !std::isfinite(s) || s <= 0 ||
-            s > kMaxSeconds)
+        double s = 0;
+        if (!decimalNumber(raw.seconds, s) || s <= 0 || s > kMaxSeconds)
             return fail("--seconds: expected a number of seconds above 0 and at most " +
                         std::to_string(static_cast<long long>(kMaxSeconds)) + ", got " +
                         shown(raw.seconds));
         o.seconds = s;
     }
     if (!raw.reaction.empty()) {
-        char* end = nullptr;
-        double s = std::strtod(raw.reaction.c_str(), &end);
-        if (end == raw.reaction.c_str() || *end != '\0' || !std::isfinite(s) || s < 0 ||
-            s > kMaxReactionSeconds)
+        double s = 0;
+        if (!decimalNumber(raw.reaction, s) || s > kMaxReactionSeconds)
             return fail("--autoplay-reaction: expected a number of seconds from 0 to " +
                         std::to_string(static_cast<int>(kMaxReactionSeconds)) + ", got " +
                         shown(raw.reaction));
@@ -118,27 +128,70 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
     app.add_option("--autoplay-reaction", raw.reaction,
                    "A person's reaction time for the run's autopilot: it turns to a target seen "
                    "S seconds before, in flicks with a seeded error and at most 150 degrees a "
-                   "second (0 to 10; default 0, perfect aim)");
+                   "second (0 to 10; default 0, perfect aim)")
+        ->type_name("S");
     app.add_flag("--verbose", o.verbose,
                  "Print every developer log line, not only warnings and errors");
     app.add_option("--screenshot", o.screenshot,
-                   "Write a PNG of the window after --frames frames (needs a display)");
-    app.add_option("--scene", o.scene, "First scene (default: the build list's first)");
+                   "Write a PNG of the window after --frames frames (needs a display)")
+        ->type_name("FILE");
+    app.add_option("--scene", o.scene, "First scene (default: the build list's first)")
+        ->type_name("NAME");
     app.add_option("--seconds", raw.seconds,
-                   "Simulate this many seconds (above 0, at most 86400), then exit; with "
-                   "--frames too, the earlier of the two limits ends the run");
-    app.add_option("--frames", raw.frames, "Simulate this many frames (1 to 5184000), then exit");
-    app.add_option("--seed", raw.seed, "Seed of the random generator (0 to 2^64-1)");
-    app.add_option("--prefs", o.prefs, "Preference store file");
-    app.add_option("--input", o.input, "Input script (JSON) to play, or a recording to replay");
+                   "Simulate this many seconds (a decimal number above 0, at most 86400), then "
+                   "exit; with --frames too, the earlier of the two limits ends the run")
+        ->type_name("SECONDS");
+    app.add_option("--frames", raw.frames, "Simulate this many frames (1 to 5184000), then exit")
+        ->type_name("N");
+    app.add_option("--seed", raw.seed, "Seed of the random generator (0 to 2^64-1)")
+        ->type_name("SEED");
+    app.add_option("--prefs", o.prefs, "Preference store file")->type_name("FILE");
+    app.add_option("--input", o.input, "Input script (JSON) to play, or a recording to replay")
+        ->type_name("FILE");
     app.add_option("--record", o.record,
-                   "Write what was played as an input script that --input replays");
-    app.add_option("--report", o.report, "Write a JSON report of the run to this file");
-    app.add_option("--assets", o.assets, "Folder of the game's assets (holds project.json)");
+                   "Write what was played as an input script that --input replays")
+        ->type_name("FILE");
+    app.add_option("--report", o.report, "Write a JSON report of the run to this file")
+        ->type_name("FILE");
+    app.add_option("--assets", o.assets, "Folder of the game's assets (holds project.json)")
+        ->type_name("DIR");
     app.add_option("--config", o.config,
-                   "Game settings file (default: config/game.json beside the assets folder)");
+                   "Game settings file (default: config/game.json beside the assets folder)")
+        ->type_name("FILE");
     app.add_option("--log", o.log,
-                   "Developer log file (default: $XDG_STATE_HOME/railstrike/last-run.log)");
+                   "Developer log file (default: $XDG_STATE_HOME/railstrike/last-run.log)")
+        ->type_name("FILE");
+}
+
+// The launcher script names itself in RS_LAUNCHER; its help then names the script, not the
+// binary's path, and says what the script adds.
+std::string launcherHelp(const std::string& name) {
+    const std::string lines[] = {
+        "",
+        name + " adds --play unless the options choose the mode (--headless, --window,",
+        "--autoplay, --screenshot), and the project's own --assets unless one is given.",
+        "",
+        name + " --balance N [--autoplay-reaction S] [--scene GameFPS|FreeRoam]",
+        "    [--balance-out FILE] [other options]",
+        "  Plays seeds 1 to N (N from 1 to " + std::to_string(kMaxBalanceSeeds) +
+            ") headless with the autopilot, one process",
+        "  per core, prints the spread of levels reached (kills in free roam), kills, score",
+        "  and time alive, and writes their histogram to balance.png (or FILE)",
+    };
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+void nameTheProgram(CLI::App& app, const char* argv0) {
+    const char* launcher = std::getenv("RS_LAUNCHER");
+    if (launcher && *launcher) {
+        app.name(launcher);
+        app.footer(launcherHelp(launcher));
+        return;
+    }
+    std::string binary = argv0 ? fs::path(argv0).filename().string() : "";
+    app.name(binary.empty() ? "railstrike" : binary);
 }
 
 }  // namespace
@@ -147,6 +200,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     Options o;
     Raw raw;
     CLI::App app{"Rail Strike: a first-person shooter for phones"};
+    nameTheProgram(app, argc > 0 ? argv[0] : nullptr);
     addOptions(app, o, raw);
     try {
         app.parse(argc, argv);

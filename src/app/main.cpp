@@ -11,6 +11,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/StandardOutput.h"
 #include "engine/Engine.h"
 #include "engine/Modules.h"
 #include "engine/ads/AdService.h"
@@ -92,9 +93,7 @@ void checkRecordedData(rs::engine::Engine& engine, const rs::app::Options& o,
                                script.recording()->data + ", now " + now + ")");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int play(int argc, char** argv) {
     int exitCode = 0;
     auto parsed = rs::app::parseCommandLine(argc, argv, exitCode);
     if (!parsed) return exitCode;
@@ -110,6 +109,13 @@ int main(int argc, char** argv) {
     if (o.window && o.headless) {
         std::cerr << "--window and --headless exclude each other\n";
         return 2;
+    }
+    // Without a display SDL falls back on an invisible window, and the game would play at the
+    // wall clock's pace with nothing to see. A screenshot keeps it: it still draws the picture.
+    if (o.window && o.screenshot.empty() && !displayAvailable()) {
+        std::cerr << "window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); playing "
+                     "headless\n";
+        o.window = false;
     }
 
     std::unique_ptr<rs::engine::InputScript> script;
@@ -205,4 +211,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return rs::app::withOutputWritten(play(argc, argv));
 }

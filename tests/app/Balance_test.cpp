@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -31,6 +33,40 @@ TEST(Balance, ReadsTheRunsAndTheFreeRoamSummaryLines) {
     EXPECT_EQ(roam->kills, 4);
     for (const char* other : {"LoadScene", "autoplay: levels x, kills 1", ""})
         EXPECT_FALSE(parseSummary(other)) << other;
+}
+
+TEST(Balance, OnlyASeedThatExitedZeroWithItsSummaryLineCounts) {
+    const std::string line = "autoplay: levels 3, kills 12, score 150, simulated 41.5 s\n";
+    const std::string cut =
+        "autoplay: levels 2, kills 8, score 90, simulated 600.0 s, wall 0.1 "
+        "s, stopped at the time limit\n";
+    struct Case {
+        const char* name;
+        std::optional<std::string> output, exitCode;
+        const char* fault;  // empty: the run counts
+    } cases[] = {
+        {"a run to game over", "LoadScene\n" + line, "0\n", ""},
+        {"a run cut off by its limit", cut, "1\n", "exit code 1"},
+        {"a run that crashed", std::string(), "134\n", "exit code 134"},
+        {"a run that printed nothing", std::string(), "0\n", "no summary line"},
+        {"a run that printed other lines", std::string("LoadScene\n"), "0\n", "no summary line"},
+        {"a run that never ended", line, std::nullopt, "no exit code"},
+        {"a run that left no files", std::nullopt, std::nullopt, "no exit code"},
+        {"an exit file that is not a code", line, "x\n", "no exit code"},
+    };
+    std::vector<SeedOutcome> seeds;
+    for (const Case& c : cases) {
+        SeedOutcome o = judgeSeed(static_cast<int>(seeds.size()) + 1, c.output, c.exitCode);
+        EXPECT_EQ(o.fault, c.fault) << c.name;
+        EXPECT_EQ(o.run.has_value(), *c.fault == '\0') << c.name;
+        seeds.push_back(o);
+    }
+    ASSERT_TRUE(seeds[0].run);
+    EXPECT_EQ(seeds[0].run->kills, 12);
+    EXPECT_EQ(failureLine(seeds),
+              "balance: 7 of 8 seeds failed: 2 (exit code 1), 3 (exit code 134), 4 (no summary "
+              "line), 5 (no summary line), 6 (no exit code), 7 (no exit code), 8 (no exit code)");
+    EXPECT_EQ(failureLine({seeds[0]}), "") << "no line when every seed counts";
 }
 
 TEST(Balance, QuartilesInterpolateBetweenTheSortedValues) {
@@ -98,12 +134,66 @@ TEST(Balance, TheScriptPlaysEverySeedAndWritesThePicture) {
     EXPECT_NE(r.output.find("\ntime alive: min "), std::string::npos) << r.output;
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
 
+    r = test::runCommand(cmd + " >/dev/full");
+    EXPECT_EQ(r.status, 1) << "a report that cannot be written fails the balance";
+    EXPECT_EQ(r.output.rfind("cannot write standard output", 0), 0u) << r.output;
+
     std::string bad = std::string("'") + RS_SOURCE_DIR + "/scripts/balance.sh' '" + RS_APP_BINARY +
                       "' '" + RS_BALANCE_BINARY + "' 3 --autoplay-reaction x 2>&1";
     r = test::runCommand(bad);
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_EQ(r.output,
               "--autoplay-reaction: expected a number of seconds from 0 to 10, got 'x'\n");
+}
+
+// A stand-in for the game whose seeds 2 and 3 fail in two ways: the balance names them, still
+// reports the good ones and fails; a picture that cannot be written fails it too.
+TEST(Balance, TheScriptNamesTheSeedsThatFailedAndReportsTheRest) {
+    test::TempDir dir;
+    const auto game = dir.path() / "game.sh";
+    std::ofstream(game) << R"(#!/bin/sh
+case " $* " in
+    *" --frames 1 "*) exit 0 ;;
+    *" --seed 2 "*) echo "autoplay: levels 1, kills 3, score 30, simulated 600.0 s, wall 0.1 s, stopped at the time limit"; exit 1 ;;
+    *" --seed 3 "*) exit 0 ;;
+esac
+echo "autoplay: levels 4, kills 40, score 400, simulated 50.0 s, wall 0.1 s"
+)";
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    struct Case {
+        const char* name;
+        std::string out;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a picture written",
+         (dir.path() / "b.png").string(),
+         {"balance: 2 runs, GameFPS, reaction 0 s",
+          "levels reached: min 4, q1 4, median 4, q3 4, max 4",
+          "kills: min 40, q1 40, median 40, q3 40, max 40",
+          "score: min 400, q1 400, median 400, q3 400, max 400",
+          "time alive: min 50 s, q1 50 s, median 50 s, q3 50 s, max 50 s",
+          "balance: wrote " + (dir.path() / "b.png").string(),
+          "balance: 2 of 4 seeds failed: 2 (exit code 1), 3 (no summary line)"}},
+        {"a picture that cannot be written",
+         "/dev/full",
+         {"balance: 2 runs, GameFPS, reaction 0 s",
+          "levels reached: min 4, q1 4, median 4, q3 4, max 4",
+          "kills: min 40, q1 40, median 40, q3 40, max 40",
+          "score: min 400, q1 400, median 400, q3 400, max 400",
+          "time alive: min 50 s, q1 50 s, median 50 s, q3 50 s, max 50 s",
+          "balance: cannot write /dev/full: No space left on device",
+          "balance: 2 of 4 seeds failed: 2 (exit code 1), 3 (no summary line)"}},
+    };
+    for (const Case& c : cases) {
+        test::CommandRun r = test::runCommand(
+            std::string("'") + RS_SOURCE_DIR + "/scripts/balance.sh' '" + game.string() + "' '" +
+            RS_BALANCE_BINARY + "' 4 --balance-out " + c.out + " 2>&1");
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.output;
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        EXPECT_EQ(r.output, expected) << c.name;
+    }
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "b.png"), 1000u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -62,6 +63,12 @@ TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
         {"--seconds 0", "--seconds: expected"},
         {"--seconds 86401", "--seconds: expected"},
         {"--seconds 2s", "--seconds: expected"},
+        {"--seconds 0x10", "--seconds: expected"},
+        {"--seconds 1e2", "--seconds: expected"},
+        {"--seconds +5", "--seconds: expected"},
+        {"--seconds ' 5'", "--seconds: expected"},
+        {"--seconds .", "--seconds: expected"},
+        {"--seconds 1.2.3", "--seconds: expected"},
         {"--frames -1", "--frames: expected a whole number from 1 to 5184000"},
         {"--frames 0", "--frames: expected"},
         {"--frames 999999999999999999999999999999", "--frames: expected"},
@@ -70,6 +77,8 @@ TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
          "--autoplay-reaction: expected a number of seconds from 0 to 10"},
         {"--autoplay-reaction 11", "--autoplay-reaction: expected"},
         {"--autoplay-reaction nan", "--autoplay-reaction: expected"},
+        {"--autoplay-reaction 0x1", "--autoplay-reaction: expected"},
+        {"--frames 0x10", "--frames: expected"},
         {"--seed -1", "--seed: expected a whole number from 0 to 18446744073709551615"},
         {"--seed 18446744073709551616", "--seed: expected"},
         {"--seed 0x10", "--seed: expected"},
@@ -94,6 +103,111 @@ TEST_F(CommandLine, EachBadOptionIsOneLineAndAFailureBeforeAnythingRuns) {
         EXPECT_NE(lines[0].find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
     EXPECT_FALSE(fs::exists(dir.path() / "p.db")) << "nothing ran";
+}
+
+// Standard output is what a headless run is for (the autopilot's summary line, the help): a
+// run that could not write it, or its report, has failed and says why on standard error.
+TEST_F(CommandLine, AnOutputThatCannotBeWrittenIsOneLineAndAFailure) {
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--autoplay --scene GameFPS --seed 3 > /dev/full", "cannot write standard output"},
+        {"--help > /dev/full", "cannot write standard output: No space left on device"},
+        {"--frames 2 --report /dev/full > /dev/null",
+         "cannot write report /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        // Standard error to the test before standard output goes elsewhere.
+        test::CommandRun r = test::runCommand(std::string(RS_APP_BINARY) + " --assets " + assets +
+                                              files() + " 2>&1 " + c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        auto lines = linesOf(r.output);
+        ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.output;
+        EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << c.args << "\n" << r.output;
+    }
+}
+
+// The help names the command as typed (the launcher script passes its own name) and each
+// option's kind of value; only the script's help offers what the script adds.
+TEST_F(CommandLine, TheHelpNamesTheCommandAndTheKindOfEachValue) {
+    struct Case {
+        std::string env, usage;
+        bool balance;
+    } cases[] = {
+        {"", "Usage: railstrike [OPTIONS]", false},
+        {"RS_LAUNCHER=./play.sh ", "Usage: ./play.sh [OPTIONS]", true},
+    };
+    for (const Case& c : cases) {
+        test::CommandRun r = test::runCommand(c.env + RS_APP_BINARY + " --help 2>&1");
+        EXPECT_EQ(r.status, 0) << r.output;
+        auto lines = linesOf(r.output);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.usage), lines.end()) << r.output;
+        for (const char* shown : {"--seconds SECONDS", "--frames N", "--seed SEED",
+                                  "--autoplay-reaction S", "--report FILE", "--assets DIR"})
+            EXPECT_NE(r.output.find(shown), std::string::npos) << shown << "\n" << r.output;
+        EXPECT_EQ(r.output.find("TEXT"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find(RS_APP_BINARY), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("./play.sh --balance N ") != std::string::npos, c.balance)
+            << r.output;
+        EXPECT_EQ(r.output.find("N from 1 to 100000") != std::string::npos, c.balance) << r.output;
+    }
+}
+
+// A count the scripts cannot play (none, negative, past their limit, not decimal) is one line
+// and exit code 2, as for the game's own options, before any run starts or anything builds.
+TEST_F(CommandLine, EachBadCountGivenToTheScriptsIsOneLineAndExitCodeTwo) {
+    // A copy of soak.sh alone, and balance.sh with a game that fails: should a count slip
+    // through, the case fails at once rather than building or playing.
+    fs::create_directories(dir.path() / "scripts");
+    fs::copy_file(std::string(RS_SOURCE_DIR) + "/scripts/soak.sh", dir.path() / "scripts/soak.sh");
+    const std::string soak = (dir.path() / "scripts/soak.sh").string() + " ";
+    const std::string balance = std::string(RS_SOURCE_DIR) + "/scripts/balance.sh false false ";
+    const std::string seeds = "--balance: expected a whole number of seeds from 1 to 100000";
+    const std::string runs = "scripts/soak.sh N: expected a whole number from 1 to 100000";
+    struct Case {
+        std::string command, says;
+    } cases[] = {
+        {balance + "99999999999999999999999", seeds},
+        {balance + "100001", seeds},
+        {balance + "0", seeds},
+        {balance + "-5", seeds},
+        {balance + "0x10", seeds},
+        {balance + "010", seeds},
+        {balance + "''", seeds},
+        {soak + "0", runs},
+        {soak + "-5", runs},
+        {soak + "x", runs},
+        {soak + "0x10", runs},
+        {soak + "100001", runs},
+        {soak + "99999999999999999999999", runs},
+        {soak + "--jobs 0 3", "--jobs: expected a whole number from 1 to 1024"},
+        {soak + "--jobs 2x 3", "--jobs: expected"},
+        {soak + "--first-seed 0x1 3", "--first-seed: expected a whole number from 0 to"},
+        {soak + "3 4", "usage: scripts/soak.sh"},
+        {soak, "usage: scripts/soak.sh"},
+    };
+    for (const Case& c : cases) {
+        test::CommandRun r = test::runCommand(c.command + " 2>&1");
+        EXPECT_EQ(r.status, 2) << c.command << "\n" << r.output;
+        auto lines = linesOf(r.output);
+        ASSERT_EQ(lines.size(), 1u) << c.command << "\n" << r.output;
+        EXPECT_EQ(lines[0].rfind(c.says, 0), 0u) << c.command << "\n" << r.output;
+    }
+}
+
+// SDL would open an invisible window and play at the wall clock's pace; the recording says
+// which way the game was played.
+TEST_F(CommandLine, AWindowWithoutADisplayIsOneLineAndHeadlessPlay) {
+    auto recording = dir.path() / "rec.json";
+    test::CommandRun r = test::runCommand(
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RS_APP_BINARY) + " --assets " + assets +
+        " --window --frames 3 --record " + recording.string() + files() + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(
+        r.output,
+        "window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); playing headless\n");
+    auto header = nlohmann::json::parse(std::ifstream(recording))["recording"];
+    EXPECT_EQ(header["window"], false) << header;
 }
 
 TEST_F(CommandLine, BothLimitsGivenStopTheRunAtTheEarlier) {

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "core/components.h"
 #include "engine/Engine.h"
@@ -63,14 +65,21 @@ json buildReport(Engine& engine, double wallSeconds) {
     return r;
 }
 
+// A full disk often shows only when the last buffer goes out, at the close, so the close is
+// checked too; the reason is the system's, as the stream would not keep it.
 bool writeReport(Engine& engine, double wallSeconds, const std::string& file, std::string& error) {
-    std::ofstream out(file);
-    if (!out) {
-        error = "cannot write the report to " + file;
+    const std::string text = buildReport(engine, wallSeconds).dump(2) + "\n";
+    auto fault = [&](int reason) {
+        error = "cannot write report " + file + ": " +
+                (reason ? std::strerror(reason) : "write failed");
         return false;
-    }
-    out << buildReport(engine, wallSeconds).dump(2) << "\n";
-    return static_cast<bool>(out);
+    };
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return fault(errno);
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    int reason = errno;
+    if (std::fclose(out) != 0 && written) written = false, reason = errno;
+    return written || fault(reason);
 }
 
 }  // namespace rs::engine
