@@ -12,10 +12,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 (
     cd "$root"
-    scripts/deps.sh play
+    scripts/deps.sh play >&2
     [ -f build/release/build.ninja ] || cmake --preset release >/dev/null
     scripts/quiet-build.sh release railstrike railstrike-balance
 )
+# The game's --help names the command a player typed, not the binary's path.
+export RS_LAUNCHER="$0"
 assets=(--assets "$root/assets")
 for arg in "$@"; do
     case "$arg" in --assets | --assets=*) assets=() ;; esac
