@@ -397,6 +397,37 @@ TEST_F(SceneLoader, RefusesHostileScenesWithoutCrashingOrFloodingTheLine) {
         EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
         EXPECT_EQ(error, file + ": " + c.message) << c.name;
     }
+
+    // Each step of a place is short, but many make a place longer than a line should be: the
+    // line keeps its start and what is wrong, and loses the middle.
+    std::string longKeys;
+    for (int i = 0; i < 200; ++i) longKeys += "{\"" + std::string(100, 'k') + "\": ";
+    std::string deepChildren = R"({"objects": [)" + nested(120, R"({"children": [)", "]}") + "]}";
+    deepChildren.insert(deepChildren.find("[]") + 1, R"({"nmae": 1})");
+    const struct {
+        const char* name;
+        std::string json;
+        std::string start;  // what follows "<file>: "
+        std::string end;
+    } longPlaces[] = {
+        {"long keys nested deep, then malformed", R"({"objects": )" + longKeys + "tru",
+         "malformed JSON at line 1, column 21016, /objects/" + std::string(20, 'k'),
+         std::string(30, 'k') + "...: syntax error while parsing value - invalid literal"},
+        {"an unknown key 120 objects deep", deepChildren,
+         "/objects/0/children/0/children/0/children/0/",
+         "/children/0/children/0/nmae: unknown key 'nmae'"},
+        {"an unknown key of a section",
+         R"({"environment": {")" + huge + R"(\n": 1}, "objects": []})",
+         "/environment/" + std::string(80, 'x'), std::string(80, 'x') + "\\u000a'"},
+    };
+    for (const auto& c : longPlaces) {
+        std::string error;
+        EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
+        EXPECT_EQ(error.rfind(file + ": " + c.start, 0), 0u) << c.name << "\n  got: " << error;
+        EXPECT_TRUE(error.ends_with(c.end)) << c.name << "\n  got: " << error;
+        EXPECT_LE(error.size(), engine::kMaxErrorLine) << c.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(SceneLoader, CountsAtTheirLimitsLoad) {
