@@ -37,7 +37,8 @@ constexpr float kStillTarget = 1e-3f;  // degrees off the walking direction that
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
 // Farther than this from the mesh's bounds, in metres, a position is no misplacement to mend
 // but a fault in the data (a slip of magnitude, a parent far away): the agent is left off the
-// mesh. Ten times the game's largest map; the search stays where Detour's sums are exact.
+// mesh. Some ten times the game's largest map, and small enough that the box Detour turns into
+// tile numbers stays well within their range.
 constexpr float kMaxPlaceDistance = 1000.0f;
 
 void put(float* out, Vec3 v) {
@@ -162,9 +163,9 @@ void NavigationModule::remove(NavAgent& a) {
 
 std::optional<Vec3> NavigationModule::placement(const NavAgent& a) {
     Vec3 from = a.object().position();
-    std::string agent = "NavAgent on object '" + a.object().name + "' at " + describe(from) + ": ";
     auto warn = [&](const std::string& what) {
-        engine_.log().write(Log::Level::Warning, agent + what);
+        engine_.log().write(Log::Level::Warning, "NavAgent on object '" + a.object().name +
+                                                     "' at " + describe(from) + ": " + what);
     };
     // Checked before any search: Detour turns coordinates into tile numbers without a check.
     if (!finite(from)) {
