@@ -1,15 +1,17 @@
 // What every reader's error line must be, whatever the bytes: one line, free of control
 // characters (they could drive the terminal), and short (values are quoted at most 80
-// characters long). A line that breaks this stops the fuzzer like a crash.
+// characters long, and a whole line holds at most 300). A line that breaks this stops the
+// fuzzer like a crash.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/world/JsonText.h"
+
 namespace fuzz {
 
-// Long enough for a file name, a JSON pointer up to the nesting limit and a message.
-inline constexpr std::size_t kMaxLine = 8192;
+inline constexpr std::size_t kMaxLine = rs::engine::kMaxErrorLine;
 
 inline void checkLine(std::string_view line) {
     bool control = false;

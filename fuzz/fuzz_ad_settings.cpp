@@ -39,12 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         [](const char*) -> const char* { return nullptr; });
     // Short identifiers would match words of the messages themselves.
     rs::engine::AdSettings defaults;
+    const std::string name = file().string();
     for (const std::string& line : lines) {
         fuzz::checkLine(line);
+        // A line names its file, whose name the fuzzer can learn and give a unit: the name is
+        // not the file's content, so it is left out of the search.
+        std::string_view said = line;
+        if (said.starts_with(name)) said.remove_prefix(name.size());
         for (const std::string* unit : {&s.bannerUnit, &s.interstitialUnit, &s.rewardedUnit})
             if (*unit != defaults.bannerUnit && *unit != defaults.interstitialUnit &&
                 *unit != defaults.rewardedUnit && unit->size() >= 24 &&
-                line.find(*unit) != std::string::npos) {
+                said.find(*unit) != std::string_view::npos) {
                 std::fprintf(stderr, "a report line quotes a unit identifier\n");
                 std::abort();
             }

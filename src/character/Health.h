@@ -10,12 +10,12 @@ namespace rs {
 
 class Health : public Component {
 public:
-    int health = 100;       // points; alive while >= 1; may fall below 0
+    int health = 100;       // points; alive while >= 1; >= 0 in data, may fall below
     Ref<Label> textHealth;  // "<health>%"
     Ref<RawImage> Blood;    // white, opacity 0.2 at 20 rising by 0.04 per point below
 
     static void fields(FieldList<Health>& f) {
-        RS_FIELD(f, health);
+        RS_FIELD(f, health, AtLeast{0});
         RS_FIELD(f, textHealth);
         RS_FIELD(f, Blood);
     }

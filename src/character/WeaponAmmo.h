@@ -10,6 +10,7 @@ namespace rs {
 
 class WeaponAmmo : public Component {
 public:
+    // The four counts are >= 0 in scene data.
     int Magazine = 3;          // spare magazines; with OneBullet, spare shells
     int maximalBullet = 10;    // what one reload puts in (with OneBullet: adds)
     int maximalBulletGun = 8;  // manual reload offered below it; a chargingLimit reload stops at it
@@ -19,10 +20,10 @@ public:
     bool Unlimited = false;      // the listener lets an empty gun fire; the count still counts
 
     static void fields(FieldList<WeaponAmmo>& f) {
-        RS_FIELD(f, Magazine);
-        RS_FIELD(f, maximalBullet);
-        RS_FIELD(f, maximalBulletGun);
-        RS_FIELD(f, bulletCount);
+        RS_FIELD(f, Magazine, AtLeast{0});
+        RS_FIELD(f, maximalBullet, AtLeast{0});
+        RS_FIELD(f, maximalBulletGun, AtLeast{0});
+        RS_FIELD(f, bulletCount, AtLeast{0});
         RS_FIELD(f, magazineEmpty);
         RS_FIELD(f, OneBullet);
         RS_FIELD(f, Unlimited);

@@ -14,6 +14,7 @@
 #include <array>
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,15 +28,33 @@
 
 namespace rs {
 
-// An upper limit for a number that sizes an allocation or a loop (a wave of enemies, a burst
-// of particles): scene data above it is refused, so that no file can make the game allocate
-// or loop without end. RS_FIELD(f, numEnemy, AtMost{kMaxEnemiesPerLevel}).
+// Limits of a number in scene data; a value outside them is refused where it is read. An
+// upper limit for a number that sizes an allocation or a loop (a wave of enemies, a burst of
+// particles), so that no file can make the game allocate or loop without end; a lower one for
+// a count, size or health that means nothing below it, so that a slip of sign is an error and
+// not a level that plays as won:
+//   RS_FIELD(f, numEnemy, Within{0, kMaxEnemiesPerLevel});
+//   RS_FIELD(f, health, AtLeast{0});
+//   RS_FIELD(f, radius, AtLeast{0.0f});
 template <class N>
 struct AtMost {
     N max;
 };
 template <class N>
 AtMost(N) -> AtMost<N>;
+template <class N>
+struct AtLeast {
+    N min;
+};
+template <class N>
+AtLeast(N) -> AtLeast<N>;
+template <class N>
+struct Within {
+    N min;
+    N max;
+};
+template <class N>
+Within(N, N) -> Within<N>;
 template <class N>
 concept BoundedNumber = std::is_same_v<N, int> || std::is_same_v<N, float>;
 
@@ -51,9 +70,9 @@ public:
     virtual void value(Vec3& v) = 0;
     virtual void value(Quat& v) = 0;  // Euler degrees in data
     virtual void value(Color& v) = 0;
-    // A number with an upper limit: readers refuse more; every other visitor sees a value.
-    virtual void bounded(int& v, int /*max*/) { value(v); }
-    virtual void bounded(float& v, float /*max*/) { value(v); }
+    // A number with limits: readers refuse one outside; every other visitor sees a value.
+    virtual void bounded(int& v, int /*min*/, int /*max*/) { value(v); }
+    virtual void bounded(float& v, float /*min*/, float /*max*/) { value(v); }
     virtual void enumeration(int& v, std::span<const std::string_view> names) = 0;
     virtual void object(Ref<Object>& v) = 0;
     virtual void component(Ref<Component>& v, const std::type_info& wanted,
@@ -218,11 +237,18 @@ public:
     template <BoundedNumber M, class B>
     requires std::is_base_of_v<B, T> FieldList& field(std::string_view name, M B::*member,
                                                       AtMost<M> limit, Need need = Need::Optional) {
-        field(name, member, need);
-        fields.back().visit = [member, limit](FieldVisitor& v, void* self) {
-            v.bounded(static_cast<T*>(self)->*member, limit.max);
-        };
-        return *this;
+        return limited(name, member, std::numeric_limits<M>::lowest(), limit.max, need);
+    }
+    template <BoundedNumber M, class B>
+    requires std::is_base_of_v<B, T> FieldList& field(std::string_view name, M B::*member,
+                                                      AtLeast<M> limit,
+                                                      Need need = Need::Optional) {
+        return limited(name, member, limit.min, std::numeric_limits<M>::max(), need);
+    }
+    template <BoundedNumber M, class B>
+    requires std::is_base_of_v<B, T> FieldList& field(std::string_view name, M B::*member,
+                                                      Within<M> limit, Need need = Need::Optional) {
+        return limited(name, member, limit.min, limit.max, need);
     }
 
     template <class B>
@@ -234,6 +260,16 @@ public:
 
     std::vector<FieldDesc> fields;
     std::vector<OperationDesc> operations;
+
+private:
+    template <BoundedNumber M, class B>
+    FieldList& limited(std::string_view name, M B::*member, M min, M max, Need need) {
+        field(name, member, need);
+        fields.back().visit = [member, min, max](FieldVisitor& v, void* self) {
+            v.bounded(static_cast<T*>(self)->*member, min, max);
+        };
+        return *this;
+    }
 };
 
 // The owner type of a field list, for the macros below.

@@ -12,11 +12,11 @@ namespace rs {
 
 class EnemyHealth : public Component {
 public:
-    int health = 100;                                          // alive while above 0; may go below
+    int health = 100;  // alive while above 0; >= 0 in data, may go below in play
     std::vector<Ref<Collider>> colliderList{Ref<Collider>{}};  // disabled at death, in order
 
     static void fields(FieldList<EnemyHealth>& f) {
-        RS_FIELD(f, health);
+        RS_FIELD(f, health, AtLeast{0});
         RS_FIELD(f, colliderList);
     }
 

@@ -15,14 +15,14 @@ class Grenade : public Component {
 public:
     Ref<ParticleSystem> m_explosionEff;  // its object also carries the explosion sound
     Ref<ShapeRenderer> m_mesh;           // the visible body
-    float distanceDie = 0;               // kill radius, world units
+    float distanceDie = 0;               // kill radius, world units, >= 0
 
     void Explosion();
 
     static void fields(FieldList<Grenade>& f) {
         RS_FIELD(f, m_explosionEff, Need::Required);
         RS_FIELD(f, m_mesh, Need::Required);
-        RS_FIELD(f, distanceDie);
+        RS_FIELD(f, distanceDie, AtLeast{0.0f});
     }
 };
 

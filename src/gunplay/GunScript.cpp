@@ -265,7 +265,7 @@ void GunScript::HitMarkerSound() {
 
 void GunScript::fields(FieldList<GunScript>& f) {
     RS_FIELD(f, currentStyle);
-    RS_FIELD(f, amountOfBulletsPerLoad);
+    RS_FIELD(f, amountOfBulletsPerLoad, AtLeast{0});
     RS_FIELD(f, bullet);
     RS_FIELD(f, roundsPerSecond);
     RS_FIELD(f, damage);

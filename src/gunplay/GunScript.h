@@ -30,7 +30,7 @@ public:
     GunStyles currentStyle = GunStyles::nonautomatic;  // any other value never fires
     int bulletsIHave = 20;           // reserve, mirrors the stored stock; set at start
     int bulletsInTheGun = 5;         // magazine; set at start
-    int amountOfBulletsPerLoad = 5;  // magazine capacity
+    int amountOfBulletsPerLoad = 5;  // magazine capacity, >= 0
     Ref<Object> player;              // the rail mover's object, set at start
     bool reloading = false;          // hands animator in the reload state (frame tick)
     bool meeleAttack = false;        // hands animator in the melee state (physics tick)

@@ -17,12 +17,12 @@ class PlayerController;
 struct Hit;
 
 struct EnemyInformation {
-    float Health = 0;  // hit points left; a shot that finds it at or below 0 kills
+    float Health = 0;  // hit points left, >= 0 in data; a shot that finds it at or below 0 kills
     float Speed = 0;   // base running speed, units per second
     float Damage = 0;  // health-bar fill one strike removes (a full bar is 1)
 
     static void fields(FieldList<EnemyInformation>& f) {
-        RS_FIELD(f, Health);
+        RS_FIELD(f, Health, AtLeast{0.0f});
         RS_FIELD(f, Speed);
         RS_FIELD(f, Damage);
     }

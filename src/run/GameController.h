@@ -4,9 +4,9 @@
 // weapon in hand. Reached by everyone through `instance`.
 //
 // Choices where the behaviour was left open:
-// - A level that cannot be played (numEnemy below 1, no spawn point, or no enemy template) is
+// - A level that cannot be played (numEnemy 0, no spawn point, or no enemy template) is
 //   skipped with one log line naming it, and the next level is taken at once, so a run can
-//   always end.
+//   always end. A negative numEnemy never gets here: the scene data is refused.
 // - A scene change restores time scale 1, so a run left while paused does not freeze the next
 //   scene.
 #include <array>

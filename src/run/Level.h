@@ -22,12 +22,12 @@ public:
 
     Ref<Object> transformPlayGame;                  // only its world position is used
     std::vector<Ref<Object>> transformCreateEnemy;  // spawn points; two enemies may share one
-    int numEnemy = 0;  // wave size and kills to end the level; at most kMaxEnemiesPerLevel
+    int numEnemy = 0;  // wave size and kills to end the level; 0 to kMaxEnemiesPerLevel
 
     static void fields(FieldList<Level>& f) {
         RS_FIELD(f, transformPlayGame, Need::Required);
         RS_FIELD(f, transformCreateEnemy);
-        RS_FIELD(f, numEnemy, AtMost{kMaxEnemiesPerLevel});
+        RS_FIELD(f, numEnemy, Within{0, kMaxEnemiesPerLevel});
     }
 
     // Logs one error per unreachable spawn point; a scene without a mesh is not checked.

@@ -11,7 +11,7 @@ namespace rs {
 class GrenadeHand : public Component {
 public:
     float explosionForce = 4;  // blast impulse at the centre, newton-seconds
-    float radius = 10;         // blast radius for damage and push, world units
+    float radius = 10;         // blast radius for damage and push, world units, >= 0
     Template explosion;        // the effect, with a ParticleSystemMultiplier
     bool collisionDetect = false;
     float timeWait = 4;  // fuse, seconds
@@ -24,7 +24,7 @@ public:
 
     static void fields(FieldList<GrenadeHand>& f) {
         RS_FIELD(f, explosionForce);
-        RS_FIELD(f, radius);
+        RS_FIELD(f, radius, AtLeast{0.0f});
         RS_FIELD(f, explosion, Need::Required);
         RS_FIELD(f, collisionDetect);
         RS_FIELD(f, timeWait);

@@ -32,12 +32,12 @@ public:
     static constexpr int numBullet = 16;       // default ring length
     static constexpr int numberOfBullets = 1;  // default rays per volley
 
-    float range = 2;        // aim length of the debug rays
-    float rangeshot = 2;    // aim length of the shot and the rays' reach
-    Ref<Object> transfObj;  // the aim: forward axis shoots, rotation orients the ring
-    float minRadius = 0.005f;
-    float radius = 1;
-    float timer = 0;  // seconds since the ring was computed
+    float range = 2;           // aim length of the debug rays
+    float rangeshot = 2;       // aim length of the shot and the rays' reach
+    Ref<Object> transfObj;     // the aim: forward axis shoots, rotation orients the ring
+    float minRadius = 0.005f;  // >= 0
+    float radius = 1;          // the ring's radius, >= 0
+    float timer = 0;           // seconds since the ring was computed
     float timeBettwen = 1;
     bool random = false;  // each point its own radius in [minRadius, radius]
     bool debug = false;   // draw the rays each frame
@@ -69,8 +69,8 @@ public:
         RS_FIELD(f, range);
         RS_FIELD(f, rangeshot);
         RS_FIELD(f, transfObj, Need::Required);
-        RS_FIELD(f, minRadius);
-        RS_FIELD(f, radius);
+        RS_FIELD(f, minRadius, AtLeast{0.0f});
+        RS_FIELD(f, radius, AtLeast{0.0f});
         RS_FIELD(f, timer);
         RS_FIELD(f, timeBettwen);
         RS_FIELD(f, random);

@@ -121,7 +121,6 @@ TEST_F(GameControllerTest, UnplayableLevelsAreSkippedWithOneLineAndTheNextIsTake
         int spawnPoints;
         const char* templates;
     } cases[] = {{"no enemies", 0, 1, R"(["Enemies/Zombie"])"},
-                 {"negative count", -2, 1, R"(["Enemies/Zombie"])"},
                  {"no spawn point", 2, 0, R"(["Enemies/Zombie"])"},
                  {"no template", 2, 1, "[]"}};
     for (const Case& c : cases) {
@@ -147,6 +146,23 @@ TEST_F(GameControllerTest, UnplayableLevelsAreSkippedWithOneLineAndTheNextIsTake
             EXPECT_EQ(static_cast<int>(findAllWithTag("Enemy").size()), 1);
         }
     }
+}
+
+// A negative count is a slip in the data, not a level to skip: the run scene is refused with
+// one line naming the place.
+TEST_F(GameControllerTest, ALevelWithANegativeEnemyCountIsRefusedWithTheRunScene) {
+    test::TestEngine fresh;
+    test::writeRunAssets(fresh);
+    test::RunScene s;
+    s.levels = test::levelObject("Bad", 5, -2) + test::levelObject("Good", 9, 1);
+    s.levelIds = R"("Bad", "Good")";
+    std::string error;
+    EXPECT_FALSE(fresh.loadSceneText("GameFPS", s.json(), &error));
+    EXPECT_NE(error.find("GameFPS.json: /objects/"), std::string::npos) << error;
+    EXPECT_NE(error.find("/components/0/numEnemy: whole number below the limit of 0"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(scenes::loaded().empty());
 }
 
 TEST_F(GameControllerTest, StrikesLowerTheBarFlashTheOverlayOneFrameAndAnEmptyBarEndsTheRun) {

@@ -53,7 +53,7 @@ public:
     Reader(std::string file, const Report& report) : file_(std::move(file)), report_(report) {}
 
     void fault(const std::string& pointer, const std::string& what) const {
-        report_(file_ + ": " + pointer + ": " + what + "; the default is used");
+        report_(errorLine(file_ + ": " + pointer + ": " + what + "; the default is used"));
     }
 
     // Objects whose keys are all known; anything else is named once.
@@ -113,7 +113,7 @@ void readFile(const std::filesystem::path& file, const Report& report, AdSetting
     std::string error;
     // The error names the place and quotes none of the text, which may hold an identifier.
     if (!parseJsonText(text, name, doc, error)) {
-        report(error + "; the advertising defaults are used");
+        report(errorLine(error + "; the advertising defaults are used"));
         return;
     }
     Reader r(name, report);

@@ -3,6 +3,7 @@
 
 #include "core/log.h"
 #include "engine/animation/Animation.h"
+#include "engine/world/JsonText.h"
 
 namespace rs {
 
@@ -24,7 +25,7 @@ void Animator::onCreated() {
     else
         data_ = m->controller(controller, error);
     if (!data_) {
-        logError(error + " (Animator on object '" + object().name + "')");
+        logError(engine::errorLine(error + " (Animator on object '" + object().name + "')"));
         return;
     }
     m->bind(*this, *data_);

@@ -343,7 +343,7 @@ bool parseAnimatorController(std::string_view text, const std::string& file,
         for (std::size_t i = 0; i < layers.size(); ++i)
             readLayer(layers[i], "/layers/" + std::to_string(i), c);
     } catch (const Fault& f) {
-        error = file + ": " + (f.pointer.empty() ? "/" : f.pointer) + ": " + printable(f.message);
+        error = errorLine(file + ": " + (f.pointer.empty() ? "/" : f.pointer) + ": " + f.message);
         return false;
     }
     flattenSteps(c);

@@ -203,13 +203,13 @@ InputMap InputMap::load(const std::filesystem::path& file, std::string& error) {
         json buttons = json::object();
         buttons["buttons"] = doc["buttons"];
         if (!reader.read(buttons)) {
-            error = where + ": " + reader.error;
+            error = errorLine(where + ": " + reader.error);
             return {};
         }
         ordered.erase("buttons");
     }
     if (!reader.read(ordered)) {
-        error = where + ": " + reader.error;
+        error = errorLine(where + ": " + reader.error);
         return {};
     }
     return std::move(reader.map);

@@ -365,7 +365,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         }
         return script;
     } catch (const BadData& bad) {
-        error = file + ": " + (bad.where.empty() ? "" : printable(bad.where) + ": ") + bad.what;
+        error = errorLine(file + ": " + (bad.where.empty() ? "" : bad.where + ": ") + bad.what);
         return std::nullopt;
     }
 }

@@ -35,6 +35,11 @@ constexpr float kStillTarget = 1e-3f;  // degrees off the walking direction that
 // How far off the mesh an agent may stand and still be placed without a word; farther off it
 // is placed at the nearest mesh point with a warning.
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
+// Farther than this from the mesh's bounds, in metres, a position is no misplacement to mend
+// but a fault in the data (a slip of magnitude, a parent far away): the agent is left off the
+// mesh. Some ten times the game's largest map, and small enough that the box Detour turns into
+// tile numbers stays well within their range.
+constexpr float kMaxPlaceDistance = 1000.0f;
 
 void put(float* out, Vec3 v) {
     out[0] = v.x, out[1] = v.y, out[2] = v.z;
@@ -56,9 +61,27 @@ Vec3 extentsCovering(const dtNavMesh& mesh, Vec3 p) {
     }
     return e + Vec3{1, 1, 1};
 }
+// How far `p` lies outside the box of the mesh's tiles; 0 inside.
+float distanceOutside(const dtNavMesh& mesh, Vec3 p) {
+    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (!tile || !tile->header) continue;
+        lo = {std::min(lo.x, tile->header->bmin[0]), std::min(lo.y, tile->header->bmin[1]),
+              std::min(lo.z, tile->header->bmin[2])};
+        hi = {std::max(hi.x, tile->header->bmax[0]), std::max(hi.y, tile->header->bmax[1]),
+              std::max(hi.z, tile->header->bmax[2])};
+    }
+    auto out = [](float v, float a, float b) { return std::max({a - v, 0.0f, v - b}); };
+    return Vec3{out(p.x, lo.x, hi.x), out(p.y, lo.y, hi.y), out(p.z, lo.z, hi.z)}.length();
+}
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 std::string describe(float v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+    // Past a million the digits say nothing and would flood the line.
+    std::snprintf(text, sizeof text, std::fabs(v) < 1e6f ? "%.2f" : "%g", static_cast<double>(v));
     return text;
 }
 std::string describe(Vec3 v) {
@@ -138,22 +161,41 @@ void NavigationModule::remove(NavAgent& a) {
     agents_.pop_back();
 }
 
+std::optional<Vec3> NavigationModule::placement(const NavAgent& a) {
+    Vec3 from = a.object().position();
+    auto warn = [&](const std::string& what) {
+        engine_.log().write(Log::Level::Warning, "NavAgent on object '" + a.object().name +
+                                                     "' at " + describe(from) + ": " + what);
+    };
+    // Checked before any search: Detour turns coordinates into tile numbers without a check.
+    if (!finite(from)) {
+        warn("not a finite position; left off the navigation mesh");
+        return std::nullopt;
+    }
+    if (distanceOutside(*mesh_, from) > kMaxPlaceDistance) {
+        warn("farther than " + describe(kMaxPlaceDistance) +
+             " m from the navigation mesh; left off it");
+        return std::nullopt;
+    }
+    if (auto at = nearestPoint(from, {kExtents[0], kExtents[1], kExtents[2]})) return at;
+    // An agent left off the mesh would stand forever and hold up whatever waits for it; the
+    // nearest walkable point is the least surprising place to put it.
+    auto at = nearestPoint(from, extentsCovering(*mesh_, from));
+    if (!at) {
+        warn("the navigation mesh has no polygon to stand on; left off it");
+        return std::nullopt;
+    }
+    warn("no navigation mesh within " + describe(kExtents[0]) +
+         " m; placed at the nearest mesh point " + describe(*at) + ", " +
+         describe(distance(from, *at)) + " m away");
+    return at;
+}
+
 void NavigationModule::place(AgentSlot& s) {
     if (!mesh_ || s.placed) return;
     NavAgent& a = *s.agent;
-    Vec3 from = a.object().position();
-    auto at = nearestPoint(from, {kExtents[0], kExtents[1], kExtents[2]});
-    if (!at) {
-        // An agent left off the mesh would stand forever and hold up whatever waits for it;
-        // the nearest walkable point is the least surprising place to put it.
-        at = nearestPoint(from, extentsCovering(*mesh_, from));
-        if (!at) return;  // a mesh without polygons
-        engine_.log().write(Log::Level::Warning,
-                            "NavAgent on object '" + a.object().name + "' at " + describe(from) +
-                                ": no navigation mesh within " + describe(kExtents[0]) +
-                                " m; placed at the nearest mesh point " + describe(*at) + ", " +
-                                describe(distance(from, *at)) + " m away");
-    }
+    auto at = placement(a);
+    if (!at) return;
     s.placed = true;
     s.position = *at;
     s.velocity = {};

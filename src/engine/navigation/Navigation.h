@@ -114,6 +114,8 @@ public:
 
 private:
     void place(AgentSlot& s);
+    // Where the agent stands on the mesh, or nothing; any fault is one warning naming it.
+    std::optional<Vec3> placement(const NavAgent& a);
     void unplace(AgentSlot& s);
     void plan(AgentSlot& s, Vec3 target);
     // The straight path's corners, start and end included; endPt moves to the reachable end.

@@ -50,6 +50,12 @@ std::string typeName(const json& j) {
     return j.type_name();
 }
 
+std::string shortNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
 class JsonReader : public FieldVisitor {
 public:
     JsonReader(const JsonFieldSources& sources, const json& node, std::string pointer,
@@ -69,17 +75,15 @@ public:
         v = static_cast<int>(i);
     }
     void value(float& v) override { v = readFloat(*node_, pointer_); }
-    void bounded(int& v, int max) override {
+    void bounded(int& v, int min, int max) override {
         value(v);
+        if (v < min) fail("whole number below the limit of " + std::to_string(min));
         if (v > max) fail("whole number above the limit of " + std::to_string(max));
     }
-    void bounded(float& v, float max) override {
+    void bounded(float& v, float min, float max) override {
         value(v);
-        if (v > max) {
-            char limit[32];
-            std::snprintf(limit, sizeof limit, "%g", static_cast<double>(max));
-            fail(std::string("number above the limit of ") + limit);
-        }
+        if (v < min) fail("number below the limit of " + shortNumber(min));
+        if (v > max) fail("number above the limit of " + shortNumber(max));
     }
     void value(std::string& v) override {
         if (!node_->is_string()) fail("expected a text, found " + typeName(*node_));

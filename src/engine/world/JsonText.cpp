@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -150,8 +151,9 @@ std::string reason(const Builder& b) {
 bool parseJsonText(std::string_view text, std::string_view shownName, json& out,
                    std::string& error) {
     if (std::size_t at = tooDeep(text); at != std::string_view::npos) {
-        error = std::string(shownName) + ": malformed JSON at " + textPlace(text, at) +
-                ": arrays and objects nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+        error = errorLine(std::string(shownName) + ": malformed JSON at " + textPlace(text, at) +
+                          ": arrays and objects nested more than " + std::to_string(kMaxJsonDepth) +
+                          " deep");
         return false;
     }
     json doc;
@@ -167,8 +169,8 @@ bool parseJsonText(std::string_view text, std::string_view shownName, json& out,
         at -= builder.lastToken().size();
     else if (at > 0)
         --at;
-    error = std::string(shownName) + ": malformed JSON at " + textPlace(text, at) + ", " +
-            builder.pointer() + ": " + reason(builder);
+    error = errorLine(std::string(shownName) + ": malformed JSON at " + textPlace(text, at) + ", " +
+                      builder.pointer() + ": " + reason(builder));
     return false;
 }
 
@@ -191,6 +193,46 @@ std::string printable(std::string_view text) {
         }
     }
     return out;
+}
+
+namespace {
+
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+// The backslash of a \u00XX spelled by printable() that `at` falls inside, or npos.
+std::size_t escapeAround(const std::string& text, std::size_t at) {
+    if (at == 0) return std::string::npos;
+    std::size_t escape = text.rfind("\\u", at - 1);
+    return escape != std::string::npos && at - escape < 6 ? escape : std::string::npos;
+}
+
+// `at`, or the start of the character or escape it falls inside.
+std::size_t backToCharacter(const std::string& text, std::size_t at) {
+    while (at > 0 && continuation(text[at])) --at;
+    std::size_t escape = escapeAround(text, at);
+    return escape == std::string::npos ? at : escape;
+}
+
+// `at`, or the end of the character or escape it falls inside.
+std::size_t onToCharacter(const std::string& text, std::size_t at) {
+    while (at < text.size() && continuation(text[at])) ++at;
+    std::size_t escape = escapeAround(text, at);
+    return escape == std::string::npos ? at : std::min(escape + 6, text.size());
+}
+
+}  // namespace
+
+std::string errorLine(std::string_view line) {
+    std::string out = printable(line);
+    if (out.size() <= kMaxErrorLine) return out;
+    // The start names the file and where the place begins, the end says what is wrong; the
+    // middle of a long place is what a reader can best do without.
+    constexpr std::size_t kStart = kMaxErrorLine / 2;
+    std::size_t head = backToCharacter(out, kStart);
+    std::size_t tail = onToCharacter(out, out.size() - (kMaxErrorLine - kStart - 3));
+    return out.substr(0, head) + "..." + out.substr(tail);
 }
 
 std::string excerpt(std::string_view text) {

@@ -64,11 +64,11 @@ struct FileContext {
     }
 };
 
-// Values go through excerpt() where the messages are made; escaping the whole line as well keeps
-// any message that quotes a value unnoticed on one line.
-std::string errorLine(std::string_view shownName, const JsonFieldError& e) {
-    return std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
-           printable(e.message);
+// Values go through excerpt() where the messages are made; making the whole line through
+// errorLine() as well keeps any message that quotes a value unnoticed on one short line.
+std::string faultLine(std::string_view shownName, const JsonFieldError& e) {
+    return errorLine(std::string(shownName) + ": " + (e.pointer.empty() ? "/" : e.pointer) + ": " +
+                     e.message);
 }
 
 const std::set<std::string> kObjectKeys = {"id",         "name",     "tag",      "layer",
@@ -284,7 +284,7 @@ bool SceneLoader::parseScene(std::string_view text, std::string_view shownName, 
     } catch (const JsonFieldError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
         out = {};
-        error = errorLine(shownName, e);
+        error = faultLine(shownName, e);
         return false;
     }
     out.roots = std::move(ctx.roots);
@@ -301,7 +301,7 @@ bool SceneLoader::parseTemplate(std::string_view text, std::string_view shownNam
         loadFields(ctx);
     } catch (const JsonFieldError& e) {
         for (Object* r : ctx.roots) world_.discardLoose(*r);
-        error = errorLine(shownName, e);
+        error = faultLine(shownName, e);
         return false;
     }
     root = ctx.roots.front();

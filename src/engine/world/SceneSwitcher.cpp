@@ -56,7 +56,7 @@ bool SceneSwitcher::build(std::string_view name, LoadedTrees& trees, std::string
         if (it == trees.sections.end() || !s.check) continue;
         std::string why;
         if (!s.check(it->second, why)) {
-            error = file.string() + ": /" + s.name + why;
+            error = errorLine(file.string() + ": /" + s.name + why);
             for (Object* r : trees.roots) engine_.world().discardLoose(*r);
             trees = {};
             return false;

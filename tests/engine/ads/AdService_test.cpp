@@ -15,6 +15,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/world/JsonText.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -148,6 +149,20 @@ TEST(AdSettings, AMalformedFileNamesThePlaceAndNeverQuotesAUnitIdentifier) {
         EXPECT_EQ(run.lines[0].find(kSecretUnit), std::string::npos) << run.lines[0];
         EXPECT_EQ(run.lines[0].find("pub-"), std::string::npos) << run.lines[0];
     }
+}
+
+TEST(AdSettings, AMalformedFileWithAPlaceLongerThanALineLosesTheMiddleOfTheLine) {
+    std::string longKeys;
+    for (int i = 0; i < 200; ++i) longKeys += "{\"" + std::string(100, 'k') + "\": ";
+    auto run = readSettings(R"({"advertising": )" + longKeys + "tru");
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_TRUE(run.lines[0].starts_with("DIR/game.json: malformed JSON at line 1, column "))
+        << run.lines[0];
+    EXPECT_TRUE(
+        run.lines[0].ends_with("...: syntax error while parsing value - invalid literal; the "
+                               "advertising defaults are used"))
+        << run.lines[0];
+    EXPECT_LE(run.lines[0].size(), engine::kMaxErrorLine);
 }
 
 TEST(AdSettings, AMissingFileIsReportedAndTheDefaultsAreUsed) {

@@ -8,6 +8,7 @@
 #include "core/animator.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "engine/world/JsonText.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -415,6 +416,8 @@ TEST(AnimatorFiles, HostileControllersAreRefusedOnOneShortLine) {
     std::string deep;
     for (int i = 0; i < 20'000; ++i) deep += '[';
     std::string huge(2'000'000, 'x');
+    std::string longKeys;
+    for (int i = 0; i < 200; ++i) longKeys += "{\"" + std::string(100, 'k') + "\": ";
     const struct {
         std::string text;
         std::string message;
@@ -430,6 +433,9 @@ TEST(AnimatorFiles, HostileControllersAreRefusedOnOneShortLine) {
         {R"({"layers": [{"name": "B", "entry": ")" + huge +
              R"(", "states": [{"name": "A", "length": 1}]}]})",
          "X.json: /layers/0/entry: no state '" + std::string(80, 'x') + "...' in layer 'B'"},
+        // A place longer than a line: the line loses its middle.
+        {R"({"layers": )" + longKeys + "tru",
+         "...: syntax error while parsing value - invalid literal (Animator on object 'M')"},
     };
     for (const auto& c : cases) {
         test::TestEngine t;
@@ -440,7 +446,7 @@ TEST(AnimatorFiles, HostileControllersAreRefusedOnOneShortLine) {
         EXPECT_TRUE(loggedPart(t, c.message, "(Animator on object 'M')")) << c.message;
         for (auto& line : t.engine().log().lines()) {
             EXPECT_EQ(line.text.find('\n'), std::string::npos);
-            EXPECT_LT(line.text.size(), 400u);
+            EXPECT_LE(line.text.size(), engine::kMaxErrorLine);
         }
     }
 }

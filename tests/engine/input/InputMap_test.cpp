@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/input/InputMap.h"
+#include "engine/world/JsonText.h"
 #include "support/TestEngine.h"
 
 namespace rs::engine {
@@ -82,6 +83,20 @@ TEST(InputMap, ABadEntryIsOneLineNamingTheFileAndThePlace) {
             EXPECT_TRUE(m.buttons.empty() && m.keys.empty()) << "a bad file binds nothing";
         }
     }
+    test::TempDir dir;
+    auto file = dir.path() / "input.json";
+    // Long keys nested deep make a place longer than a line: the line loses its middle.
+    std::string longKeys;
+    for (int i = 0; i < 200; ++i) longKeys += "{\"" + std::string(100, 'k') + "\": ";
+    std::ofstream(file) << R"({"axes": )" + longKeys + "tru";
+    std::string tooLong;
+    InputMap::load(file, tooLong);
+    EXPECT_TRUE(tooLong.starts_with(file.string() + ": malformed JSON at line 1, column "))
+        << tooLong;
+    EXPECT_TRUE(tooLong.ends_with("...: syntax error while parsing value - invalid literal"))
+        << tooLong;
+    EXPECT_LE(tooLong.size(), kMaxErrorLine) << tooLong;
+
     std::string error;
     InputMap m = InputMap::load(std::filesystem::path("/nonexistent/input.json"), error);
     EXPECT_EQ(error, "") << "a missing file is an empty map";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/world/JsonText.h"
+
 namespace rs::engine {
 namespace {
 
@@ -258,6 +260,17 @@ TEST(InputScriptParse, HostileScriptsAreRefusedOnOneShortLineNamingThePlace) {
         EXPECT_FALSE(InputScript::parse(c.text, "input.json", error));
         EXPECT_EQ(error, c.error);
     }
+
+    // Long keys nested deep make a place longer than a line: the line loses its middle.
+    std::string longKeys;
+    for (int i = 0; i < 200; ++i) longKeys += "{\"" + std::string(100, 'k') + "\": ";
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(R"({"events": )" + longKeys + "tru", "input.json", error));
+    EXPECT_TRUE(error.starts_with("input.json: malformed JSON at line 1, column 21015, /events/k"))
+        << error;
+    EXPECT_TRUE(error.ends_with("...: syntax error while parsing value - invalid literal"))
+        << error;
+    EXPECT_LE(error.size(), kMaxErrorLine);
 }
 
 TEST(InputScriptParse, SortsEventsByTimeKeepingFileOrderAmongEqualTimes) {

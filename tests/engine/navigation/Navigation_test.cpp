@@ -266,6 +266,49 @@ TEST_F(NavigationTest, AnAgentFarOffTheMeshIsPlacedAtTheNearestMeshPointWithOneL
     EXPECT_LT(distance(agent->object().position(), {0, 0, -6}), 0.3f);
 }
 
+// A position no search could mend is a fault in the data, not a misplacement: the agent stays
+// off the mesh, and one warning names it, where it stands and why.
+TEST_F(NavigationTest, AnAgentAtAnAbsurdOrNonFinitePositionIsLeftOffTheMeshWithOneWarning) {
+    const std::string walker = R"({"name": "Walker", "position": [0, 0, -6])";
+    const struct {
+        const char* name;
+        std::string walker;  // in place of the arena's
+        const char* said;
+    } cases[] = {
+        {"beyond any reach", R"({"name": "Walker", "position": [3e38, 0, 3e38])",
+         "NavAgent on object 'Walker' at [3e+38, 0.00, 3e+38]: farther than 1000.00 m from the "
+         "navigation mesh; left off it"},
+        {"a kilometre off", R"({"name": "Walker", "position": [0, 0, 1020])",
+         "NavAgent on object 'Walker' at [0.00, 0.00, 1020.00]: farther than 1000.00 m from the "
+         "navigation mesh; left off it"},
+        // A file cannot spell it, but a parent can carry a child past the largest float.
+        {"past the largest float",
+         R"({"name": "Far", "position": [3e38, 0, 0], "children": [)"
+         R"({"name": "Walker", "position": [3e38, 0, 0])",
+         "NavAgent on object 'Walker' at [inf, 0.00, 0.00]: not a finite position; left off the "
+         "navigation mesh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.engine().log().clear();
+        std::string scene = arena(false);
+        scene.replace(scene.find(walker), walker.size(), c.walker);
+        if (c.walker.find("children") != std::string::npos)
+            scene.insert(scene.rfind("\n  ]}"), "]}");
+        load(scene);
+        t.frames(2);
+        EXPECT_FALSE(agent->onNavMesh());
+        EXPECT_FALSE(agent->setDestination({0, 0, 6}));
+        auto lines = t.engine().log().texts();
+        EXPECT_EQ(std::count_if(
+                      lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("Walker") != std::string::npos; }),
+                  1);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.said), lines.end())
+            << (lines.empty() ? "(no line)" : lines.back());
+    }
+}
+
 TEST_F(NavigationTest, BadNavigationSectionsAreRefusedWithTheirPlace) {
     struct Case {
         const char* section;

@@ -71,6 +71,8 @@ protected:
         t.engine().registry().add<Sample>("Sample");
         t.engine().registry().add<Strict>("Strict");
         t.writeAsset("resources/Things/Ball.json", R"({"name": "Ball"})");
+        t.writeAsset("resources/Things/Frail.json",
+                     R"({"name": "Frail", "components": [{"type": "EnemyHealth", "health": 1}]})");
         t.writeAsset("resources/Things/Crate.json", R"({"id": "self", "name": "Crate",
             "position": [0, 0.5, 0],
             "components": [{"type": "Sample", "count": 3, "speed": 1.5, "target": "Lid",
@@ -279,6 +281,57 @@ const BadCase kBadScenes[] = {
     {"an emission rate past the limit",
      R"({"objects": [{"components": [{"type": "ParticleSystem", "emissionRate": 3e38}]}]})",
      "/objects/0/components/0/emissionRate: number above the limit of 1e+06"},
+    {"an enemy count below zero",
+     R"({"objects": [{"id": "L", "components": [
+         {"type": "Level", "transformPlayGame": "L", "numEnemy": -5}]}]})",
+     "/objects/0/components/0/numEnemy: whole number below the limit of 0"},
+    {"a run enemy's health below zero",
+     R"({"objects": [{"components": [{"type": "Enemy", "enemyInformation": {"Health": -1}}]}]})",
+     "/objects/0/components/0/enemyInformation/Health: number below the limit of 0"},
+    {"a magazine capacity below zero",
+     R"({"objects": [{"components": [{"type": "GunScript", "amountOfBulletsPerLoad": -1}]}]})",
+     "/objects/0/components/0/amountOfBulletsPerLoad: whole number below the limit of 0"},
+    {"a grenade's kill radius below zero",
+     R"({"objects": [{"id": "G", "components": [
+         {"type": "ParticleSystem", "playOnEnable": false}, {"type": "ShapeRenderer"},
+         {"type": "Grenade", "m_explosionEff": "G", "m_mesh": "G", "distanceDie": -1}]}]})",
+     "/objects/0/components/2/distanceDie: number below the limit of 0"},
+    {"a free-roam enemy's health below zero",
+     R"({"objects": [{"components": [{"type": "EnemyHealth", "health": -1}]}]})",
+     "/objects/0/components/0/health: whole number below the limit of 0"},
+    {"the player's health below zero",
+     R"({"objects": [{"components": [{"type": "Health", "health": -50}]}]})",
+     "/objects/0/components/0/health: whole number below the limit of 0"},
+    {"spare magazines below zero",
+     R"({"objects": [{"components": [{"type": "WeaponAmmo", "Magazine": -1}]}]})",
+     "/objects/0/components/0/Magazine: whole number below the limit of 0"},
+    {"a reload size below zero",
+     R"({"objects": [{"components": [{"type": "WeaponAmmo", "maximalBullet": -10}]}]})",
+     "/objects/0/components/0/maximalBullet: whole number below the limit of 0"},
+    {"a gun's capacity below zero",
+     R"({"objects": [{"components": [{"type": "WeaponAmmo", "maximalBulletGun": -8}]}]})",
+     "/objects/0/components/0/maximalBulletGun: whole number below the limit of 0"},
+    {"bullets in the gun below zero",
+     R"({"objects": [{"components": [{"type": "WeaponAmmo", "bulletCount": -1}]}]})",
+     "/objects/0/components/0/bulletCount: whole number below the limit of 0"},
+    {"a spread's inner radius below zero",
+     R"({"objects": [{"id": "S", "components": [
+         {"type": "GunControlSystem", "transfObj": "S", "minRadius": -0.5}]}]})",
+     "/objects/0/components/0/minRadius: number below the limit of 0"},
+    {"a spread's radius below zero",
+     R"({"objects": [{"id": "S", "components": [
+         {"type": "GunControlSystem", "transfObj": "S", "radius": -1}]}]})",
+     "/objects/0/components/0/radius: number below the limit of 0"},
+    {"a hand grenade's blast radius below zero",
+     R"({"objects": [{"components": [{"type": "GrenadeHand", "radius": -10}]}]})",
+     "/objects/0/components/0/radius: number below the limit of 0"},
+    {"a launched grenade's blast radius below zero",
+     R"({"objects": [{"components": [{"type": "GrenadeGunCollider", "radius": -10}]}]})",
+     "/objects/0/components/0/radius: number below the limit of 0"},
+    {"an instance's health below zero",
+     R"({"objects": [{"template": "Things/Frail",
+                      "components": [{"type": "EnemyHealth", "health": -1}]}]})",
+     "/objects/0/components/0/health: whole number below the limit of 0"},
     {"list element of the wrong type",
      R"({"objects": [{"components": [{"type": "Sample", "points": [3]}]}]})",
      "/objects/0/components/0/points/0: expected a reference (an id or a path), found number"},
@@ -344,6 +397,37 @@ TEST_F(SceneLoader, RefusesHostileScenesWithoutCrashingOrFloodingTheLine) {
         EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
         EXPECT_EQ(error, file + ": " + c.message) << c.name;
     }
+
+    // Each step of a place is short, but many make a place longer than a line should be: the
+    // line keeps its start and what is wrong, and loses the middle.
+    std::string longKeys;
+    for (int i = 0; i < 200; ++i) longKeys += "{\"" + std::string(100, 'k') + "\": ";
+    std::string deepChildren = R"({"objects": [)" + nested(120, R"({"children": [)", "]}") + "]}";
+    deepChildren.insert(deepChildren.find("[]") + 1, R"({"nmae": 1})");
+    const struct {
+        const char* name;
+        std::string json;
+        std::string start;  // what follows "<file>: "
+        std::string end;
+    } longPlaces[] = {
+        {"long keys nested deep, then malformed", R"({"objects": )" + longKeys + "tru",
+         "malformed JSON at line 1, column 21016, /objects/" + std::string(20, 'k'),
+         std::string(30, 'k') + "...: syntax error while parsing value - invalid literal"},
+        {"an unknown key 120 objects deep", deepChildren,
+         "/objects/0/children/0/children/0/children/0/",
+         "/children/0/children/0/nmae: unknown key 'nmae'"},
+        {"an unknown key of a section",
+         R"({"environment": {")" + huge + R"(\n": 1}, "objects": []})",
+         "/environment/" + std::string(80, 'x'), std::string(80, 'x') + "\\u000a'"},
+    };
+    for (const auto& c : longPlaces) {
+        std::string error;
+        EXPECT_FALSE(t.loadSceneText("Bad", c.json, &error)) << c.name;
+        EXPECT_EQ(error.rfind(file + ": " + c.start, 0), 0u) << c.name << "\n  got: " << error;
+        EXPECT_TRUE(error.ends_with(c.end)) << c.name << "\n  got: " << error;
+        EXPECT_LE(error.size(), engine::kMaxErrorLine) << c.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(SceneLoader, CountsAtTheirLimitsLoad) {
@@ -353,6 +437,19 @@ TEST_F(SceneLoader, CountsAtTheirLimitsLoad) {
          "emissionRate": 1e6, "bursts": [{"count": 100000}]},
         {"type": "Sample", "points": [)" + nullList(10'000) +
                                               "]}]}]}"));
+    std::string error;
+    EXPECT_TRUE(t.loadSceneText("Zeros", R"({"objects": [{"id": "Z", "components": [
+        {"type": "Level", "numEnemy": 0, "transformPlayGame": "Z"},
+        {"type": "EnemyHealth", "health": 0}, {"type": "Health", "health": 0},
+        {"type": "WeaponAmmo", "Magazine": 0, "maximalBullet": 0, "maximalBulletGun": 0,
+         "bulletCount": 0},
+        {"type": "Light"},
+        {"type": "GunControlSystem", "transfObj": "Z", "ligth": "Z", "ParticleHited": "Things/Ball",
+         "minRadius": 0, "radius": 0},
+        {"type": "GrenadeHand", "explosion": "Things/Ball", "radius": 0},
+        {"type": "GrenadeGunCollider", "explosion": "Things/Ball", "radius": 0}]}]})",
+                                &error))
+        << error;
 }
 
 TEST_F(SceneLoader, ATreeOneHundredObjectsDeepLoads) {
@@ -386,6 +483,14 @@ TEST_F(SceneLoader, ABadTemplateIsReportedWithItsOwnFile) {
         "S", R"({"objects": [{"components": [{"type": "Sample", "spawnable": "Things/Broken"}]}]})",
         &error));
     EXPECT_NE(error.find("Broken.json: /components/0/count: expected a whole number"),
+              std::string::npos)
+        << error;
+
+    t.writeAsset("resources/Things/Undead.json",
+                 R"({"name": "U", "components": [{"type": "EnemyHealth", "health": -1}]})");
+    EXPECT_FALSE(t.loadSceneText("S", R"({"objects": [{"template": "Things/Undead"}]})", &error));
+    EXPECT_NE(error.find("/objects/0/template: "), std::string::npos) << error;
+    EXPECT_NE(error.find("Undead.json: /components/0/health: whole number below the limit of 0"),
               std::string::npos)
         << error;
 }
