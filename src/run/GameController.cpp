@@ -6,6 +6,7 @@
 #include "core/navigation.h"
 #include "core/random.h"
 #include "core/scene.h"
+#include "core/tags.h"
 #include "core/time.h"
 #include "core/ui.h"
 #include "gunplay/GunScript.h"
@@ -80,7 +81,7 @@ void GameController::CreateEnemy() {
         const Template& t =
             lstEnemyTemplates[randomInt(0, static_cast<int>(lstEnemyTemplates.size()))];
         Object& enemy = spawn(t);
-        enemy.tag = "Enemy";
+        enemy.tag = tags::Enemy;
         const Ref<Object>& point = points[randomInt(0, static_cast<int>(points.size()))];
         if (point) enemy.setPosition(point->position());
         enemy.setActive(false);
