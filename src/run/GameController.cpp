@@ -57,8 +57,11 @@ void GameController::SetLevel() {
         lstLevel.erase(lstLevel.begin());
         if (level && playable(*level, lstEnemyTemplates.size())) break;
         // A level that could never end (or never fill its wave) is dropped, not played.
-        logLine("Level '" + (level ? level->object().name : std::string("(none)")) +
-                "' skipped: it needs numEnemy of at least 1, a spawn point and an enemy template");
+        std::string place = level ? scenePlace(level->object())
+                                  : scenePlace(object()) + ": GameController/lstLevel";
+        logLine(place +
+                ": Level skipped: it needs numEnemy of at least 1, a spawn point and an enemy "
+                "template");
     }
     SpeedEnemy += 0.5f;
     callback done = [self = Ref<GameController>(this)] {
