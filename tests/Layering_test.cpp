@@ -1,11 +1,15 @@
 // The layers, checked on every #include under src/: game folders see core/ (and each other),
 // never the engine or the binary; the engine knows no game folder; core/ sees only the
-// standard library and itself; library headers stay in engine/ and app/.
+// standard library and itself; library headers stay in engine/ and app/. The game folders
+// stand on one another without a ring: no folder reaches itself through other folders'
+// includes, so each one can be read knowing only the folders under it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -147,10 +151,18 @@ std::string ruleBroken(const std::string& folder, const std::string& header, boo
     return "";
 }
 
-// One line per broken rule: "src/FILE:LINE: #include <...>: the rule".
-std::vector<std::string> layeringFaults(const fs::path& src) {
+struct Include {
+    std::string file;  // below src/
+    int line = 0;
+    std::string header;
+    bool angled = false;
+
+    std::string spelled() const { return angled ? "<" + header + ">" : "\"" + header + "\""; }
+};
+
+// Every #include of the .h and .cpp files below src, file by file in name order.
+void forEachInclude(const fs::path& src, const std::function<void(const Include&)>& visit) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
-    std::vector<std::string> faults;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(src))
         if (entry.is_regular_file() &&
@@ -163,16 +175,72 @@ std::vector<std::string> layeringFaults(const fs::path& src) {
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
             std::smatch m;
-            if (!std::regex_search(line, m, kInclude)) continue;
-            bool angled = m[1] == "<";
-            std::string header = m[2];
-            if (std::string rule = ruleBroken(topFolder(rel), header, angled); !rule.empty())
-                faults.push_back("src/" + rel + ":" + std::to_string(n) + ": #include " +
-                                 (angled ? "<" + header + ">" : "\"" + header + "\"") + ": " +
-                                 rule);
+            if (std::regex_search(line, m, kInclude)) visit({rel, n, m[2], m[1] == "<"});
         }
     }
+}
+
+// One line per broken rule: "src/FILE:LINE: #include <...>: the rule".
+std::vector<std::string> layeringFaults(const fs::path& src) {
+    std::vector<std::string> faults;
+    forEachInclude(src, [&](const Include& i) {
+        if (std::string rule = ruleBroken(topFolder(i.file), i.header, i.angled); !rule.empty())
+            faults.push_back("src/" + i.file + ":" + std::to_string(i.line) + ": #include " +
+                             i.spelled() + ": " + rule);
+    });
     return faults;
+}
+
+// The run's controller, its gun and its weapon picker call one another by design: the
+// controller hides every gun and the kit sounds the gun's hit marker, the gun hands over to
+// the pistol through the controller, and a picker's slot asks the controller for its weapon.
+// These calls are made from sources, never headers, and are the only includes that may close
+// a ring; any other include that does is refused.
+const std::set<std::pair<std::string, std::string>> kRunCallsInARing = {
+    {"run/GameController.cpp", "gunplay/GunScript.h"},
+    {"run/MovementKit.cpp", "gunplay/GunScript.h"},
+    {"store/Slotweapon.cpp", "run/GameController.h"},
+};
+
+// One line per ring of game folders, each ring once, from its first folder by name:
+// "a ring of game folders: a -> b -> a: src/a/X.cpp:3 includes "b/Y.h"; src/b/Y.cpp:2 includes
+// "a/X.h"", with the first include (by file and line) of each step.
+std::vector<std::string> folderRings(const fs::path& src) {
+    std::map<std::string, std::map<std::string, std::string>> steps;  // from, to, an include
+    forEachInclude(src, [&](const Include& i) {
+        std::string from = topFolder(i.file), to = i.angled ? "" : topFolder(i.header);
+        if (from == to || !kGameFolders.count(from) || !kGameFolders.count(to)) return;
+        if (kRunCallsInARing.count({i.file, i.header})) return;
+        steps[from].try_emplace(
+            to, "src/" + i.file + ":" + std::to_string(i.line) + " includes " + i.spelled());
+    });
+    std::vector<std::string> rings;
+    std::vector<std::string> path;
+    // Rings are walked only through folders after their first, so each is found once.
+    std::function<void(const std::string&)> walk = [&](const std::string& at) {
+        for (const auto& step : steps[at]) {
+            const std::string& to = step.first;
+            if (to == path.front()) {
+                std::string names, includes;
+                for (std::size_t k = 0; k < path.size(); ++k) {
+                    const std::string& next = k + 1 < path.size() ? path[k + 1] : path.front();
+                    names += path[k] + " -> ";
+                    includes += (k ? "; " : "") + steps[path[k]][next];
+                }
+                rings.push_back("a ring of game folders: " + names + path.front() + ": " +
+                                includes);
+            } else if (to > path.front() && std::find(path.begin(), path.end(), to) == path.end()) {
+                path.push_back(to);
+                walk(to);
+                path.pop_back();
+            }
+        }
+    };
+    for (const std::string& first : kGameFolders) {
+        path = {first};
+        walk(first);
+    }
+    return rings;
 }
 
 TEST(Layering, EveryIncludeUnderSrcKeepsToItsLayer) {
@@ -182,6 +250,81 @@ TEST(Layering, EveryIncludeUnderSrcKeepsToItsLayer) {
     std::string all;
     for (const auto& f : faults) all += f + "\n";
     EXPECT_TRUE(faults.empty()) << all;
+}
+
+TEST(Layering, NoGameFolderReachesItselfThroughTheIncludesOfOthers) {
+    fs::path src = fs::path(RS_SOURCE_DIR) / "src";
+    ASSERT_TRUE(fs::is_directory(src / "core")) << src;
+    std::string all;
+    for (const auto& r : folderRings(src)) all += r + "\n";
+    EXPECT_TRUE(all.empty()) << all;
+}
+
+TEST(Layering, EachRingOfGameFoldersIsOneLineNamingTheFoldersAndAnIncludeOfEachStep) {
+    struct File {
+        const char* path;
+        const char* include;
+    };
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        std::vector<std::string> rings;
+    };
+    const Case cases[] = {
+        {"two folders' sources",
+         {{"enemy/EnemyAttack.cpp", "character/Health.h"},
+          {"character/Knife.cpp", "enemy/EnemyDamage.h"}},
+         {"a ring of game folders: character -> enemy -> character: src/character/Knife.cpp:2 "
+          "includes \"enemy/EnemyDamage.h\"; src/enemy/EnemyAttack.cpp:2 includes "
+          "\"character/Health.h\""}},
+        {"two folders' headers",
+         {{"weapons/Gun.h", "character/WeaponAmmo.h"}, {"character/Sound.h", "weapons/Base.h"}},
+         {"a ring of game folders: character -> weapons -> character: src/character/Sound.h:2 "
+          "includes \"weapons/Base.h\"; src/weapons/Gun.h:2 includes \"character/WeaponAmmo.h\""}},
+        {"three folders, named from the first",
+         {{"weapons/A.cpp", "props/B.h"},
+          {"props/B.cpp", "enemy/C.h"},
+          {"enemy/C.cpp", "weapons/A.h"}},
+         {"a ring of game folders: enemy -> weapons -> props -> enemy: src/enemy/C.cpp:2 includes "
+          "\"weapons/A.h\"; src/weapons/A.cpp:2 includes \"props/B.h\"; src/props/B.cpp:2 "
+          "includes \"enemy/C.h\""}},
+        {"two rings through one folder",
+         {{"character/A.cpp", "enemy/B.h"},
+          {"enemy/B.cpp", "character/A.h"},
+          {"character/C.cpp", "weapons/D.h"},
+          {"weapons/D.cpp", "character/C.h"}},
+         {"a ring of game folders: character -> enemy -> character: src/character/A.cpp:2 "
+          "includes \"enemy/B.h\"; src/enemy/B.cpp:2 includes \"character/A.h\"",
+          "a ring of game folders: character -> weapons -> character: src/character/C.cpp:2 "
+          "includes \"weapons/D.h\"; src/weapons/D.cpp:2 includes \"character/C.h\""}},
+        {"a chain", {{"props/A.cpp", "character/B.h"}, {"character/B.cpp", "enemy/C.h"}}, {}},
+        {"within one folder", {{"enemy/A.cpp", "enemy/B.h"}, {"enemy/B.cpp", "enemy/A.h"}}, {}},
+        {"core/ and the binary are no game folders",
+         {{"run/A.cpp", "core/b.h"}, {"app/main.cpp", "run/A.h"}, {"app/Other.cpp", "gunplay/C.h"}},
+         {}},
+        {"the run's own calls",
+         {{"run/GameController.cpp", "gunplay/GunScript.h"},
+          {"gunplay/GunScript.cpp", "run/GameController.h"}},
+         {}},
+        {"another include beside the run's own calls",
+         {{"run/GameController.cpp", "gunplay/GunScript.h"},
+          {"run/Level.cpp", "gunplay/Grenade.h"},
+          {"gunplay/GunScript.cpp", "run/GameController.h"}},
+         {"a ring of game folders: gunplay -> run -> gunplay: src/gunplay/GunScript.cpp:2 "
+          "includes \"run/GameController.h\"; src/run/Level.cpp:2 includes "
+          "\"gunplay/Grenade.h\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rs::test::TempDir dir;
+        for (const File& f : c.files) {
+            fs::path file = dir.path() / f.path;
+            fs::create_directories(file.parent_path());
+            std::ofstream(file) << "// a file\n#include \"" << f.include << "\"\nint x;\n";
+        }
+        EXPECT_EQ(folderRings(dir.path()), c.rings);
+        EXPECT_TRUE(layeringFaults(dir.path()).empty()) << "a ring breaks no other rule";
+    }
 }
 
 TEST(Layering, EachBrokenRuleIsOneLineNamingFileLineAndInclude) {

@@ -24,17 +24,18 @@
 #include "autopilot/FreeRoamProbe.h"
 #include "core/math.h"
 #include "core/navigation.h"
+#include "core/tags.h"
 
 namespace rs {
 
 struct FreeRoamAutopilotSettings {
-    std::string grenade = "HandsGrenade";  // the weapon thrown at groups
-    std::string hitTag = "HitedEnemy";     // damageable enemy parts
-    int lowHealth = 50;                    // below it a first-aid kit is worth the walk
-    float engageDistance = 12;             // world units: close enough to stand and fire
-    float fireRange = 60;                  // how far the crosshair ray looks
-    float aimHeight = 1.0f;                // above an enemy's feet: its chest
-    int groupSize = 3;                     // enemies within groupRadius of the target
+    std::string grenade = "HandsGrenade";   // the weapon thrown at groups
+    std::string hitTag = tags::HitedEnemy;  // damageable enemy parts
+    int lowHealth = 50;                     // below it a first-aid kit is worth the walk
+    float engageDistance = 12;              // world units: close enough to stand and fire
+    float fireRange = 60;                   // how far the crosshair ray looks
+    float aimHeight = 1.0f;                 // above an enemy's feet: its chest
+    int groupSize = 3;                      // enemies within groupRadius of the target
     float groupRadius = 4;
     float throwMin = 5, throwMax = 18;  // a grenade's distances
     float maxTurnDegrees = 10;          // per frame: a quick thumb, not a teleport

@@ -22,6 +22,7 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "core/ref.h"
+#include "core/tags.h"
 
 namespace rs {
 
@@ -34,8 +35,8 @@ struct RunProbe {
 
 struct RunAutopilotSettings {
     std::string menuScene = "Main";
-    std::string enemyTag = "Enemy";
-    std::string deadTag = "Untagged";  // a kill retags the enemy
+    std::string enemyTag = tags::Enemy;
+    std::string deadTag = tags::Untagged;  // a kill retags the enemy
     std::string startButton = "StartButton";
     std::string weaponMenuButton = "WeaponButton";
     std::string grenadeSlot = "SlotGrenade";

@@ -7,7 +7,6 @@
 #include "character/Health.h"
 #include "character/PlayerBehaviorControl.h"
 #include "character/PlayerBehaviorListener.h"
-#include "character/ScenePlace.h"
 #include "character/WeaponAmmo.h"
 #include "core/input.h"
 #include "core/log.h"

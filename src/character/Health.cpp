@@ -4,6 +4,15 @@
 
 namespace rs {
 
+namespace {
+// The blood overlay warns of death near: it shows from this many health points down, at
+// opacity 0.2, and each point less adds 0.04, so that it covers the screen fully at 0 points
+// (and, never clamped, more than fully below).
+constexpr int kBloodFrom = 20;           // health points
+constexpr float kBloodOpacity = 0.2f;    // at kBloodFrom
+constexpr float kBloodPerPoint = 0.04f;  // opacity per point below kBloodFrom
+}  // namespace
+
 void Health::onStarted() {
     showText();
 }
@@ -11,13 +20,14 @@ void Health::onStarted() {
 void Health::physicsTick() {
     showText();
     // Only hits tint the overlay; healing above 20 clears it here.
-    if (health > 20 && Blood) Blood->color = Color{1, 1, 1, 0};
+    if (health > kBloodFrom && Blood) Blood->color = Color{1, 1, 1, 0};
 }
 
 void Health::SetDamage(int damage) {
     health -= damage;
-    if (health <= 20 && Blood)
-        Blood->color = Color{1, 1, 1, 0.2f + 0.04f * static_cast<float>(20 - health)};
+    if (health <= kBloodFrom && Blood)
+        Blood->color = Color{
+            1, 1, 1, kBloodOpacity + kBloodPerPoint * static_cast<float>(kBloodFrom - health)};
 }
 
 void Health::showText() {

@@ -2,13 +2,14 @@
 // The free-roam player's health points, shown as "100%", and the blood overlay that thickens
 // as health falls. Health below 1 is death: the other player components stop on it. Health is
 // never clamped, and neither is the overlay's opacity (1.4 at -10).
+#include "core/damage.h"
 #include "core/fields.h"
 #include "core/object.h"
 #include "core/ui.h"
 
 namespace rs {
 
-class Health : public Component {
+class Health : public Damageable {
 public:
     int health = 100;       // points; alive while >= 1; >= 0 in data, may fall below
     Ref<Label> textHealth;  // "<health>%"
@@ -23,7 +24,7 @@ public:
     void onStarted() override;
     void physicsTick() override;
 
-    void SetDamage(int damage);
+    void SetDamage(int damage) override;
     bool alive() const { return health >= 1; }
 
 private:

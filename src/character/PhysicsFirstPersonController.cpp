@@ -12,6 +12,18 @@ namespace rs {
 
 namespace {
 
+// The ground stick follows ground less steep than this, in degrees from up; anything steeper is
+// a wall or a ledge, and the body leaves it with the speed it had.
+constexpr float kStickSlope = 85.0f;
+// Per second (core/physics.h). On the ground the body is braked so that it stops soon after the
+// input does: at the 0.02 s step it loses half its speed in about 0.15 s. In the air nothing
+// brakes it, so a jump or a fall keeps its momentum.
+constexpr float kGroundDrag = 5;
+constexpr float kAirDrag = 0;
+// Units per second. A grounded body slower than this with no input and no jump is put to sleep,
+// so it stops dead instead of creeping to rest.
+constexpr float kSleepSpeed = 1;
+
 Vec3 projectOnPlane(Vec3 v, Vec3 normal) {
     Vec3 n = normal.normalized();
     return v - n * dot(v, n);
@@ -114,7 +126,7 @@ void PhysicsFirstPersonController::drive(Vec2 in) {
 
 void PhysicsFirstPersonController::StickToGroundHelper() {
     std::optional<Hit> hit = castDown(advancedSettings.stickToGroundHelperDistance);
-    if (hit && angleFromUp(hit->normal) < 85.0f)
+    if (hit && angleFromUp(hit->normal) < kStickSlope)
         m_RigidBody->setVelocity(projectOnPlane(m_RigidBody->velocity(), hit->normal));
 }
 
@@ -126,18 +138,18 @@ void PhysicsFirstPersonController::physicsTick() {
     drive(in);
     RigidBody& rb = *m_RigidBody;
     if (m_IsGrounded) {
-        rb.drag = 5;
+        rb.drag = kGroundDrag;
         if (m_Jump) {
-            rb.drag = 0;
+            rb.drag = kAirDrag;
             Vec3 v = rb.velocity();
             rb.setVelocity({v.x, 0, v.z});
             rb.addForce({0, movementSettings.JumpForce, 0}, ForceMode::Impulse);
             m_Jumping = true;
-        } else if (!m_Jumping && in.x == 0 && in.y == 0 && rb.velocity().length() < 1) {
+        } else if (!m_Jumping && in.x == 0 && in.y == 0 && rb.velocity().length() < kSleepSpeed) {
             rb.sleep();
         }
     } else {
-        rb.drag = 0;
+        rb.drag = kAirDrag;
         if (m_PreviouslyGrounded && !m_Jumping) StickToGroundHelper();
     }
     m_Jump = false;

@@ -1,6 +1,5 @@
 #include "character/PlayAnimationIdleOther.h"
 
-#include "character/ScenePlace.h"
 #include "core/log.h"
 #include "core/time.h"
 

@@ -1,7 +1,6 @@
 #include "character/PlayerBehaviorControl.h"
 
 #include "character/PlayerBehaviorListener.h"
-#include "character/ScenePlace.h"
 #include "character/WeaponAmmo.h"
 #include "core/log.h"
 

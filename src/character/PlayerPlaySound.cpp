@@ -4,6 +4,7 @@
 #include "character/PlayerBehaviorControl.h"
 #include "character/WeaponAmmo.h"
 #include "core/time.h"
+#include "weapons/ParticleSystemControlBase.h"
 
 namespace rs {
 
@@ -12,6 +13,18 @@ namespace {
 constexpr float kPatronShow = 0.3f;
 constexpr float kPatronHide = 0.9f;
 }  // namespace
+
+void PlayerPlaySound::fields(FieldList<PlayerPlaySound>& f) {
+    RS_FIELD(f, plSystemContrl);
+    RS_FIELD(f, PartSysContr);
+    RS_FIELD(f, soundPlaed);
+    RS_FIELD(f, percentAnimation);
+    RS_FIELD(f, timer);
+    RS_FIELD(f, timeWait);
+    RS_FIELD(f, PatronMesh);
+    RS_FIELD(f, showMesh);
+    RS_FIELD(f, BhSound);
+}
 
 void PlayerPlaySound::onStarted() {
     controller = component<PlayerBehaviorControl>();

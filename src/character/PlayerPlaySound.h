@@ -12,11 +12,11 @@
 #include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
-#include "weapons/ParticleSystemControlBase.h"
 
 namespace rs {
 
 class PlayerBehaviorControl;
+class ParticleSystemControlBase;
 
 class PlayerPlaySound : public Component {
 public:
@@ -43,17 +43,7 @@ public:
     bool showMesh = false;          // enables the cartridge
     std::vector<BehaviorSound> BhSound = std::vector<BehaviorSound>(NumbBehSound);
 
-    static void fields(FieldList<PlayerPlaySound>& f) {
-        RS_FIELD(f, plSystemContrl);
-        RS_FIELD(f, PartSysContr);
-        RS_FIELD(f, soundPlaed);
-        RS_FIELD(f, percentAnimation);
-        RS_FIELD(f, timer);
-        RS_FIELD(f, timeWait);
-        RS_FIELD(f, PatronMesh);
-        RS_FIELD(f, showMesh);
-        RS_FIELD(f, BhSound);
-    }
+    static void fields(FieldList<PlayerPlaySound>& f);
 
     void onStarted() override;
     void physicsTick() override;

@@ -3,12 +3,13 @@
 // magazine reload or a shell-by-shell one (OneBullet). Its operations can be bound to animation
 // events. magazineEmpty blocks RechargeGun once a reload found nothing; AddMagazines, the way
 // pickups add spare magazines, clears it, so a refilled player can reload again.
+#include "core/ammo.h"
 #include "core/fields.h"
 #include "core/object.h"
 
 namespace rs {
 
-class WeaponAmmo : public Component {
+class WeaponAmmo : public Ammunition {
 public:
     // The four counts are >= 0 in scene data.
     int Magazine = 3;          // spare magazines; with OneBullet, spare shells
@@ -34,7 +35,7 @@ public:
     }
 
     // Spends one bullet; an empty gun reloads instead and spends nothing.
-    void BulletCounter();
+    void BulletCounter() override;
     // Reloads in the weapon's own style unless magazineEmpty is set.
     void RechargeGun();
     void RechargeMagazine();   // whatever OneBullet and magazineEmpty say

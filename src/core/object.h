@@ -15,6 +15,7 @@
 #include "core/math.h"
 #include "core/ref.h"
 #include "core/routine.h"
+#include "core/tags.h"
 
 namespace rs {
 
@@ -77,7 +78,7 @@ private:
 class Object final : public Tracked {
 public:
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag = tags::Untagged;
     int layer = 0;
 
     // Activity: the own flag, and whether this object and all its ancestors are active.

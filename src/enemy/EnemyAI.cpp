@@ -114,8 +114,7 @@ void EnemyAI::chooseAttack(EnemyBehaviorList& b) {
     if (!inRange) return;
     if (attackList.empty()) {
         // No valid choice: the movement's behaviour stands and the count is not advanced.
-        if (!emptyListLogged_)
-            logWarning("EnemyAI on '" + object().name + "': attackList is empty");
+        if (!emptyListLogged_) logWarning(scenePlace(object()) + ": EnemyAI: attackList is empty");
         emptyListLogged_ = true;
         return;
     }

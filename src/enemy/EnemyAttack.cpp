@@ -1,6 +1,6 @@
 #include "enemy/EnemyAttack.h"
 
-#include "character/Health.h"
+#include "core/damage.h"
 #include "core/physics.h"
 #include "core/tags.h"
 #include "enemy/EnemyHealth.h"
@@ -15,7 +15,7 @@ void EnemyAttack::fields(FieldList<EnemyAttack>& f) {
 void EnemyAttack::onTriggerEntered(Collider& other) {
     Object& o = other.object();
     if (o.tag != tags::Player || !Enemyhealth || Enemyhealth->health <= 0) return;
-    if (Health* h = o.component<Health>()) h->SetDamage(Damage);
+    if (Damageable* h = o.component<Damageable>()) h->SetDamage(Damage);
 }
 
 }  // namespace rs

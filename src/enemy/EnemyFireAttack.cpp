@@ -1,13 +1,13 @@
 #include "enemy/EnemyFireAttack.h"
 
-#include "character/Health.h"
+#include "core/damage.h"
 #include "core/tags.h"
 
 namespace rs {
 
 void EnemyFireAttack::onOwnParticleHit(Object& hitObject) {
     if (hitObject.tag != tags::Player) return;
-    if (Health* h = hitObject.component<Health>()) h->SetDamage(Damage);
+    if (Damageable* h = hitObject.component<Damageable>()) h->SetDamage(Damage);
 }
 
 }  // namespace rs

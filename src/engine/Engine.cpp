@@ -87,21 +87,23 @@ void Engine::step() {
     step(recorded ? *recorded : clock_.frameLength);
 }
 
-// The frame, in order:
+// The frame, in order (modules always in the order they were installed):
 //  1. input: the input script's due events, then the edges of the new frame (which a
 //     recording takes down);
 //  2. scenes loading in the background join;
 //  3. start hooks of components that became live;
-//  4. physics: as many fixed steps as scaled time allows, each one the physics ticks and
-//     then the physics world step with its events;
-//  5. frame ticks;
+//  4. physics: as many fixed steps as scaled time allows, up to the clock's limit (the rest
+//     of the time is dropped), each one a start pass, the physics ticks, then the modules'
+//     physics step (the physics world with its events, then the particles and their hits);
+//  5. a start pass, then frame ticks;
 //  6. timed routines whose wait is over, tweens, then the modules' per-frame step
-//     (animators, navigation agents, particles, sounds);
-//  7. late frame ticks;
-//  8. drawing and the GUI pass;
+//     (navigation agents, animators, UI clicks, advertisements);
+//  7. a start pass, then late frame ticks;
+//  8. the modules' drawing (in a window: device input, the frame's sounds, the picture), the
+//     UI dropping the GUI commands just drawn, then the GUI pass;
 //  9. end-of-frame waits;
-// 10. due destroys, requested scene loads and unloads, freeing what was destroyed, and the
-//     script's taps stamped after this frame;
+// 10. due destroys and freeing what was destroyed, requested scene unloads then loads, the
+//     modules' end of frame, and the script's taps stamped after this frame;
 // 11. preference values held back by a lock are tried again.
 void Engine::step(double seconds) {
     clock_.beginFrame(seconds);

@@ -53,7 +53,7 @@ class EngineModule {
 public:
     virtual ~EngineModule() = default;
     virtual void afterPhysicsTicks(float /*step*/) {}       // step the physics world, raise events
-    virtual void afterFrameTicks(float /*scaledDelta*/) {}  // animators, agents, particles
+    virtual void afterFrameTicks(float /*scaledDelta*/) {}  // agents, animators, UI clicks
     virtual void present() {}                               // draw the frame
     virtual void endOfFrame() {}
     virtual void sceneRemoved(int /*sceneId*/) {}

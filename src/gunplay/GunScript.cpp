@@ -49,8 +49,8 @@ void GunScript::onStarted() {
     if (markerSound)
         hitMarker = markerSound;
     else
-        logError("GunScript on '" + object().name +
-                 "': no child 'hitMarkerSound' with a SoundSource");
+        logError(scenePlace(object()) +
+                 ": GunScript: no child 'hitMarkerSound' with a SoundSource");
 
     if (m_nameWeapon == weapon::NewGun_semi)
         bulletsIHave = 99999;
@@ -90,16 +90,16 @@ void GunScript::guiPass() {
     if (HUD_bullets) return;
     Object* hud = findObject("HUD_bullets");
     if (!hud) {
-        logLine("Couldnt find the HUD_Bullets -> GunScript::guiPass on '" + object().name +
-                "': no active object 'HUD_bullets'");
+        logLine("Couldnt find the HUD_Bullets -> " + scenePlace(object()) +
+                ": GunScript::guiPass: no active object 'HUD_bullets'");
         return;
     }
     HUD_bullets = hud->component<Label>();
     // The look-up goes on every pass, in case a label is added; the fault is told once.
     if (!HUD_bullets && !hudWithoutLabelLogged_) {
         hudWithoutLabelLogged_ = true;
-        logLine("GunScript on '" + object().name +
-                "': the object 'HUD_bullets' has no Label to show the bullets on");
+        logLine(scenePlace(object()) +
+                ": GunScript: the object 'HUD_bullets' has no Label to show the bullets on");
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/physics.h"
 #include "core/random.h"
 #include "core/scene.h"
+#include "core/tags.h"
 #include "core/ui.h"
 #include "minimap/MiniMapComponent.h"
 #include "run/GameController.h"
@@ -71,7 +72,7 @@ void Enemy::dieFrom(Vec3 bloodPos, Vec3 normal, bool bleed) {
         Object& blood = spawn(bloodEffect, bloodPos, Quat::lookRotation(normal));
         destroyAfter(blood, 2.0f);
     }
-    object().tag = "Untagged";
+    object().tag = tags::Untagged;
     die = true;
     noMove = true;
     if (navAgent) destroy(*navAgent);

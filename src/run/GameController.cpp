@@ -6,6 +6,7 @@
 #include "core/navigation.h"
 #include "core/random.h"
 #include "core/scene.h"
+#include "core/tags.h"
 #include "core/time.h"
 #include "core/ui.h"
 #include "gunplay/GunScript.h"
@@ -56,8 +57,11 @@ void GameController::SetLevel() {
         lstLevel.erase(lstLevel.begin());
         if (level && playable(*level, lstEnemyTemplates.size())) break;
         // A level that could never end (or never fill its wave) is dropped, not played.
-        logLine("Level '" + (level ? level->object().name : std::string("(none)")) +
-                "' skipped: it needs numEnemy of at least 1, a spawn point and an enemy template");
+        std::string place = level ? scenePlace(level->object())
+                                  : scenePlace(object()) + ": GameController/lstLevel";
+        logLine(place +
+                ": Level skipped: it needs numEnemy of at least 1, a spawn point and an enemy "
+                "template");
     }
     SpeedEnemy += 0.5f;
     callback done = [self = Ref<GameController>(this)] {
@@ -80,7 +84,7 @@ void GameController::CreateEnemy() {
         const Template& t =
             lstEnemyTemplates[randomInt(0, static_cast<int>(lstEnemyTemplates.size()))];
         Object& enemy = spawn(t);
-        enemy.tag = "Enemy";
+        enemy.tag = tags::Enemy;
         const Ref<Object>& point = points[randomInt(0, static_cast<int>(points.size()))];
         if (point) enemy.setPosition(point->position());
         enemy.setActive(false);

@@ -9,12 +9,6 @@ namespace rs {
 
 namespace {
 
-std::string pathOf(const Object& o) {
-    std::string path = o.name;
-    for (const Object* p = o.parent(); p; p = p->parent()) path = p->name + "/" + path;
-    return path;
-}
-
 std::string describe(Vec3 v) {
     char text[96];
     std::snprintf(text, sizeof text, "[%g, %g, %g]", static_cast<double>(v.x),
@@ -37,7 +31,7 @@ std::vector<std::string> Level::unreachableSpawnPoints() const {
     for (const Ref<Object>& point : transformCreateEnemy) {
         const Object* p = point.get();
         if (!p || (mesh && navigation::nearestPoint(p->position(), kSpawnReach))) continue;
-        out.push_back("Level '" + object().name + "': spawn point '" + pathOf(*p) + "' at " +
+        out.push_back(scenePlace(object()) + ": Level: spawn point '" + objectPath(*p) + "' at " +
                       describe(p->position()) +
                       (mesh ? std::string(" is farther than ") + reach +
                                   " m from the navigation mesh; enemies spawned there cannot walk"

@@ -10,7 +10,7 @@ constexpr float kReplayClear = 0.9f;
 
 void GunControlBehavior::onStarted() {
     animator = Ref<Animator>(component<Animator>());
-    Ammo = Ref<WeaponAmmo>(component<WeaponAmmo>());
+    Ammo = Ref<Ammunition>(component<Ammunition>());
 }
 
 void GunControlBehavior::frameTick() {

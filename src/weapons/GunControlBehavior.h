@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "character/WeaponAmmo.h"
+#include "core/ammo.h"
 #include "core/animator.h"
 #include "core/animterms.h"
 #include "core/audio.h"
@@ -71,7 +71,7 @@ private:
     void fire(const AnimationList& e);
 
     Ref<Animator> animator;
-    Ref<WeaponAmmo> Ammo;
+    Ref<Ammunition> Ammo;  // the magazine on this object
     int iteration = 0;
     bool action = false;
     bool secondAction = false;

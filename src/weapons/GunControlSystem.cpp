@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math.h"
 #include "core/physics.h"
 #include "core/random.h"
 #include "core/scene.h"
@@ -57,7 +58,7 @@ void GunControlSystem::CalculateDispersionBullet() {
     Quat r = Quat::euler(angelx, angely, angelz);
     const std::size_t n = listBullet.size();
     if (n == 0) return;
-    float step = 6.2831855f / static_cast<float>(n);
+    float step = 2 * kPi / static_cast<float>(n);
     float theta = 0;
     for (Bullet& b : listBullet) {
         float rad = random ? randomFloat(minRadius, radius) : radius;

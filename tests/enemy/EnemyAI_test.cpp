@@ -194,7 +194,7 @@ TEST_F(EnemyAITest, EmptyAttackListMakesNoChoiceAndLogsOncePerEnemy) {
     for (int i = 0; i < 6; ++i) ai->SetBehavior();
     EXPECT_EQ(behavior(), B::Idle) << "the movement branch's behaviour stands";
     EXPECT_EQ(ai->attackCount, 0);
-    EXPECT_EQ(logged("EnemyAI on 'Zombie': attackList is empty"), 1);
+    EXPECT_EQ(logged("assets/scenes/S.json: Zombie: EnemyAI: attackList is empty"), 1);
 }
 
 TEST_F(EnemyAITest, AHitIsAnsweredAloneOnTheNextTickThenTheAttackResumes) {

@@ -301,11 +301,11 @@ TEST_F(GunScriptTest, TheBulletLabelLookUpTellsAMissingObjectEveryPassAndAMissin
         int missing = 0;
         for (auto& l : t->engine().log().lines())
             missing += l.text ==
-                       "Couldnt find the HUD_Bullets -> GunScript::guiPass on 'tommy': "
-                       "no active object 'HUD_bullets'";
+                       "Couldnt find the HUD_Bullets -> assets/scenes/GameFPS.json: tommy: "
+                       "GunScript::guiPass: no active object 'HUD_bullets'";
         EXPECT_EQ(missing >= 10, c.everyPass) << missing;
-        EXPECT_EQ(lines("GunScript on 'tommy': the object 'HUD_bullets' has no Label to show the "
-                        "bullets on"),
+        EXPECT_EQ(lines("assets/scenes/GameFPS.json: tommy: GunScript: the object 'HUD_bullets' "
+                        "has no Label to show the bullets on"),
                   c.once ? 1 : 0);
         EXPECT_EQ(static_cast<bool>(tommy_->HUD_bullets), c.found);
         if (!c.everyPass) {
@@ -329,7 +329,9 @@ TEST(GunScriptData, AGunWithoutItsHitMarkerChildIsReportedByNameAndStillFires) {
     s.extra = R"({"name": "Stock", "components": [{"type": "StockFallback"}]},)";
     ASSERT_TRUE(t.loadSceneText("GameFPS", s.json()));
     t.seconds(1.2);
-    EXPECT_TRUE(t.logged("GunScript on 'pistol': no child 'hitMarkerSound' with a SoundSource"));
+    EXPECT_TRUE(
+        t.logged("assets/scenes/GameFPS.json: pistol: GunScript: no child "
+                 "'hitMarkerSound' with a SoundSource"));
     EXPECT_LT(findObject("pistol")->component<GunScript>()->bulletsInTheGun, 5);
 }
 

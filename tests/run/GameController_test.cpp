@@ -135,8 +135,8 @@ TEST_F(GameControllerTest, UnplayableLevelsAreSkippedWithOneLineAndTheNextIsTake
         ASSERT_TRUE(fresh.loadSceneText("GameFPS", s.json()));
         fresh.frames(1);
         EXPECT_TRUE(
-            fresh.logged("Level 'Bad' skipped: it needs numEnemy of at least 1, a spawn "
-                         "point and an enemy template"));
+            fresh.logged("assets/scenes/GameFPS.json: Bad: Level skipped: it needs numEnemy of at "
+                         "least 1, a spawn point and an enemy template"));
         fresh.seconds(1.1);
         if (std::string(c.templates) == "[]") {
             EXPECT_TRUE(GameController::endGame) << "nothing playable: the run ends";
@@ -163,6 +163,21 @@ TEST_F(GameControllerTest, ALevelWithANegativeEnemyCountIsRefusedWithTheRunScene
               std::string::npos)
         << error;
     EXPECT_TRUE(scenes::loaded().empty());
+}
+
+TEST_F(GameControllerTest, AnEmptyEntryOfTheLevelListIsSkippedNamingTheControllersList) {
+    test::TestEngine fresh;
+    test::writeRunAssets(fresh);
+    test::RunScene s;
+    s.levels = test::levelObject("Good", 9, 1);
+    s.levelIds = R"(null, "Good")";
+    ASSERT_TRUE(fresh.loadSceneText("GameFPS", s.json()));
+    fresh.frames(1);
+    EXPECT_TRUE(
+        fresh.logged("assets/scenes/GameFPS.json: Run: GameController/lstLevel: Level "
+                     "skipped: it needs numEnemy of at least 1, a spawn point and an "
+                     "enemy template"));
+    EXPECT_EQ(GameController::level->object().name, "Good");
 }
 
 TEST_F(GameControllerTest, StrikesLowerTheBarFlashTheOverlayOneFrameAndAnEmptyBarEndsTheRun) {

@@ -57,7 +57,11 @@ TEST(Level, SpawnPointsBeyondTheReachOfTheMeshAreNamedOnceWhenTheLevelStarts) {
         EXPECT_EQ(linesWith(t, "spawn point 'Levels/Level1/Far'"), c.reported ? 1 : 0);
         EXPECT_EQ(linesWith(t, "'Levels/Level1/Near'"), 0);
         if (c.reported) {
-            EXPECT_NE(unreachable[0].find("'Levels/Level1/Far'"), std::string::npos);
+            EXPECT_EQ(unreachable[0].rfind("assets/scenes/Street.json: Levels/Level1: Level: "
+                                           "spawn point 'Levels/Level1/Far' at ",
+                                           0),
+                      0u)
+                << unreachable[0];
         }
     }
 }

@@ -15,9 +15,28 @@ namespace rs::engine {
 
 namespace {
 
+// A planned corridor holds at most this many polygons, as in Detour's own demo; a longer way
+// is walked as a partial path to the last of them.
 constexpr int kMaxPathPolys = 256;
+// Corners kept of a plan's straight path: an agent walks to the last one kept and stops there,
+// so a path that bends more often than this ends short of its target.
 constexpr int kMaxCorners = 64;
+// Nodes of the query's search pool (Detour allows up to 65535, its demo takes 2048); a search
+// that runs out of them gives the partial path to the node nearest the target.
 constexpr int kQueryNodes = 4096;
+// Detour sizes its neighbour grid (3 radii a cell) and the box it places and recovers agents
+// in (2 radii) from the largest agent radius it is told of. Agents set their own radius, so
+// the crowd is told of twice the bake's agent radius, and never of less than 1 m.
+constexpr float kCrowdRadiusPerBakeRadius = 2;
+constexpr float kMinCrowdAgentRadius = 1.0f;  // m
+// Per crowd agent, in multiples of its own radius, Detour's demo values: the neighbours and
+// walls it steers round are those within 12 radii, and it looks 30 radii ahead along its
+// corridor for a shortcut.
+constexpr float kCollisionQueryRadii = 12;
+constexpr float kPathOptimizationRadii = 30;
+// How hard agents push apart (no unit, Detour's demo value): more keeps them farther apart
+// and steers worse in tight places.
+constexpr float kSeparationWeight = 2;
 // The crowd's avoidance settings by quality: Detour's adaptive sampler tries divisions x rings
 // velocities around the wanted one, then refines around the best `depth` times. High is
 // dtCrowd's own default (7 x 2 x 5, 70 samples per agent per update); medium is 5 x 2 x 2
@@ -28,10 +47,10 @@ struct AvoidanceSamples {
 constexpr AvoidanceSamples kAvoidance[] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 5}};
 constexpr int kAvoidanceSlot = 3;  // the crowd's parameter set our agents use
 
-constexpr float kFacing = 1e-3f;
+constexpr float kFacing = 1e-3f;  // degrees off the walking direction that count as facing it
 // A destination closer than this (flat) to the one the path's end was last moved for counts
 // as unchanged; the end lags a creeping target by at most this much.
-constexpr float kStillTarget = 1e-3f;  // degrees off the walking direction that count as facing it
+constexpr float kStillTarget = 1e-3f;  // m
 // How far off the mesh an agent may stand and still be placed without a word; farther off it
 // is placed at the nearest mesh point with a warning.
 const float kExtents[3] = {2.0f, 4.0f, 2.0f};
@@ -114,7 +133,9 @@ bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::strin
     meshScene_ = sceneId;
     if (settings.crowdCapacity > 0) {
         crowd_.reset(dtAllocCrowd());
-        crowd_->init(settings.crowdCapacity, std::max(settings.agentRadius * 2, 1.0f), mesh_.get());
+        float largest =
+            std::max(settings.agentRadius * kCrowdRadiusPerBakeRadius, kMinCrowdAgentRadius);
+        crowd_->init(settings.crowdCapacity, largest, mesh_.get());
         dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(kAvoidanceSlot);
         const AvoidanceSamples& q = kAvoidance[static_cast<int>(settings.avoidanceQuality)];
         params.adaptiveDivs = q.divisions;
@@ -207,9 +228,9 @@ void NavigationModule::place(AgentSlot& s) {
         p.height = a.height;
         p.maxAcceleration = a.acceleration;
         p.maxSpeed = a.speed;
-        p.collisionQueryRange = a.radius * 12;
-        p.pathOptimizationRange = a.radius * 30;
-        p.separationWeight = 2;
+        p.collisionQueryRange = a.radius * kCollisionQueryRadii;
+        p.pathOptimizationRange = a.radius * kPathOptimizationRadii;
+        p.separationWeight = kSeparationWeight;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         p.obstacleAvoidanceType = kAvoidanceSlot;

@@ -75,7 +75,7 @@ inline Mat4 viewMatrix(Vec3 eye, Quat rotation) {
 }
 
 inline Mat4 perspective(float verticalFovDegrees, float aspect, float nearClip, float farClip) {
-    float f = 1.0f / std::tan(verticalFovDegrees * 3.14159265f / 360.0f);
+    float f = 1.0f / std::tan(verticalFovDegrees * kPi / 360.0f);
     Mat4 p;
     p.at(0, 0) = f / aspect;
     p.at(1, 1) = f;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math.h"
+
 namespace rs::engine {
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 void quad(MeshData& m, Vec3 normal, Vec3 u, Vec3 v) {
     auto base = static_cast<uint32_t>(m.vertices.size());

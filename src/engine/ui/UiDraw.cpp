@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "core/math.h"
 #include "core/scene.h"
 #include "core/ui.h"
 #include "engine/Engine.h"
@@ -46,10 +47,10 @@ Color greyedIfInert(const Object& o, Color c) {
 void radialFill(ImDrawList& list, ImVec4 box, float amount, ImU32 color) {
     ImVec2 centre{(box.x + box.z) / 2, (box.y + box.w) / 2};
     float radius = std::hypot(box.z - box.x, box.w - box.y) / 2;
-    constexpr float kTop = -3.14159265f / 2;
+    constexpr float kTop = -kPi / 2;
     list.PushClipRect({box.x, box.y}, {box.z, box.w}, true);
     list.PathLineTo(centre);
-    list.PathArcTo(centre, radius, kTop, kTop + amount * 2 * 3.14159265f, 48);
+    list.PathArcTo(centre, radius, kTop, kTop + amount * 2 * kPi, 48);
     list.PathFillConvex(color);
     list.PopClipRect();
 }

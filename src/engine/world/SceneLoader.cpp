@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/components.h"
+#include "core/tags.h"
 #include "engine/world/JsonFields.h"
 #include "engine/world/Resources.h"
 #include "engine/world/World.h"
@@ -192,7 +193,7 @@ Object& buildObject(FileContext& ctx, const json& j, const std::string& ptr, Obj
             ctx.fail(ptr + "/" + jsonPointerKey(key), "unknown key '" + excerpt(key) + "'");
     Object& o = ctx.world.createLoose(text(ctx, j, ptr, "name", "Object"), parent);
     if (!parent) ctx.roots.push_back(&o);
-    o.tag = text(ctx, j, ptr, "tag", "Untagged");
+    o.tag = text(ctx, j, ptr, "tag", tags::Untagged);
     readId(ctx, j, ptr, o);
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
