@@ -2,9 +2,18 @@
 
 #include <iomanip>
 
+#include "character/LookSettings.h"
 #include "core/time.h"
 
 namespace rs {
+
+Autopilot::Autopilot(std::ostream& out) : out_(out) {
+    look::programStartsPlaying();
+}
+
+Autopilot::~Autopilot() {
+    look::programStopsPlaying();
+}
 
 void Autopilot::stopAtTimeLimit() {
     if (finished_) return;

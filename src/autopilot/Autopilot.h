@@ -11,8 +11,11 @@ namespace rs {
 
 class Autopilot {
 public:
-    explicit Autopilot(std::ostream& out) : out_(out) {}
-    virtual ~Autopilot() = default;
+    // While it plays, the view turns as the game was tuned, whatever the player stored.
+    explicit Autopilot(std::ostream& out);
+    virtual ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
     virtual void afterFrame() = 0;
     // The summary line with ", stopped at the time limit", unless the game has already ended.
     void stopAtTimeLimit();

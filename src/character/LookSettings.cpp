@@ -19,6 +19,7 @@ struct Held {
     bool inverted = false;
 };
 Held held;
+int programsPlaying = 0;
 
 const Held& current() {
     if (!held.loaded) reload();
@@ -56,6 +57,23 @@ void setInverted(bool on) {
     prefs::set(kInvertKey, on ? 1 : 0);
     current();
     held.inverted = on;
+}
+
+float turnScale() {
+    return programsPlaying > 0 ? 1.0f : sensitivity();
+}
+
+float pitchScale() {
+    if (programsPlaying > 0) return 1.0f;
+    return inverted() ? -sensitivity() : sensitivity();
+}
+
+void programStartsPlaying() {
+    ++programsPlaying;
+}
+
+void programStopsPlaying() {
+    if (programsPlaying > 0) --programsPlaying;
 }
 
 }  // namespace rs::look

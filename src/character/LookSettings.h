@@ -9,6 +9,10 @@
 // components' start hooks), and kept until then; the setters write to the store and to the kept
 // values, so a change on the pause panel turns the very next frame. A value another program
 // writes to the store while a scene runs is picked up by the next look that starts.
+//
+// The settings are the player's own: a program that plays the game (an autopilot) aims by the
+// look as the game was tuned, so while one plays the look components apply neither the
+// multiplier nor the inversion. The stored values and what the pause panel shows stay as they are.
 namespace rs::look {
 
 inline constexpr int kDefaultHundredths = 100;
@@ -22,5 +26,14 @@ float sensitivity();  // the multiplier, 1.0 unless the player set another
 bool inverted();
 void setSensitivityHundredths(int hundredths);  // clamped to the range above
 void setInverted(bool on);
+
+// What the look components multiply the look axes by: the player's multiplier, negated for the
+// vertical axis when the player inverted it; 1 for both while a program plays.
+float turnScale();
+float pitchScale();
+
+// A program starts and stops playing; each start is matched by one stop, and plays may overlap.
+void programStartsPlaying();
+void programStopsPlaying();
 
 }  // namespace rs::look

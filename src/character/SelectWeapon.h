@@ -1,7 +1,7 @@
 #pragma once
 // The draw sound of a weapon model: heard at the start of every cycle of the named animation,
 // once per cycle, and again on every new visit of it. Choices: a draw that plays once is one
-// cycle long, so its end (time held at 1 while the state waits to be left) is no second start;
+// cycle long, so its end (time from 1 on while the state waits to be left) is no second start;
 // without an animator or a sound nothing is played.
 #include <string>
 

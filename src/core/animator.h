@@ -22,7 +22,9 @@ struct AnimatorController;
 }
 
 // One reading of a layer's current or next state. The names point into the controller, which
-// the engine keeps for as long as it runs.
+// the engine keeps for as long as it runs. A state that plays once reads a normalised time of
+// 1 at its end, and keeps it while a blend takes the state away; one that stays counts on from
+// there and rests just short of 2: one pass, finished.
 struct StateReading {
     bool valid = false;        // false for the next state outside a transition
     std::string_view name;     // the state's own name

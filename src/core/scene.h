@@ -2,7 +2,9 @@
 // The scene graph seen from game code: copying templates into the scene, destroying objects
 // and components, finding them, and managing scenes.
 //
-// Destroying "now" takes effect at once; plain destroy takes effect at the end of the frame
+// Destroying "now" takes effect at once, except from a trigger or collision event: then it
+// takes effect once the physics step's events have reached both parties of every contact, and
+// the target hears none of them meanwhile. Plain destroy takes effect at the end of the frame
 // (the target keeps working until then); destroyAfter waits that many seconds of scaled game
 // time. Whatever is destroyed reads as empty through every Ref from then on.
 #include <memory>

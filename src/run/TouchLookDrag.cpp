@@ -25,10 +25,8 @@ void TouchLookDrag::frameTick() {
     if (input::pointer() && !input::pointerOverUi()) drag = input::pointerDelta() * sensitivity;
     // The player's own look settings from the pause panel hold in the run too, whatever turns
     // the view: a finger, a captured mouse or a gamepad's stick.
-    float own = look::sensitivity();
-    float turnX = (drag.x + input::axis("Mouse X") * axisSensitivity) * own;
-    float turnY = (drag.y + input::axis("Mouse Y") * axisSensitivity) * own *
-                  (look::inverted() ? -1.0f : 1.0f);
+    float turnX = (drag.x + input::axis("Mouse X") * axisSensitivity) * look::turnScale();
+    float turnY = (drag.y + input::axis("Mouse Y") * axisSensitivity) * look::pitchScale();
     yaw += turnX;
     // Screen y grows upwards and positive pitch looks down: dragging up looks up.
     pitch = std::clamp(pitch - turnY, minPitch, maxPitch);

@@ -6,7 +6,9 @@
 #include <regex>
 #include <string>
 
+#include "core/prefs.h"
 #include "support/GameBinary.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -59,6 +61,37 @@ TEST(Autoplay, AReactionTimeCostsKillsAndRepeatsForTheSameSeed) {
     }
     EXPECT_LT(slow, perfect);
     EXPECT_GT(slow, 0) << "it still plays";
+}
+
+}  // namespace
+
+namespace {
+
+// The player's look settings are theirs: an autopilot plays the same with the vertical look
+// inverted and three times the sensitivity stored as with nothing stored.
+TEST(Autoplay, BothAutopilotsPlayTheSameWhateverLookSettingsThePlayerStored) {
+    struct Case {
+        const char* play;
+        const char* args;
+    } cases[] = {{"the run", "--seed 1"}, {"free roam", "--scene FreeRoam --seed 3 --seconds 400"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.play);
+        rs::test::TempDir dir;
+        std::filesystem::path prefs = dir.path() / "p.db";
+        {
+            rs::test::TestEngine store(1, prefs);
+            rs::prefs::set("InvertLook", 1);
+            rs::prefs::set("LookSensitivity", 300);
+        }
+        {
+            rs::test::TestEngine reopened(1, prefs);
+            ASSERT_EQ(rs::prefs::get("InvertLook"), 1) << "stored for the binary to find";
+        }
+        AutoplayRun player = autoplay(c.args, prefs);
+        AutoplayRun defaults = autoplay(c.args);
+        EXPECT_EQ(player.line, defaults.line);
+        EXPECT_EQ(player.status, 0) << player.line;
+    }
 }
 
 }  // namespace

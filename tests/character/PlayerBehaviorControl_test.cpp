@@ -105,6 +105,32 @@ TEST_F(ControlTest, AProtectedAnimationHoldsTheChangeUntilEightyPercentOfEachCyc
     EXPECT_LE(at, 0.82f);
 }
 
+// A protected state that plays once, with no way out of its own ("Get" of the test weapon):
+// finished, its time goes on past 1 as though another cycle ran, so the hold lets go once that
+// cycle is 80 % through, and for good once it has run.
+TEST_F(ControlTest, AFinishedProtectedAnimationThatPlaysOnceLetsTheChangeThrough) {
+    struct Case {
+        const char* name;
+        int framesPastEnd;   // before the change is asked for
+        float fromFraction;  // the cycle fraction seen when it happens: past this
+        float toFraction;    // and at most this
+    } cases[] = {{"asked as it ends", 0, 0.8f, 0.82f}, {"asked long after", 120, 0.9f, 1.0f}};
+    control->BlockedAnimation = {"BaseLayer.Get"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        want(B::Get);
+        f.t.frames(2);
+        ASSERT_TRUE(now().is("Get"));
+        ASSERT_FALSE(now().loop);
+        f.t.frames(60 + c.framesPastEnd);  // its one second, and on
+        EXPECT_EQ(cycleIndex(now().normalizedTime), 1) << "finished, and no second pass";
+        want(B::Walk);
+        float at = fractionWhenCurrentBecomes(B::Walk, 120);
+        EXPECT_GT(at, c.fromFraction);
+        EXPECT_LE(at, c.toFraction);
+    }
+}
+
 TEST_F(ControlTest, ABulletSpendingBehaviourOfAnEmptyGunPullsIdleInstead) {
     ammo->bulletCount = 0;
     want(B::Shot);

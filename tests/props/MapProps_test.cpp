@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "character/PlayerScene.h"
 #include "core/animator.h"
 #include "core/physics.h"
 #include "core/render.h"
@@ -117,6 +119,45 @@ TEST_F(MapPropsTest, TheDoorOpensAndClosesForThePlayerOnly) {
         t.seconds(0.5);
         EXPECT_EQ(state(), s.opened) << s.tag << (s.enter ? " in" : " out");
     }
+}
+
+// Crouching swaps the player's standing capsule for the crouching one, and standing up swaps
+// them back: one "Player" collider leaves the trigger a step before the other is reported in.
+// The game's own door animator stays open through both, and still closes once the player goes.
+TEST(OpenDoor, TheDoorStaysOpenWhileThePlayerCrouchesAndStandsInItsTrigger) {
+    test::PlayerFixture f;
+    ASSERT_TRUE(f.load());
+    std::ifstream in(std::string(RS_SOURCE_DIR) + "/assets/animators/Props/Door.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    f.t.writeAsset("animators/Props/Door.json", text.str());
+    Object& door = createObject("Door");
+    door.setPosition({0, 1.5f, 0});
+    auto made = std::make_unique<Animator>();
+    made->controller = "Props/Door";
+    Animator& animator = static_cast<Animator&>(door.addComponent(std::move(made)));
+    auto& volume = door.addComponent<BoxCollider>();
+    volume.trigger = true;
+    volume.size = {4, 3, 4};
+    door.addComponent<OpenDoor>().animDoor = Ref<Animator>(&animator);
+    f.t.seconds(0.3);
+    ASSERT_TRUE(animator.currentState().is("Open")) << "the standing player is inside";
+
+    struct Step {
+        const char* what;
+        bool sitDown;
+    } steps[] = {{"crouching", true}, {"standing up", false}};
+    for (const Step& s : steps) {
+        f.press("SitDown", s.sitDown);
+        for (int i = 0; i < 60; ++i) {
+            f.t.frames(1);
+            ASSERT_TRUE(animator.currentState().is("Open")) << s.what << ", frame " << i;
+        }
+        EXPECT_EQ(f.sit->crouched(), s.sitDown) << s.what;
+    }
+    f.player->setPosition({20, 1, 0});
+    f.t.seconds(0.2);
+    EXPECT_TRUE(animator.currentState().is("Closed")) << "the player has left";
 }
 
 TEST_F(MapPropsTest, TheLeafSlidesOpenWhileTheGamesDoorAnimatorStandsOpenAndBack) {

@@ -24,8 +24,12 @@ CommandRun runCommand(const std::string& cmd) {
 
 AutoplayRun autoplay(const std::string& args) {
     TempDir dir;
+    return autoplay(args, dir.path() / "p.db");
+}
+
+AutoplayRun autoplay(const std::string& args, const std::filesystem::path& prefsFile) {
     std::string cmd = std::string(RS_APP_BINARY) + " --headless --autoplay --prefs " +
-                      (dir.path() / "p.db").string() + " " + args + " 2>/dev/null";
+                      prefsFile.string() + " " + args + " 2>/dev/null";
     CommandRun run = runCommand(cmd);
     AutoplayRun r;
     r.status = run.status;

@@ -1,5 +1,6 @@
 #pragma once
 // Running the game binary (or any shell command) from a test, as a user at a terminal would.
+#include <filesystem>
 #include <string>
 
 namespace rs::test {
@@ -20,5 +21,7 @@ struct AutoplayRun {
 };
 
 AutoplayRun autoplay(const std::string& args);
+// The same on a preference store the caller has filled.
+AutoplayRun autoplay(const std::string& args, const std::filesystem::path& prefsFile);
 
 }  // namespace rs::test

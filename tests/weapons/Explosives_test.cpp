@@ -3,6 +3,8 @@
 // player unhurt; the launched grenade sets off on any contact, the hand grenade on its fuse.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "character/Health.h"
 #include "core/audio.h"
 #include "core/physics.h"
@@ -121,6 +123,25 @@ TEST_F(ExplosivesTest, ALaunchedGrenadeExplodesWhereItFirstTouchesAnything) {
     ASSERT_NE(effect(), nullptr);
     EXPECT_NEAR(effect()->position().z, -1.7f, 0.15f) << "at the wall it struck";
     EXPECT_EQ(health->health, 100 - 101 - 110 - 102);
+}
+
+// Each grenade hears the contact, though the other removes itself at it.
+TEST_F(ExplosivesTest, TwoLaunchedGrenadesThatMeetBothExplode) {
+    auto grenade = [](const std::string& name, int x) {
+        return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+               R"(, 1, -3], "components": [
+          {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1},
+          {"type": "GrenadeGunCollider", "explosion": "Boom"}]},)";
+    };
+    load(grenade("West", 6) + grenade("East", 8));
+    findObject("West")->component<RigidBody>()->setVelocity({5, 0, 0});
+    findObject("East")->component<RigidBody>()->setVelocity({-5, 0, 0});
+    t.seconds(0.5);
+    EXPECT_EQ(findObject("West"), nullptr);
+    EXPECT_EQ(findObject("East"), nullptr);
+    int effects = 0;
+    for (Object* o : sceneObjects()) effects += o->name == "Boom (copy)";
+    EXPECT_EQ(effects, 2);
 }
 
 }  // namespace

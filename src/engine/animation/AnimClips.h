@@ -17,7 +17,7 @@ struct PartPose {
 };
 
 // Where a clip's time stands for a normalised time: the fraction of the cycle in a looping
-// state (1.25 samples as 0.25), else the time held at 1.
+// state (1.25 samples as 0.25); a state that plays once holds its end from 1 on.
 inline float clipPhase(bool loop, float normalizedTime) {
     if (!loop) return std::min(normalizedTime, 1.0f);
     return normalizedTime - wholeCycles(normalizedTime);

@@ -70,6 +70,20 @@ struct AnimState {
     int trackBegin = 0, trackEnd = 0;  // the state's clip
 };
 
+// A state that plays once stops at 1 in the update that reaches its end, where an exit time
+// of 1 is met and the blend out of it starts from 1. A finished state that stays (nothing took
+// it away) counts on from there, as though one more cycle ran, to rest just short of 2: a
+// reader sees it finished, with a cycle index of 1, never a second pass begun, and a rule that
+// waits for most of a cycle of a state (the hold of a protected animation) lets go of it.
+constexpr float kPlayedOnceRest = 2.0f - std::numeric_limits<float>::epsilon();
+
+// How far an update may take the time of a state that plays once: to its end, then to its
+// rest; a finished state being blended out holds where it stands.
+inline float playedOnceStop(float time, bool leaving) {
+    if (time < 1) return 1;
+    return leaving ? time : kPlayedOnceRest;
+}
+
 // One state as the common update needs it. Most frames of most animators only advance time
 // and test one exit point; reading that from one record per state, instead of walking
 // state -> transitions -> conditions, is what keeps the per-frame update cheap. A record is a
@@ -84,7 +98,8 @@ struct alignas(64) AnimStep {
     uint64_t boolMask = 0;  // the bools tested by the state's one transition without triggers
     uint64_t boolWant = 0;  // and the values it wants
     float rate = 1;         // AnimState::rate
-    float end = std::numeric_limits<float>::infinity();       // where time stops: 1 unless looping
+    float end = std::numeric_limits<float>::infinity();       // 1 unless looping
+    float rest = std::numeric_limits<float>::infinity();      // kPlayedOnceRest unless looping
     float exitTime = std::numeric_limits<float>::infinity();  // of that transition; none: never
     float duration = 0;                                       // of that transition
     int to = 0;                                               // its target
@@ -183,7 +198,9 @@ inline bool stepDirect(const AnimStep* steps, AnimatorLayerRun& run, uint64_t pa
     // the arithmetic of the step.
     bool pending = (run.pendingPlay != -1) | (run.next != -1);
     if (pending | ((parameters & s.wake) != s.calm)) return false;
-    AnimSpan span{run.time, std::min(run.time + seconds * s.rate, s.end), run.fresh};
+    // Nothing is being left here: a state that plays once stops at its end, then at its rest.
+    float stop = run.time < s.end ? s.end : s.rest;
+    AnimSpan span{run.time, std::min(run.time + seconds * s.rate, stop), run.fresh};
     run.time = span.to;
     run.fresh = false;
     if (exitPassed(s.perCycle, s.exitTime, span) && (parameters & s.boolMask) == s.boolWant)

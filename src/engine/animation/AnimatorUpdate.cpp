@@ -13,9 +13,10 @@ float rateOf(const AnimState& s, const float* floats) {
     return s.speedParameter < 0 ? s.rate : s.rate * std::max(floats[s.speedParameter], 0.0f);
 }
 
-AnimSpan advance(const AnimState& s, const float* floats, float& time, bool& fresh, float seconds) {
+AnimSpan advance(const AnimState& s, const float* floats, float& time, bool& fresh, float seconds,
+                 bool leaving) {
     AnimSpan span{time, time + seconds * rateOf(s, floats), fresh};
-    if (!s.loop && span.to > 1) span.to = 1;
+    if (!s.loop) span.to = std::min(span.to, playedOnceStop(time, leaving));
     time = span.to;
     fresh = false;
     return span;
@@ -90,7 +91,7 @@ AnimStep flattenState(const AnimatorController& c, const AnimLayer& layer, const
                       bool mayBeDirect, uint64_t anyTriggers) {
     AnimStep step;
     step.rate = s.rate;
-    if (!s.loop) step.end = 1;
+    if (!s.loop) step.end = 1, step.rest = kPlayedOnceRest;
     step.wake = anyTriggers;
     // The step's rate is the controller's; a speed parameter is the animator's own.
     bool direct = mayBeDirect && s.eventBegin == s.eventEnd && s.speedParameter < 0;
@@ -154,11 +155,11 @@ void advanceLayer(const AnimatorController& c, const AnimLayer& layer, AnimatorL
     if (seconds <= 0) return;
 
     const AnimState& s = layer.states[run.current];
-    AnimSpan span = advance(s, floats, run.time, run.fresh, seconds);
+    AnimSpan span = advance(s, floats, run.time, run.fresh, seconds, run.next >= 0);
     if (s.eventBegin != s.eventEnd) collectEvents(layer, s, span, events);
     if (run.next >= 0) {
         const AnimState& target = layer.states[run.next];
-        AnimSpan nextSpan = advance(target, floats, run.nextTime, run.nextFresh, seconds);
+        AnimSpan nextSpan = advance(target, floats, run.nextTime, run.nextFresh, seconds, false);
         if (target.eventBegin != target.eventEnd) collectEvents(layer, target, nextSpan, events);
         run.elapsed += seconds;
         if (run.elapsed + 1e-6f < run.duration) return;

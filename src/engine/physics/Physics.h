@@ -152,6 +152,8 @@ private:
     // PhysicsEvents.cpp
     void collectEvents();
     void deliverEvents();
+    struct Event;
+    void deliver(const Event& e);
     void dropPairs(ColliderSlot& s);
 
     Engine& engine_;

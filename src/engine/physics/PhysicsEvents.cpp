@@ -28,9 +28,10 @@ bool keyLess(const ColliderSlot* a1, const ColliderSlot* b1, bool t1, const Coll
     return t1 < t2;
 }
 
-// Every live component of the receiver's object, and of its attached body's object.
+// Every live component of the receiver's object, and of its attached body's object, but none
+// that asked for its destruction while these events are delivered.
 template <class F>
-void deliverTo(Collider& receiver, const Ref<Collider>& other, F call) {
+void deliverTo(const World& world, Collider& receiver, const Ref<Collider>& other, F call) {
     Object* objects[2] = {&receiver.object(), nullptr};
     if (RigidBody* b = receiver.attachedBody(); b && &b->object() != objects[0])
         objects[1] = &b->object();
@@ -41,7 +42,8 @@ void deliverTo(Collider& receiver, const Ref<Collider>& other, F call) {
         for (auto& c : o->allComponents()) refs.emplace_back(c.get());
         for (auto& r : refs) {
             if (!other) return;
-            if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*c, *other);
+            if (Component* c = r.get(); c && c->isActiveAndEnabled() && !world.doomed(*c))
+                call(*c, *other);
         }
     }
 }
@@ -161,35 +163,47 @@ void PhysicsModule::collectEvents() {
     touching_ = std::move(next);
 }
 
+// Destroys asked for by the hooks wait until every event of the step has reached both of its
+// parties: a grenade that removes itself at its contact must not keep the grenade it met from
+// hearing of the same contact. The doomed receive nothing more, so a grenade touching two
+// things in one step still explodes once.
 void PhysicsModule::deliverEvents() {
+    World& world = engine_.world();
     ++delivering_;
+    world.holdDestroys();
     for (std::size_t k = 0; k < events_.size(); ++k) {
-        Event e = events_[k];
-        if (!e.a || !e.b) continue;
-        if (e.kind == Event::TriggerExit) {
-            deliverTo(*e.a, e.b, [](Component& c, Collider& o) { c.onTriggerExited(o); });
-            if (e.a && e.b)
-                deliverTo(*e.b, e.a, [](Component& c, Collider& o) { c.onTriggerExited(o); });
-            continue;
-        }
-        Pair& p = touching_[e.pair];
-        if (p.removed) continue;
-        p.announced = true;
-        if (e.kind == Event::TriggerEnter) {
-            deliverTo(*e.a, e.b, [](Component& c, Collider& o) { c.onTriggerEntered(o); });
-            if (e.a && e.b)
-                deliverTo(*e.b, e.a, [](Component& c, Collider& o) { c.onTriggerEntered(o); });
-            continue;
-        }
-        Vec3 va = velocityOf(*p.a), vb = velocityOf(*p.b);
-        Collision aboutB = describe(*e.b, rsVec(e.pointOnB), rsVec(e.normalOnB), vb - va);
-        Collision aboutA = describe(*e.a, rsVec(e.pointOnA), -rsVec(e.normalOnB), va - vb);
-        deliverTo(*e.a, e.b, [&](Component& c, Collider&) { c.onCollisionEntered(aboutB); });
-        if (e.a && e.b)
-            deliverTo(*e.b, e.a, [&](Component& c, Collider&) { c.onCollisionEntered(aboutA); });
+        Event e = events_[k];  // a copy: the hooks may reach the physics layer again
+        deliver(e);
     }
     events_.clear();
+    world.releaseDestroys();
     if (--delivering_ == 0) std::erase_if(touching_, [](const Pair& p) { return p.removed; });
+}
+
+void PhysicsModule::deliver(const Event& e) {
+    const World& world = engine_.world();
+    if (!e.a || !e.b) return;
+    if (e.kind == Event::TriggerExit) {
+        auto exited = [](Component& c, Collider& o) { c.onTriggerExited(o); };
+        deliverTo(world, *e.a, e.b, exited);
+        if (e.a && e.b) deliverTo(world, *e.b, e.a, exited);
+        return;
+    }
+    Pair& p = touching_[e.pair];
+    if (p.removed) return;
+    p.announced = true;
+    if (e.kind == Event::TriggerEnter) {
+        auto entered = [](Component& c, Collider& o) { c.onTriggerEntered(o); };
+        deliverTo(world, *e.a, e.b, entered);
+        if (e.a && e.b) deliverTo(world, *e.b, e.a, entered);
+        return;
+    }
+    Vec3 va = velocityOf(*p.a), vb = velocityOf(*p.b);
+    Collision aboutB = describe(*e.b, rsVec(e.pointOnB), rsVec(e.normalOnB), vb - va);
+    Collision aboutA = describe(*e.a, rsVec(e.pointOnA), -rsVec(e.normalOnB), va - vb);
+    deliverTo(world, *e.a, e.b, [&](Component& c, Collider&) { c.onCollisionEntered(aboutB); });
+    if (e.a && e.b)
+        deliverTo(world, *e.b, e.a, [&](Component& c, Collider&) { c.onCollisionEntered(aboutA); });
 }
 
 void PhysicsModule::dropPairs(ColliderSlot& s) {
@@ -202,12 +216,16 @@ void PhysicsModule::dropPairs(ColliderSlot& s) {
         --p.b->pairs;
         if (p.trigger && p.announced) partners.emplace_back((p.a == &s ? p.b : p.a)->collider);
     }
-    // The leaving side is on its way out: only its partners hear of it.
+    // The leaving side is on its way out: only its partners hear of it, every one of them even
+    // when an earlier one's hook destroys the leaver.
+    World& world = engine_.world();
     Ref<Collider> self(s.collider);
     ++delivering_;
+    world.holdDestroys();
     for (auto& other : partners)
         if (other && self)
-            deliverTo(*other, self, [](Component& c, Collider& o) { c.onTriggerExited(o); });
+            deliverTo(world, *other, self, [](Component& c, Collider& o) { c.onTriggerExited(o); });
+    world.releaseDestroys();
     if (--delivering_ == 0) std::erase_if(touching_, [](const Pair& p) { return p.removed; });
 }
 

@@ -25,6 +25,7 @@ void World::clearAll() {
     startQueue_.clear();
     endOfFrameDestroys_.clear();
     delayedDestroys_.clear();
+    doomed_.clear();
     owned_.clear();
     graveyard_.clear();
     scenes_.clear();
@@ -160,6 +161,7 @@ Object& World::spawn(const Object& original, Object* parent, const Placement* at
 void World::destroyNow(Object& object) {
     if (object.destroyed_ || object.isTemplate_) return;
     if (object.sceneId_ == 0) return discardLoose(object);
+    if (deferred(object)) return;
     std::vector<Object*> tree;
     collectTree(object, tree);
     for (Object* o : tree) {
@@ -200,6 +202,7 @@ void World::destroyNow(Object& object) {
 
 void World::destroyNow(Component& c) {
     if (c.destroyed_ || !c.object_ || c.object_->isTemplate_) return;
+    if (c.object_->sceneId_ != 0 && deferred(c)) return;
     if (c.live_) {
         c.live_ = c.ticking_ = false;
         c.onDisabled();
@@ -210,6 +213,37 @@ void World::destroyNow(Component& c) {
     c.retire();
     tickListsDirty_ = true;
     if (c.object_->sceneId_ != 0) trimComponents_.emplace_back(c.object_);
+}
+
+bool World::deferred(Tracked& target) {
+    if (destroyHolds_ == 0) return false;
+    doomed_.emplace_back(&target);
+    return true;
+}
+
+void World::releaseDestroys() {
+    if (--destroyHolds_ > 0) return;
+    std::vector<Ref<Tracked>> due;
+    due.swap(doomed_);
+    for (auto& target : due)
+        if (Tracked* t = target.get()) destroyTarget(*t);
+}
+
+bool World::doomed(const Component& c) const {
+    for (const Ref<Tracked>& r : doomed_) {
+        const Tracked* t = r.get();
+        if (t == &c) return true;
+        for (const Object* o = c.object_; o; o = o->parent_)
+            if (t == o) return true;
+    }
+    return false;
+}
+
+void World::destroyTarget(Tracked& target) {
+    if (auto* o = dynamic_cast<Object*>(&target))
+        destroyNow(*o);
+    else if (auto* c = dynamic_cast<Component*>(&target))
+        destroyNow(*c);
 }
 
 void World::destroyAtEndOfFrame(Tracked& target) {
@@ -320,14 +354,8 @@ void World::runDueDestroys() {
             ++it;
         }
     }
-    for (auto& target : now) {
-        Tracked* t = target.get();
-        if (!t) continue;
-        if (auto* o = dynamic_cast<Object*>(t))
-            destroyNow(*o);
-        else if (auto* c = dynamic_cast<Component*>(t))
-            destroyNow(*c);
-    }
+    for (auto& target : now)
+        if (Tracked* t = target.get()) destroyTarget(*t);
 }
 
 void World::endOfFrame() {

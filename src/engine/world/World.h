@@ -5,7 +5,9 @@
 //
 // Destroying is logical at once: hooks run, handles read as empty, the target leaves every
 // list. The memory lives until the end of the frame, so a component may destroy its own
-// object from inside one of its hooks or routines.
+// object from inside one of its hooks or routines. While destroys are held (a physics step's
+// events, so that both parties of a contact hear of it), destroying at once only dooms the
+// target: it is destroyed when the hold ends, and the holder sends a doomed component nothing.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,6 +62,11 @@ public:
     void destroyNow(Object& object);
     void destroyNow(Component& component);
     void destroyAtEndOfFrame(Tracked& target);
+    // Holds may nest; the last release destroys the doomed targets in the order they were asked.
+    void holdDestroys() { ++destroyHolds_; }
+    void releaseDestroys();
+    // Asked to be destroyed, or on an object that was, while destroys are held.
+    bool doomed(const Component& component) const;
     void destroyAfter(Tracked& target, float seconds);
 
     void keepAcrossLoads(Object& object);
@@ -93,6 +100,8 @@ private:
     void retireTree(Object& o);
     void collectTree(Object& o, std::vector<Object*>& out);
     void runDueDestroys();
+    void destroyTarget(Tracked& target);
+    bool deferred(Tracked& target);
     template <class Hook>
     void tick(std::vector<Component*>& list, Hook hook);
     void enlist(Component& c);
@@ -110,6 +119,8 @@ private:
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Ref<Tracked>> endOfFrameDestroys_;
+    int destroyHolds_ = 0;
+    std::vector<Ref<Tracked>> doomed_;
     struct Delayed {
         double at;
         Ref<Tracked> target;

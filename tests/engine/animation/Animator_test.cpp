@@ -54,7 +54,8 @@ constexpr const char* kHands = R"({
       {"name": "Hide", "length": 0.5},
       {"name": "Throw", "length": 1, "loop": true,
        "events": [{"time": 0.5, "operation": "Grenade"}]},
-      {"name": "ThrowOnce", "length": 1, "events": [{"time": 0.5, "operation": "Grenade"}]}
+      {"name": "ThrowOnce", "length": 1, "events": [{"time": 0.5, "operation": "Grenade"}]},
+      {"name": "Fade", "length": 0.5, "transitions": [{"to": "Idle", "exitTime": 1, "duration": 0.25}]}
     ]
   }]
 })";
@@ -116,11 +117,35 @@ TEST_F(AnimatorTest, AnyStateTransitionsAreCheckedFirst) {
     EXPECT_GT(anim->currentState().normalizedTime, 0.1f) << "toSelf false: no re-entry";
 }
 
-TEST_F(AnimatorTest, NonLoopingStateStopsAtItsEndAndExitTimeFiresThere) {
-    anim->play("Hide");
-    t.frames(60);
-    EXPECT_EQ(current(), "Hide");
-    EXPECT_FLOAT_EQ(anim->currentState().normalizedTime, 1.0f);
+// A state that plays once stops at 1 in the update that reaches its end, and a blend out of it
+// holds it there; one that stays counts on and comes to rest short of 2, with a cycle index of
+// 1: one pass, finished, never a second one begun. An exit time of 1 fires at the end.
+TEST_F(AnimatorTest, APlayedOnceStateStopsAtItsEndAndOneThatStaysRestsShortOfTwo) {
+    struct Case {
+        const char* what;
+        const char* state;
+        int frames;  // of 1/60 s
+        float time, tolerance;
+        bool blending;
+    } cases[] = {
+        {"the update that reaches the end", "Hide", 30, 1.0f, 0, false},
+        {"staying, it counts on", "Hide", 32, 32.0f / 30.0f, 1e-4f, false},
+        {"and rests", "Hide", 90, 2.0f, 1e-4f, false},
+        {"blended out, held at its end", "Fade", 40, 1.0f, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        anim->play("Idle");
+        t.frames(1);
+        anim->play(c.state);
+        t.frames(c.frames);
+        StateReading now = anim->currentState();
+        EXPECT_EQ(now.name, c.state);
+        EXPECT_NEAR(now.normalizedTime, c.time, c.tolerance);
+        EXPECT_LT(now.normalizedTime, 2.0f);
+        EXPECT_EQ(cycleIndex(now.normalizedTime), 1);
+        EXPECT_EQ(anim->inTransition(), c.blending);
+    }
 
     anim->play("Shot");
     t.frames(29);  // 29/30 of the state

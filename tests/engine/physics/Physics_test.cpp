@@ -35,9 +35,35 @@ public:
     Collision last;
 };
 
+// What the vanishing components heard, as "<own object> <event> <other object>": the objects
+// go, the journal stays.
+std::vector<std::string>& vanished() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Destroys its own object at once at the first event it hears, as a launched grenade does.
+class Vanish : public Component {
+public:
+    void onTriggerEntered(Collider& other) override { heard("enter " + other.object().name); }
+    void onCollisionEntered(const Collision& c) override {
+        heard("hit " + (c.object ? c.object->name : std::string("nothing")));
+    }
+
+private:
+    void heard(const std::string& what) {
+        vanished().push_back(object().name + " " + what);
+        destroyNow(object());
+    }
+};
+
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override { t.engine().registry().add<EventLog>("EventLog"); }
+    void SetUp() override {
+        t.engine().registry().add<EventLog>("EventLog");
+        t.engine().registry().add<Vanish>("Vanish");
+        vanished().clear();
+    }
     void load(std::string_view json) {
         std::string error;
         ASSERT_TRUE(t.loadSceneText("Physics", json, &error)) << error;
@@ -202,6 +228,71 @@ TEST_F(PhysicsTest, LeavingTheWorldInsideATriggerGivesOneExit) {
         t.frames(10);
         EXPECT_EQ(log("Zone").lines, (std::vector<std::string>{"enter Guest", "exit Guest"}))
             << static_cast<int>(way);
+    }
+}
+
+// A party that destroys itself at a contact keeps neither the other party from hearing of it
+// nor, when it touches two in one step, hears the second; the destroys take effect in the step.
+TEST_F(PhysicsTest, BothPartiesHearAContactThatOneOfThemEndsByDestroyingItself) {
+    struct Case {
+        const char* name;
+        const char* objects;
+        std::vector<std::pair<const char*, float>> speeds;  // object, velocity along x
+        std::size_t vanishedHears;
+        std::vector<std::string> vanishedHeard;                 // sorted; empty: any
+        std::vector<std::pair<const char*, const char*>> logs;  // object, its one line
+    } cases[] = {
+        {"two bodies flying into each other",
+         R"({"name": "Left", "position": [-1, 0, 0], "components": [
+              {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.2},
+              {"type": "Vanish"}]},
+            {"name": "Right", "position": [1, 0, 0], "components": [
+              {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.2},
+              {"type": "Vanish"}]})",
+         {{"Left", 5}, {"Right", -5}},
+         2,
+         {"Left hit Right", "Right hit Left"},
+         {}},
+        {"a body inside a volume, both vanishing on entry",
+         R"({"name": "Guest", "components": [{"type": "RigidBody", "kinematic": true},
+              {"type": "SphereCollider", "radius": 0.25}, {"type": "Vanish"}]},
+            {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "trigger": true},
+              {"type": "Vanish"}]})",
+         {},
+         2,
+         {"Guest enter Zone", "Zone enter Guest"},
+         {}},
+        {"a body touching two walls in one step",
+         R"({"name": "Ball", "components": [{"type": "RigidBody", "useGravity": false},
+              {"type": "SphereCollider", "radius": 0.5}, {"type": "Vanish"}]},
+            {"name": "East", "position": [0.7, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 2, 2]},
+              {"type": "EventLog"}]},
+            {"name": "West", "position": [-0.7, 0, 0], "components": [{"type": "BoxCollider", "size": [0.5, 2, 2]},
+              {"type": "EventLog"}]})",
+         {},
+         1,  // the doomed hear nothing more: one wall, whichever came first
+         {},
+         {{"East", "hit Ball"}, {"West", "hit Ball"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vanished().clear();
+        load(std::string(R"({"objects": [)") + c.objects + "]}");
+        std::vector<Ref<Object>> vanishing;
+        for (Object* o : sceneObjects())
+            if (o->component<Vanish>()) vanishing.emplace_back(o);
+        for (auto& [object, speed] : c.speeds)
+            named(object).component<RigidBody>()->setVelocity({speed, 0, 0});
+        t.seconds(0.5);
+        std::vector<std::string> heard = vanished();
+        std::sort(heard.begin(), heard.end());
+        EXPECT_EQ(heard.size(), c.vanishedHears);
+        if (!c.vanishedHeard.empty()) {
+            EXPECT_EQ(heard, c.vanishedHeard);
+        }
+        for (auto& [object, line] : c.logs)
+            EXPECT_EQ(log(object).lines, std::vector<std::string>{line}) << object;
+        for (const Ref<Object>& r : vanishing) EXPECT_FALSE(r) << "destroyed within the step";
     }
 }
 
