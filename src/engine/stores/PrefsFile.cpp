@@ -206,4 +206,84 @@ bool hasWalContent(const std::string& name) {
     return !ec && size > 0;
 }
 
+namespace {
+
+// Nothing on disk can be read: an empty store in memory, whose changes are held back for the
+// file all the same.
+OpenedStore inMemory(const std::string& why, const Log& log, int readMs, bool mayReopen) {
+    log("prefs: " + why + "; using an empty store in memory until the file can be written");
+    OpenedStore s{attempt(":memory:", false, log, readMs), false, mayReopen};
+    if (s.opened.outcome.verdict != Verdict::Ok) {
+        log("prefs: not even an in-memory store could be made (" + s.opened.outcome.reason +
+            "); every get returns its fallback");
+    }
+    return s;
+}
+
+// The file cannot be opened for writing now (a read-only folder, a full disk, a lock that
+// outlasted the wait): what it holds is read, and the writes wait for it.
+OpenedStore readInstead(const std::string& name, const std::string& why, const Log& log,
+                        int readMs) {
+    Opened o = readCopy(name);
+    if (o.outcome.verdict != Verdict::Ok) {
+        return inMemory(why + "; could not read it either (" + o.outcome.reason + ")", log, readMs,
+                        true);
+    }
+    log("prefs: " + why + "; read what it holds, and this run's changes are held back until it" +
+        " can be written" +
+        (hasWalContent(name) ? " (the changes in its -wal file are not read)" : ""));
+    return {o, false, true};
+}
+
+}  // namespace
+
+OpenedStore openStore(const fs::path& file, const Log& log, int readMs, int limitMs) {
+    const std::string name = file.string();
+    std::error_code ec;
+    const fs::path dir = file.parent_path();
+    if (!dir.empty() && !fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            return inMemory("cannot create directory " + dir.string() + ": " + ec.message(), log,
+                            readMs, true);
+        }
+    }
+
+    Opened o = attemptWhileLocked(name, log, readMs, limitMs);
+    if (o.outcome.verdict == Verdict::Ok && o.readOnly) {
+        log("prefs: " + name +
+            " is read-only: its values are read, and this run's changes are held back until it" +
+            " can be written" +
+            (hasWalContent(name) ? " (the changes in its -wal file are not read)" : ""));
+        return {o, false, true};
+    }
+    if (o.outcome.verdict == Verdict::Ok) return {o, true, true};
+    if (o.outcome.verdict == Verdict::Failed) {
+        return readInstead(
+            name,
+            "cannot open " + name + " for writing (" + o.outcome.reason + "), left it untouched",
+            log, readMs);
+    }
+
+    // Its content cannot be used. What could not be moved away stays, and no fresh file may be
+    // made beside it later in the run either.
+    Moved m = moveAside(file);
+    if (!m.ok && m.target.empty()) {
+        return inMemory(name + " cannot be used (" + o.outcome.reason +
+                            ") and could not be moved aside: " + m.detail + ", left it untouched",
+                        log, readMs, false);
+    }
+    if (!m.ok) {
+        return inMemory(name + " cannot be used (" + o.outcome.reason + "); moved it to " +
+                            m.target.string() + m.detail,
+                        log, readMs, false);
+    }
+    log("prefs: " + name + " cannot be used (" + o.outcome.reason + "); moved it to " +
+        m.target.string() + m.detail + " and started a fresh store");
+    o = attempt(name, true, log, readMs, true);
+    if (o.outcome.verdict == Verdict::Ok) return {o, true, true};
+    return inMemory("cannot make a fresh " + name + " (" + o.outcome.reason + ")", log, readMs,
+                    true);
+}
+
 }  // namespace rs::engine::prefsfile

@@ -1,9 +1,10 @@
 #pragma once
 // Opening the preference store's file: for writing when it can be, or else a copy of what it
-// holds, read into memory without writing a byte beside it. What to do with a file whose
-// content is bad is PrefsRecovery's; when to try again is the store's.
+// holds, read into memory without writing a byte beside it. Whether a file's content is bad,
+// and how it is moved aside, is PrefsRecovery's; when to try again is the store's.
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,16 @@ Opened attemptWhileLocked(const std::string& name, const Log& log, int readMs, i
 // a file that cannot be opened for writing. Changes in a -wal beside it are not read. A file
 // whose content fails the checks here is reported, never moved: its folder is not working.
 Opened readCopy(const std::string& name);
+// The store's file, opened as well as it can be now, and what was done logged: for writing; or,
+// when it cannot be written, a copy of what it holds in memory; or, when nothing of it can be
+// read, an empty store in memory. A file whose content cannot be used is moved aside and a fresh
+// one made.
+struct OpenedStore {
+    Opened opened;
+    bool writable = false;  // `opened` is the file itself
+    bool mayReopen = true;  // false: a bad file could not be moved away, so none is made anew
+};
+OpenedStore openStore(const std::filesystem::path& file, const Log& log, int readMs, int limitMs);
 // Changes in a -wal beside a file only reach it through a writable open.
 bool hasWalContent(const std::string& name);
 void closeAll(Opened& o);

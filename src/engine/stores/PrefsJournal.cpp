@@ -37,12 +37,9 @@ std::string randomId() {
 // The id of a journal of `store` named `name`, or empty when the name is no such journal's.
 std::string idOf(const std::string& name, const std::string& storeName) {
     const std::string prefix = storeName + std::string(kMarker);
-    if (name.size() != prefix.size() + kIdDigits || name.compare(0, prefix.size(), prefix) != 0)
-        return {};
+    if (name.compare(0, prefix.size(), prefix) != 0) return {};
     std::string id = name.substr(prefix.size());
-    for (char c : id)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
-    return id;
+    return PrefsJournal::isId(id) ? id : std::string();
 }
 
 bool writeAt(int fd, const std::string& text, size_t offset, std::string& error) {
@@ -155,6 +152,12 @@ PrefsJournal::~PrefsJournal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool PrefsJournal::isId(const std::string& id) {
+    return id.size() == kIdDigits && std::all_of(id.begin(), id.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
 fs::path PrefsJournal::pathFor(const fs::path& store, const std::string& id) {
     fs::path p = store;
     p += std::string(kMarker) + id;
@@ -183,7 +186,7 @@ std::vector<std::unique_ptr<PrefsJournal>> PrefsJournal::takeOver(const fs::path
 
     std::vector<std::unique_ptr<PrefsJournal>> out;
     for (const auto& [time, p] : found) {
-        int fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+        int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat held, named;
         // Locked: its writer lives. Renamed or deleted since it was listed: its writer is done.

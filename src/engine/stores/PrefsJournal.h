@@ -32,6 +32,8 @@ public:
         size_t badLines = 0;
     };
 
+    // Whether `id` is a journal's id: 16 hexadecimal digits.
+    static bool isId(const std::string& id);
     // Where the journal `id` of `store` lives.
     static std::filesystem::path pathFor(const std::filesystem::path& store, const std::string& id);
     // This process's journal for `store`; nothing is on disk until the first write.

@@ -129,71 +129,10 @@ void PrefsStore::closeFile() {
     writable_ = false;
 }
 
-// Nothing on disk can be read: an empty store in memory, whose changes are held back for the
-// file all the same.
-void PrefsStore::useMemory(const std::string& why) {
-    log_("prefs: " + why + "; using an empty store in memory until the file can be written");
-    Opened o = attempt(":memory:", false, log_, waits_.read);
-    if (o.outcome.verdict != Verdict::Ok) {
-        log_("prefs: not even an in-memory store could be made (" + o.outcome.reason +
-             "); every get returns its fallback");
-    }
-    take(o, false);
-}
-
-// The file cannot be opened for writing now (a read-only folder, a full disk, a lock that
-// outlasted the wait): what it holds is read, and the writes wait for it.
-void PrefsStore::readInstead(const std::string& why) {
-    Opened o = readCopy(name_);
-    if (o.outcome.verdict != Verdict::Ok) {
-        useMemory(why + "; could not read it either (" + o.outcome.reason + ")");
-        return;
-    }
-    log_("prefs: " + why + "; read what it holds, and this run's changes are held back until it" +
-         " can be written" +
-         (hasWalContent(name_) ? " (the changes in its -wal file are not read)" : ""));
-    take(o, false);
-}
-
 void PrefsStore::openFile() {
-    std::error_code ec;
-    const fs::path dir = file_.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
-        if (ec) return useMemory("cannot create directory " + dir.string() + ": " + ec.message());
-    }
-
-    Opened o = attemptWhileLocked(name_, log_, waits_.read, waits_.openLimit);
-    if (o.outcome.verdict == Verdict::Ok && o.readOnly) {
-        log_("prefs: " + name_ +
-             " is read-only: its values are read, and this run's changes are held back until it" +
-             " can be written" +
-             (hasWalContent(name_) ? " (the changes in its -wal file are not read)" : ""));
-        return take(o, false);
-    }
-    if (o.outcome.verdict == Verdict::Ok) return take(o, true);
-    if (o.outcome.verdict == Verdict::Failed) {
-        return readInstead("cannot open " + name_ + " for writing (" + o.outcome.reason +
-                           "), left it untouched");
-    }
-
-    // Its content cannot be used: a later try at writing must not make a fresh file beside
-    // what could not be moved away.
-    Moved m = moveAside(file_);
-    if (!m.ok) {
-        mayReopen_ = false;
-        if (m.target.empty()) {
-            return useMemory(name_ + " cannot be used (" + o.outcome.reason +
-                             ") and could not be moved aside: " + m.detail + ", left it untouched");
-        }
-        return useMemory(name_ + " cannot be used (" + o.outcome.reason + "); moved it to " +
-                         m.target.string() + m.detail);
-    }
-    log_("prefs: " + name_ + " cannot be used (" + o.outcome.reason + "); moved it to " +
-         m.target.string() + m.detail + " and started a fresh store");
-    o = attempt(name_, true, log_, waits_.read, true);
-    if (o.outcome.verdict == Verdict::Ok) return take(o, true);
-    useMemory("cannot make a fresh " + name_ + " (" + o.outcome.reason + ")");
+    OpenedStore o = openStore(file_, log_, waits_.read, waits_.openLimit);
+    mayReopen_ = o.mayReopen;
+    take(o.opened, o.writable);
 }
 
 // Journals that earlier runs left behind (killed while changes were held back) are taken over:
@@ -208,7 +147,7 @@ void PrefsStore::adoptJournals() {
                  (r.badLines > 1 ? " and " + plural(r.badLines - 1, "more bad line") : ""));
         }
         Held h{std::move(journals[i]), std::move(r.changes), 0, r.badLines > 0, false};
-        h.from = std::min<size_t>(stored(markerKey(h.journal->id())).value_or(0), h.changes.size());
+        h.from = inFile(*h.journal, h.changes.size());
         if (h.from == h.changes.size()) {
             h.journal->retire(h.badLines);  // all of it reached the file before
             continue;
@@ -217,9 +156,19 @@ void PrefsStore::adoptJournals() {
              plural(h.changes.size() - h.from, "change") + " that an earlier run could not save");
         held_.push_back(std::move(h));
     }
-    if (writable_) dropStaleMarkers();
+    if (writable_) {
+        sqlite3_busy_timeout(db_, waits_.write);
+        dropStaleMarkers();
+        sqlite3_busy_timeout(db_, waits_.read);
+    }
     if (held_.empty()) return;
     if (!commitHeld(waits_.write)) retry_.start();
+}
+
+// How many of a journal's `count` changes its marker says are in the file.
+size_t PrefsStore::inFile(const PrefsJournal& journal, size_t count) {
+    const int marked = stored(markerKey(journal.id())).value_or(0);
+    return std::min(static_cast<size_t>(std::max(marked, 0)), count);
 }
 
 bool PrefsStore::reopenForWriting(int waitMs) {
@@ -414,9 +363,7 @@ bool PrefsStore::commitBatches() {
     for (Held& h : held_) {
         if (rc != SQLITE_OK) break;
         const bool onDisk = h.journal && h.journal->onDisk();
-        size_t from = onDisk ? std::min<size_t>(stored(markerKey(h.journal->id())).value_or(0),
-                                                h.changes.size())
-                             : 0;
+        const size_t from = onDisk ? inFile(*h.journal, h.changes.size()) : 0;
         for (size_t i = from; rc == SQLITE_OK && i < h.changes.size(); ++i)
             rc = applyStep(h.changes[i], nullptr);
         if (rc == SQLITE_OK && onDisk) {
@@ -424,6 +371,7 @@ bool PrefsStore::commitBatches() {
             rc = applyStep(PrefsChange::set(markerKey(h.journal->id()), count), nullptr);
         }
     }
+    if (rc == SQLITE_OK) dropStaleMarkers();
     if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
     if (rc == SQLITE_OK) return true;
     lastError_ = sqlite3_errmsg(db_);  // before ROLLBACK replaces it
@@ -439,7 +387,7 @@ void PrefsStore::retireHeld() {
 }
 
 // Markers whose journal is gone; best effort, since a marker left over costs one row until the
-// next start.
+// next commit of held-back changes or the next start. The caller sets the busy timeout.
 void PrefsStore::dropStaleMarkers() {
     std::vector<std::string> stale;
     sqlite3_stmt* st = nullptr;
@@ -452,6 +400,8 @@ void PrefsStore::dropStaleMarkers() {
     while (sqlite3_step(st) == SQLITE_ROW) {
         const std::string key = columnText(st, 0);
         const std::string id = key.substr(kMarkerPrefix.size());
+        // The id becomes part of a path: a row this store did not write names no file.
+        if (!PrefsJournal::isId(id)) continue;
         std::error_code ec;
         bool held = false;
         for (const Held& h : held_) held = held || (h.journal && h.journal->id() == id);
@@ -461,7 +411,6 @@ void PrefsStore::dropStaleMarkers() {
     }
     sqlite3_finalize(st);
     if (stale.empty()) return;
-    sqlite3_busy_timeout(db_, waits_.write);
     if (sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
         SQLITE_OK) {
         for (const std::string& key : stale) {
@@ -471,7 +420,6 @@ void PrefsStore::dropStaleMarkers() {
         }
     }
     sqlite3_finalize(st);
-    sqlite3_busy_timeout(db_, waits_.read);
 }
 
 // --- Closing ----------------------------------------------------------------------------------

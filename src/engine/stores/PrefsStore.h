@@ -39,7 +39,7 @@ namespace rs::engine {
 class PrefsJournal;
 namespace prefsfile {
 struct Opened;
-}
+}  // namespace prefsfile
 
 class PrefsStore {
 public:
@@ -97,12 +97,11 @@ private:
     PrefsStore(std::filesystem::path file, Log log, Waits waits, Now now);
     void take(prefsfile::Opened& o, bool writable);
     void closeFile();
-    void useMemory(const std::string& why);
-    void readInstead(const std::string& why);
     void openFile();
     void adoptJournals();
     bool reopenForWriting(int waitMs);
     std::optional<int> stored(std::string_view key);
+    size_t inFile(const PrefsJournal& journal, size_t count);
     bool heldFor(std::string_view key) const;
     int change(PrefsChange c);
     int applyStep(const PrefsChange& c, int* result);
