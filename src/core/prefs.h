@@ -1,6 +1,7 @@
 #pragma once
-// The preference store: persistent integers by text key. It outlives the process; every set
-// is committed at once.
+// The preference store: persistent integers by text key. It outlives the process; every change
+// is committed at once, or, when the store's file cannot take it now, kept beside it and
+// written as soon as it can be.
 #include <climits>
 #include <string_view>
 
