@@ -196,6 +196,9 @@ int play(int argc, char** argv) {
         ok = false;
     }
 
+    // A purchase the store could keep neither in its file nor in its journal is lost: fail.
+    if (!engine.closePrefs()) ok = false;
+
     if (const auto* recorder = engine.recorder()) {
         rs::engine::InputRecorder::Run run{first, o.seed, rs::engine::gameDataHash(o.assets),
                                            o.autoplay, window != nullptr};

@@ -170,6 +170,9 @@ int get(std::string_view key, int fallback) {
 void set(std::string_view key, int value) {
     Engine::current().prefs().set(key, value);
 }
+int add(std::string_view key, int amount, int min, int max) {
+    return Engine::current().prefs().add(key, amount, min, max);
+}
 }  // namespace prefs
 
 Template loadTemplate(std::string_view path) {

@@ -63,6 +63,10 @@ PrefsStore& Engine::prefs() {
     return *prefs_;
 }
 
+bool Engine::closePrefs() {
+    return !prefs_ || prefs_->close();
+}
+
 void Engine::setInputScript(std::unique_ptr<InputScript> script) {
     inputScript_ = std::move(script);
     if (inputScript_)
@@ -156,7 +160,7 @@ void Engine::step(double seconds) {
     for (auto& [type, m] : modules_) m->endOfFrame();
     // Where game code (an autopilot) tapped UI buttons when this frame was recorded.
     if (inputScript_) inputScript_->applyAfterFrame(clock_.frame, *input_, hooks);
-    // Values another program's lock held back are committed as soon as the lock goes.
+    // Changes the store held back (a lock, a full disk) are tried again when their wait is up.
     if (prefs_) prefs_->retryPending();
 }
 

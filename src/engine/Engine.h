@@ -81,6 +81,9 @@ public:
     Tweens& tweens() { return *tweens_; }
     VirtualInput& input() { return *input_; }
     PrefsStore& prefs();  // opened on first use
+    // Closes the preference store, saving what it holds back; false when a change of this run
+    // is lost (the log names it). The game binary exits with a failure then.
+    bool closePrefs();
 
     template <class M>
     M& addModule(std::unique_ptr<M> module) {

@@ -56,6 +56,7 @@ void GunScript::onStarted() {
         bulletsIHave = 99999;
     else
         bulletsIHave = stock() ? stock()->CheckWeapon(m_nameWeapon) : 0;
+    const int reserveBefore = bulletsIHave;
 
     Button* slot = slotButton(slotWeapon);
     // Compared, not subtracted: the stock may be anything up to INT_MAX.
@@ -68,7 +69,7 @@ void GunScript::onStarted() {
         bulletsIHave = 0;
         if (slot) slot->interactable = false;
     }
-    if (stock()) stock()->PreferenceSetup(weaponName(m_nameWeapon), bulletsIHave);
+    writeBackStock(reserveBefore - bulletsIHave);
 }
 
 void GunScript::frameTick() {
@@ -234,7 +235,18 @@ void GunScript::reloadCompleted() {
     logLine(bulletsIHave >= amountOfBulletsPerLoad ? "bulletsIHave" : "bulletsIHaven't");
     bulletsIHave -= moved;
     bulletsInTheGun += moved;
-    if (stock()) stock()->PreferenceSetup(weaponName(m_nameWeapon), bulletsIHave);
+    writeBackStock(moved);
+}
+
+// The pistol's reserve starts from 99999 every run, whatever is stored, so it is written as a
+// value. A limited gun's reserve is the stock the shop raises: only what the gun took out is
+// subtracted in the store, so a purchase made meanwhile by another game on it is kept.
+void GunScript::writeBackStock(int taken) {
+    if (!stock()) return;
+    if (m_nameWeapon == weapon::NewGun_semi)
+        stock()->PreferenceSetup(weaponName(m_nameWeapon), bulletsIHave);
+    else
+        stock()->AddStock(m_nameWeapon, -taken);
 }
 
 bool GunScript::CheckAmount() const {

@@ -73,6 +73,7 @@ public:
 private:
     void spawnMuzzleFlash(int r);
     void reloadCompleted();
+    void writeBackStock(int taken);
 
     bool hudWithoutLabelLogged_ = false;
 };

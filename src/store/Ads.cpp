@@ -1,6 +1,5 @@
 #include "store/Ads.h"
 
-#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -56,9 +55,8 @@ int Ads::CheckWeapon(weapon w) const {
     return 0;
 }
 
-int Ads::addToStock(int stock, int amount) {
-    const long long sum = static_cast<long long>(stock) + amount;
-    return static_cast<int>(std::clamp<long long>(sum, 0, INT_MAX));
+int Ads::AddStock(weapon w, int amount) {
+    return prefs::add(weaponName(w), amount, 0, INT_MAX);
 }
 
 void Ads::PreferenceSetup(std::string_view key) {

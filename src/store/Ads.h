@@ -50,8 +50,10 @@ public:
     // The stored stock of w; a key that does not exist reads as 0, and so does a negative
     // value (logged once per weapon), which no purchase or reload makes.
     int CheckWeapon(weapon w) const;
-    // stock + amount kept within 0..INT_MAX, so a stock near the upper limit stays there.
-    static int addToStock(int stock, int amount);
+    // Adds amount to the stored stock of w in one step of the store, so a purchase or reload
+    // made meanwhile by another game on the same store is kept. As CheckWeapon, a negative
+    // stored stock counts as 0; the result stays within 0..INT_MAX. Returns the stock now.
+    int AddStock(weapon w, int amount);
     // Stores 0 under key unless it has a value already.
     void PreferenceSetup(std::string_view key);
     void PreferenceSetup(std::string_view key, int value);

@@ -33,16 +33,16 @@ void Weapon::OnClickBuy() {
             return;
         }
         if (!Ads::instance) return;
-        int count = Ads::addToStock(Ads::instance->CheckWeapon(w), price);
-        Ads::instance->PreferenceSetup(weaponName(w), count);
+        int count = Ads::instance->AddStock(w, price);
         logPurchase(w, count);
         if (ShopController::instance) ShopController::instance->Setup();  // a later visit
     });
 }
 
 void Weapon::buyComplete() {
-    Count = Ads::addToStock(Count, UnitPrice);
-    Ads::instance->PreferenceSetup(weaponName(m_nameWeapon), Count);
+    // Added in the store, not written as Count + UnitPrice: another game on the same store may
+    // have changed the stock since the last refresh.
+    Count = Ads::instance->AddStock(m_nameWeapon, UnitPrice);
     logPurchase(m_nameWeapon, Count);
     ShopController::instance->Setup();
 }

@@ -4,6 +4,7 @@
 #include "gunplay/GunScript.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <set>
@@ -191,6 +192,24 @@ TEST_F(GunScriptTest, AReloadMovesWhatTheReserveHoldsThenTheEmptyGunHandsOverToT
     EXPECT_FALSE(tommy_->object().isActive()) << "the next reload found nothing to load";
     EXPECT_TRUE(pistol->object().isActive());
     EXPECT_FALSE(findObject("Slots")) << "the picker is hidden";
+}
+
+// Two games on one store: the other one's shop sells Tommy bullets while this run reloads.
+TEST_F(GunScriptTest, AReloadTakesItsBulletsOutOfTheStockAsStoredNotAsRememberedAtStart) {
+    load(8);  // 5 in the magazine, 3 stored
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((t->dir() / "prefs.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = value + 50 WHERE key = 'Tommy'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_NO_FATAL_FAILURE(emptyTheMagazineAndStartAReload());
+    int frames = 0;
+    while (tommy_->bulletsIHave == 3 && frames++ < 120) t->frames(1);
+    EXPECT_EQ(tommy_->bulletsInTheGun, 3);
+    EXPECT_EQ(tommy_->bulletsIHave, 0) << "this run's reserve was read at its start";
+    EXPECT_EQ(prefs::get("Tommy", -1), 50) << "the 50 bought meanwhile stay in the stock";
 }
 
 TEST_F(GunScriptTest, AnEmptyStockHandsOverAtTheFirstEnemyUnderTheCentre) {

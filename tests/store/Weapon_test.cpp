@@ -1,6 +1,7 @@
 // A shop item: its labels, purchases paid by rewarded advertisements, and a reward that
 // arrives after the shop has been left.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 
@@ -20,6 +21,22 @@ std::string labelText(const char* path) {
 
 Weapon& item(const char* name) {
     return *findObject(name)->component<Weapon>();
+}
+
+// Another game on the same store buys `amount` more of `key`, through a connection of its own.
+void buyInAnotherGame(const std::filesystem::path& store, const char* key, int amount) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE prefs SET value = value + ?2 WHERE key = ?1", -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, amount);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 // Buys the item and lets the advertisement play to its end (4 s in the menu fixture).
@@ -83,6 +100,21 @@ TEST(ShopItem, ANegativeStoredStockShowsAsZeroAndAStockAtTheLimitStaysThere) {
             warnings += l.text.find("stock of Tommy is") != std::string::npos;
         EXPECT_EQ(warnings, c.stored < 0 ? 1 : 0);
     }
+}
+
+TEST(ShopItem, APurchaseAddsToTheStoredStockNotToTheCountShownBefore) {
+    test::Menu m;
+    prefs::set("Tommy", 7);
+    ASSERT_TRUE(m.openShop());
+    EXPECT_EQ(labelText("Tommy/Count"), " 7");
+    item("Tommy").OnClickBuy();
+    m.t.seconds(1);
+    buyInAnotherGame(m.t.dir() / "prefs.db", "Tommy", 100);  // while the advertisement plays
+    m.t.seconds(3.1);
+    EXPECT_EQ(prefs::get("Tommy", -1), 157) << "both purchases are kept";
+    EXPECT_EQ(labelText("Tommy/Count"), " 157");
+    EXPECT_EQ(item("Tommy").Count, 157);
+    EXPECT_TRUE(m.t.logged("Name: Tommy buy complete 157"));
 }
 
 TEST(ShopItem, NothingIsAddedWithoutALoadedAdvertisementOrWhenItIsClosedEarly) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,70 +23,12 @@
 #include <vector>
 
 #include "core/prefs.h"
+#include "engine/stores/PrefsFixture.h"
 #include "support/TestEngine.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using rs::engine::PrefsStore;
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Compares a file's bytes without printing them (a database is mostly binary).
-::testing::AssertionResult hasBytes(const fs::path& p, const std::string& want) {
-    if (!fs::exists(p)) return ::testing::AssertionFailure() << p << " does not exist";
-    const std::string got = readBytes(p);
-    if (got == want) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << p << " holds " << got.size() << " bytes, not the " << want.size() << " expected";
-}
-
-// Runs SQL on a file with a plain connection, as another program would.
-void rawExec(const fs::path& p, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    std::string msg = err ? err : "";
-    sqlite3_free(err);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << msg;
-}
-
-fs::path corrupt(const fs::path& p, int n) {
-    fs::path out = p;
-    out += ".corrupt-" + std::to_string(n);
-    return out;
-}
-
-class PrefsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << std::strerror(errno);
-        dir = tmpl;
-        file = dir / "prefs.db";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
-    std::unique_ptr<PrefsStore> open() {
-        return PrefsStore::open(file, [this](std::string_view line) { logs.emplace_back(line); });
-    }
-
-    fs::path dir, file;
-    std::vector<std::string> logs;
-};
+using namespace rs::test::prefs;
 
 TEST_F(PrefsStoreTest, ValuesSurviveReopenAndParentDirectoriesAreMade) {
     file = dir / "a" / "b" / "prefs.db";
@@ -296,41 +239,8 @@ TEST_F(PrefsStoreTest, SiblingsMoveWithTheirFile) {
     EXPECT_EQ(store->get("k"), 3);
 }
 
-// Runs `body` in a child process that may not write files it does not own: as root (where
-// permission bits stop nothing) the child drops to the unprivileged user first. Returns what the
-// body returned, or nothing when the child could not drop its privileges.
-std::optional<std::string> asUnprivileged(const std::function<std::string()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::geteuid() == 0 &&
-            (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) {
-            ::_exit(3);
-        }
-        const std::string out = body();
-        ssize_t n = ::write(fds[1], out.data(), out.size());
-        ::_exit(n == static_cast<ssize_t>(out.size()) ? 0 : 4);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return out;
-}
-
 // Opens the store in an unprivileged child and reports, one item a line: persistent or not, the
-// stored Tommy, Tommy after a set of 590 in the same run, then the log lines.
+// stored Tommy, Tommy after a set of 590 in the same run, what closing said, then the log lines.
 std::optional<std::string> openAsUnprivileged(const fs::path& file) {
     return asUnprivileged([&file] {
         std::string out;
@@ -343,13 +253,19 @@ std::optional<std::string> openAsUnprivileged(const fs::path& file) {
                            "\nTommy " + std::to_string(store->get("Tommy", -1));
         store->set("Tommy", 590);
         head += "\nafter a set " + std::to_string(store->get("Tommy", -1)) + "\n";
+        head += store->close() ? "nothing lost\n" : "something lost\n";
         return head + out;
     });
 }
 
-TEST_F(PrefsStoreTest, AReadOnlyFileIsReadAndLeftWhereItIsWhileThisRunsChangesStayInMemory) {
-    for (mode_t folder : {0777, 0555}) {
-        SCOPED_TRACE(folder == 0777 ? "in a writable folder" : "in a read-only folder");
+TEST_F(PrefsStoreTest, AReadOnlyFileIsReadAndLeftAsItIsWhileThisRunsChangesWaitForTheNextStart) {
+    struct Case {
+        const char* name;
+        mode_t folder;
+        bool journal;  // whether the held-back change can be kept beside the file
+    } cases[] = {{"in a writable folder", 0777, true}, {"in a read-only folder", 0555, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -357,29 +273,35 @@ TEST_F(PrefsStoreTest, AReadOnlyFileIsReadAndLeftWhereItIsWhileThisRunsChangesSt
         ASSERT_FALSE(fs::exists(dir / "prefs.db-wal")) << "a clean close leaves the file alone";
         const std::string original = readBytes(file);
         ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), folder), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.folder), 0);
 
         auto report = openAsUnprivileged(file);
         if (!report) GTEST_SKIP() << "cannot run a child without the right to write the file";
         EXPECT_EQ(report->substr(0, report->find("log: ")),
-                  "not persistent\nTommy 500\nafter a set 590\n");
+                  std::string("not persistent\nTommy 500\nafter a set 590\n") +
+                      (c.journal ? "nothing lost\n" : "something lost\n"));
         EXPECT_NE(report->find("log: prefs: " + file.string() + " is read-only"), std::string::npos)
             << *report;
-        EXPECT_NE(report->find("will not be kept"), std::string::npos) << *report;
-        EXPECT_EQ(report->find("log: ", report->find("log: ") + 1), std::string::npos)
-            << "one line only:\n"
-            << *report;
+        EXPECT_NE(report->find("held back until it can be written"), std::string::npos) << *report;
+        if (c.journal) {
+            EXPECT_NE(report->find("kept \"Tommy\" = 590 in "), std::string::npos) << *report;
+        } else {
+            EXPECT_NE(report->find("cannot keep held-back changes"), std::string::npos) << *report;
+            EXPECT_NE(report->find("lost \"Tommy\" = 590"), std::string::npos) << *report;
+        }
         EXPECT_TRUE(hasBytes(file, original));
         // A -shm made now would keep the file's mode and block the writes of later runs.
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(dir / "prefs.db-shm"));
+        EXPECT_FALSE(fs::exists(dir / "prefs.db-wal"));
+        EXPECT_EQ(journals(dir).size(), c.journal ? 1u : 0u);
         ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
         logs.clear();
         auto store = open();
-        EXPECT_EQ(store->get("Tommy"), 500);
+        EXPECT_EQ(store->get("Tommy"), c.journal ? 590 : 500);
+        EXPECT_TRUE(journals(dir).empty());
         store->set("Tommy", 600);
         EXPECT_EQ(store->pendingCount(), 0u);
-        EXPECT_TRUE(logs.empty()) << logs.front();
     }
 }
 
@@ -413,75 +335,15 @@ TEST_F(PrefsStoreTest, FallsBackToMemoryWhenNoFileCanBeMade) {
     auto store = open();
     EXPECT_FALSE(store->persistent());
     ASSERT_EQ(logs.size(), 1u);
-    EXPECT_NE(logs[0].find("not persist"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[0].find("in memory until the file can be written"), std::string::npos)
+        << logs[0];
     store->set("k", 5);
     EXPECT_TRUE(store->has("k"));
     EXPECT_EQ(store->get("k"), 5);
+    EXPECT_FALSE(store->close()) << "neither the file nor a journal could keep the change";
+    EXPECT_NE(logs.back().find("lost \"k\" = 5"), std::string::npos) << allLogs();
+    EXPECT_FALSE(store->close()) << "asked again";
 }
-
-// Another program holding the file's lock: a child process opens the file with plain SQLite,
-// runs `sql` (which takes the lock), tells the parent, and ends its transaction after `holdMs`.
-class LockHolder {
-public:
-    LockHolder(const fs::path& file, const char* sql, int holdMs) {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(fds[0]);
-            sqlite3* db = nullptr;
-            if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) ::_exit(2);
-            if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(3);
-            if (::write(fds[1], "L", 1) != 1) ::_exit(4);
-            ::usleep(static_cast<useconds_t>(holdMs) * 1000);
-            if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(5);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        char c = 0;
-        locked_ = pid_ > 0 && ::read(fds[0], &c, 1) == 1;
-        ::close(fds[0]);
-    }
-    ~LockHolder() { release(); }
-    bool locked() const { return locked_; }
-    bool done() {
-        if (pid_ <= 0) return true;
-        if (::waitpid(pid_, &status_, WNOHANG) != pid_) return false;
-        pid_ = 0;
-        return true;
-    }
-    // Waits for the child; true when it held and released the lock as asked.
-    bool release() {
-        if (pid_ > 0 && ::waitpid(pid_, &status_, 0) == pid_) pid_ = 0;
-        return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-    bool locked_ = false;
-};
-
-int rawGet(const fs::path& p, const char* key) {
-    sqlite3* db = nullptr;
-    int value = INT_MIN;
-    if (sqlite3_open(p.c_str(), &db) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-        }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
-
-// Short waits, so that a lock of a second outlasts each of them.
-constexpr PrefsStore::Waits kShortWaits{200, 10000, 10, 3000};
 
 TEST_F(PrefsStoreTest, OpenWaitsForALockHeldLongerThanTheBusyTimeoutAndReadsTheFile) {
     // Made by another program, so not in WAL mode: its exclusive lock stops readers too.
@@ -520,19 +382,21 @@ TEST_F(PrefsStoreTest, ASetBlockedByAnotherProgramIsHeldBackAndCommittedOnceTheL
     EXPECT_NE(logs[0].find("\"Tommy\" = 590"), std::string::npos) << logs[0];
     EXPECT_NE(logs[0].find("database is locked"), std::string::npos) << logs[0];
 
-    int frames = 0;
     while (!other.done()) {
         store->retryPending();  // what the engine does every frame
-        ++frames;
         ::usleep(16000);
     }
-    EXPECT_GT(frames, 10);
-    store->retryPending();
+    EXPECT_EQ(store->pendingCount(), 2u);
+    // Once the lock has gone, the next try comes within the longest wait between tries.
+    for (int frame = 0; frame < 60 && store->pendingCount() > 0; ++frame) {
+        store->retryPending();
+        ::usleep(16000);
+    }
     EXPECT_EQ(store->pendingCount(), 0u);
     EXPECT_EQ(rawGet(file, "Tommy"), 590);
     EXPECT_EQ(rawGet(file, "Grenade"), 3);
     ASSERT_EQ(logs.size(), 2u);
-    EXPECT_NE(logs[1].find("saved 2 held-back values"), std::string::npos) << logs[1];
+    EXPECT_NE(logs[1].find("saved 2 held-back changes"), std::string::npos) << logs[1];
 }
 
 TEST_F(PrefsStoreTest, ValuesHeldBackAtQuitAreCommittedWhenTheStoreCloses) {
@@ -549,19 +413,24 @@ TEST_F(PrefsStoreTest, ValuesHeldBackAtQuitAreCommittedWhenTheStoreCloses) {
     EXPECT_EQ(logs.back().find("lost"), std::string::npos) << logs.back();
 }
 
-TEST_F(PrefsStoreTest, ValuesStillHeldBackAfterTheQuitWaitAreNamedInTheLog) {
+TEST_F(PrefsStoreTest, ChangesStillHeldBackAfterTheQuitWaitAreNamedAndSavedAtTheNextStart) {
     PrefsStore::Waits waits = kShortWaits;
     waits.quit = 100;
-    auto store = PrefsStore::open(
-        file, [this](std::string_view line) { logs.emplace_back(line); }, waits);
+    auto store = open(waits);
     store->set("Tommy", 500);
     LockHolder other(file, "BEGIN IMMEDIATE", 1000);
     ASSERT_TRUE(other.locked());
     store->set("Tommy", 590);
-    store.reset();
+    EXPECT_TRUE(store->close()) << "the journal beside the file keeps it";
     EXPECT_TRUE(other.release());
     EXPECT_EQ(rawGet(file, "Tommy"), 500);
-    EXPECT_NE(logs.back().find("lost \"Tommy\" = 590"), std::string::npos) << logs.back();
+    EXPECT_NE(logs.back().find("kept \"Tommy\" = 590 in " + file.string() + ".held-"),
+              std::string::npos)
+        << logs.back();
+    EXPECT_NE(logs.back().find("for the next start"), std::string::npos) << logs.back();
+    EXPECT_EQ(open()->get("Tommy"), 590);
+    EXPECT_EQ(rawGet(file, "Tommy"), 590);
+    EXPECT_TRUE(journals(dir).empty());
 }
 
 TEST(PrefsStoreInTheEngine, EveryFrameRetriesWhatALockHeldBackAndQuitFlushesTheRest) {
@@ -579,7 +448,11 @@ TEST(PrefsStoreInTheEngine, EveryFrameRetriesWhatALockHeldBackAndQuitFlushesTheR
                 t.frames(1);
                 ::usleep(16000);
             }
-            t.frames(1);
+            // The next try comes within the longest wait between tries (3 s).
+            for (int f = 0; f < 4 * 60 && t.engine().prefs().pendingCount() > 0; ++f) {
+                t.frames(1);
+                ::usleep(16000);
+            }
             EXPECT_EQ(t.engine().prefs().pendingCount(), 0u);
             EXPECT_EQ(rawGet(file, "Tommy"), 590);
         }
@@ -690,6 +563,288 @@ TEST_F(PrefsStoreTest, CommittedValuesSurviveSigkill) {
     store->set("after", 1);
     EXPECT_EQ(store->get("after"), 1);
     EXPECT_TRUE(logs.empty()) << logs.front();
+}
+
+// --- Additions ---------------------------------------------------------------------------------
+
+TEST_F(PrefsStoreTest, AnAdditionCountsAMissingKeyAsZeroAndStaysWithinItsBounds) {
+    struct Case {
+        const char* name;
+        std::optional<int> stored;
+        int amount, min, max, expect;
+    } cases[] = {
+        {"a missing key", std::nullopt, 50, 0, INT_MAX, 50},
+        {"an addition", 30, 50, 0, INT_MAX, 80},
+        {"a subtraction", 30, -5, 0, INT_MAX, 25},
+        {"a subtraction below the minimum", 3, -5, 0, INT_MAX, 0},
+        {"an addition past the maximum", INT_MAX - 10, 50, 0, INT_MAX, INT_MAX},
+        {"a stored value below the minimum counts as the minimum", INT_MIN, 50, 0, INT_MAX, 50},
+        {"a stored value above the maximum counts as the maximum", 500, 0, 0, 100, 100},
+        {"no bounds but those of 32 bits", INT_MIN + 1, -5, INT_MIN, INT_MAX, INT_MIN},
+    };
+    // The same change committed at once and held back by a lock must come out the same: reads
+    // of a held-back change and its commit take different roads.
+    for (bool heldBack : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (heldBack ? ", held back" : ""));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            SteppedClock clock;
+            auto store = open(kShortWaits, clock.now());
+            if (c.stored) store->set("k", *c.stored);
+            {
+                std::optional<HeldLock> other;
+                if (heldBack) other.emplace(file);
+                EXPECT_EQ(store->add("k", c.amount, c.min, c.max), c.expect);
+                EXPECT_EQ(store->get("k", -1), c.expect);
+                EXPECT_TRUE(store->has("k"));
+                EXPECT_EQ(store->pendingCount(), heldBack ? 1u : 0u);
+            }
+            clock.advance(std::chrono::seconds(1));
+            store->retryPending();
+            EXPECT_EQ(store->pendingCount(), 0u);
+            EXPECT_EQ(rawGet(file, "k"), c.expect);
+        }
+    }
+}
+
+// Two games buying on one store at the same time: every acknowledged addition is in the file.
+TEST_F(PrefsStoreTest, AdditionsOfTwoProcessesOnOneStoreAreAllKept) {
+    open()->set("Tommy", 1000);
+    constexpr int kEach = 300;
+    auto buyer = [this](const char* own) {
+        return [this, own](GameProcess& game) {
+            bool closed = false;
+            {
+                auto store = PrefsStore::open(file, [](std::string_view) {});
+                for (int i = 0; i < kEach; ++i) {
+                    store->add("Tommy", 1, 0, INT_MAX);
+                    store->add("Grenade", -1, 0, INT_MAX);  // a reload of the other kind
+                    store->set(own, i);
+                }
+                closed = store->close();
+            }
+            game.say(closed ? "nothing lost" : "something lost");
+        };
+    };
+    GameProcess a(buyer("a")), b(buyer("b"));
+    EXPECT_EQ(a.hear(), "nothing lost");
+    EXPECT_EQ(b.hear(), "nothing lost");
+    EXPECT_EQ(a.finish(), 0);
+    EXPECT_EQ(b.finish(), 0);
+    EXPECT_EQ(rawGet(file, "Tommy"), 1000 + 2 * kEach);
+    EXPECT_EQ(rawGet(file, "Grenade"), 0) << "never below its minimum";
+    EXPECT_EQ(rawGet(file, "a"), kEach - 1);
+    EXPECT_EQ(rawGet(file, "b"), kEach - 1);
+    EXPECT_TRUE(journals(dir).empty());
+}
+
+// --- A file that cannot be written ------------------------------------------------------------
+
+// What keeps the store's file from being opened for writing, set up before the game opens it
+// and taken away once the game has read the store and bought something.
+struct Blocker {
+    const char* name;
+    bool unprivileged;  // a folder's mode stops only a user who is not root
+    std::function<void(const fs::path&dir)> block, unblock;  // by the test
+    std::function<void()> blockInGame, unblockInGame;        // by the game, in its process
+    bool journal;  // whether the held-back change can be kept beside the file meanwhile
+};
+
+// RLIMIT_FSIZE of 0 fails every write to a file with EFBIG, as a full disk fails it with ENOSPC,
+// and it stops root as well.
+void fillTheDisk() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit r;
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+void emptyTheDisk() {
+    rlimit r;
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = r.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &r);
+}
+
+const Blocker kBlockers[] = {
+    {"the -wal file cannot be made (a folder has its name)", false,
+     [](const fs::path& d) { fs::create_directory(d / "prefs.db-wal"); },
+     [](const fs::path& d) { fs::remove(d / "prefs.db-wal"); }, [] {}, [] {}, true},
+    {"the disk is full", false, [](const fs::path&) {}, [](const fs::path&) {}, fillTheDisk,
+     emptyTheDisk, false},
+    {"the folder is read-only", true,
+     [](const fs::path& d) {
+         fs::permissions(d / "prefs.db", fs::perms::all & ~fs::perms::owner_exec &
+                                             ~fs::perms::group_exec & ~fs::perms::others_exec);
+         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+     },
+     [](const fs::path& d) { fs::permissions(d, fs::perms::all); }, [] {}, [] {}, false},
+};
+
+TEST_F(PrefsStoreTest, AFileThatCannotBeOpenedForWritingIsReadAndWrittenOnceItCan) {
+    for (const Blocker& b : kBlockers) {
+        SCOPED_TRACE(b.name);
+        ::chmod(dir.c_str(), 0755);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        open()->set("Tommy", 500);
+        b.block(dir);
+        GameProcess game(
+            [&](GameProcess& g) {
+                b.blockInGame();
+                std::vector<std::string> lines;
+                SteppedClock clock;
+                bool closed = false;
+                {
+                    auto store = PrefsStore::open(
+                        file, [&lines](std::string_view l) { lines.emplace_back(l); }, kShortWaits,
+                        clock.now());
+                    const int shown = store->get("Tommy");
+                    const int bought = store->add("Tommy", 50, 0, INT_MAX);
+                    g.say(std::string(store->persistent() ? "writable" : "not writable") +
+                          ", shows " + std::to_string(shown) + ", after a purchase " +
+                          std::to_string(bought));
+                    g.waitForGo();
+                    b.unblockInGame();
+                    for (int i = 0; i < 10 && store->pendingCount() > 0; ++i) {
+                        clock.advance(std::chrono::seconds(1));
+                        store->retryPending();
+                    }
+                    g.say("held back " + std::to_string(store->pendingCount()));
+                    closed = store->close();
+                }
+                g.say(closed ? "nothing lost" : "something lost");
+                for (const std::string& l : lines) g.say("log: " + l);
+            },
+            b.unprivileged);
+        const std::string first = game.hear();
+        if (first.empty() && game.finish() == GameProcess::kCannotDropPrivileges) {
+            b.unblock(dir);
+            GTEST_SKIP() << "cannot run a game without the right to write the folder";
+        }
+        EXPECT_EQ(first, "not writable, shows 500, after a purchase 550");
+        EXPECT_EQ(journals(dir).size(), b.journal ? 1u : 0u);
+        b.unblock(dir);
+        EXPECT_EQ(rawGet(file, "Tommy"), 500) << "not written while it could not be";
+        game.go();
+        EXPECT_EQ(game.hear(), "held back 0");
+        EXPECT_EQ(game.hear(), "nothing lost");
+        std::string log;
+        for (std::string l = game.hear(); !l.empty(); l = game.hear()) log += l + "\n";
+        EXPECT_EQ(game.finish(), 0);
+        EXPECT_NE(log.find("cannot open " + file.string() + " for writing"), std::string::npos)
+            << log;
+        EXPECT_NE(log.find("held back until it can be written"), std::string::npos) << log;
+        EXPECT_EQ(log.find("cannot keep held-back changes") != std::string::npos, !b.journal)
+            << log;
+        EXPECT_NE(log.find("can be written now"), std::string::npos) << log;
+        EXPECT_NE(log.find("saved 1 held-back change"), std::string::npos) << log;
+        EXPECT_EQ(rawGet(file, "Tommy"), 550);
+        EXPECT_TRUE(journals(dir).empty());
+    }
+}
+
+// Another program (a backup tool, a second game stuck in a transaction) holds the file's lock
+// from before the game starts until after it quits.
+TEST_F(PrefsStoreTest, ALockHeldForTheWholeRunStillShowsTheStockAndKeepsThePurchase) {
+    struct Case {
+        const char* name;
+        bool wal;  // made by the game, so in WAL mode, where a write lock stops no reader
+        const char* lock;
+    } cases[] = {
+        {"a write lock on the game's store", true,
+         "BEGIN IMMEDIATE; UPDATE prefs SET value = value"},
+        {"an exclusive lock on a store in rollback mode", false,
+         "BEGIN EXCLUSIVE; UPDATE prefs SET value = value"},
+    };
+    PrefsStore::Waits waits = kShortWaits;
+    waits.read = 100;
+    waits.openLimit = 300;
+    waits.quit = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.wal) {
+            open()->set("Tommy", 500);
+        } else {
+            rawExec(file,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                    "INSERT INTO prefs VALUES('Tommy', 500)");
+        }
+        LockHolder other(file, c.lock, 2000);
+        ASSERT_TRUE(other.locked());
+        logs.clear();
+        {
+            auto store = open(waits);
+            EXPECT_EQ(store->get("Tommy"), 500) << "the shop shows what is saved";
+            EXPECT_EQ(store->add("Tommy", 50, 0, INT_MAX), 550) << "and what was bought";
+            EXPECT_EQ(store->get("Tommy"), 550);
+            EXPECT_TRUE(store->close()) << allLogs();
+        }
+        EXPECT_NE(logs.back().find("kept \"Tommy\" + 50 in "), std::string::npos) << allLogs();
+        EXPECT_TRUE(other.release());
+        EXPECT_EQ(rawGet(file, "Tommy"), 500);
+        EXPECT_EQ(open()->get("Tommy"), 550) << "the next start saves it";
+        EXPECT_EQ(open()->get("Tommy"), 550) << "once";
+        EXPECT_TRUE(journals(dir).empty());
+        EXPECT_EQ(rowCount(file), 1) << "nothing of the journal is left in the file";
+    }
+}
+
+TEST_F(PrefsStoreTest, HeldBackChangesAreTriedLessOftenTheLongerTheFailureLasts) {
+    SteppedClock clock;
+    PrefsStore::Waits waits = kShortWaits;
+    waits.retryFirst = 100;
+    waits.retryMost = 3000;
+    auto store = open(waits, clock.now());
+    store->set("Tommy", 500);
+    const auto frame = std::chrono::microseconds(16667);
+    {
+        HeldLock other(file);
+        ASSERT_TRUE(other.held());
+        store->add("Tommy", 50, 0, INT_MAX);
+        for (int f = 0; f < 60 * 60; ++f) {  // a minute of frames
+            clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(frame));
+            store->retryPending();
+        }
+        // A try every frame would be 3600; waits doubling from 0.1 s to 3 s make 24.
+        EXPECT_LE(store->retries(), 30u);
+        EXPECT_GE(store->retries(), 18u) << "it keeps trying all the while";
+        EXPECT_EQ(store->pendingCount(), 1u);
+    }
+    int frames = 0;
+    while (store->pendingCount() > 0 && frames++ < 3 * 60 + 1) {
+        clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(frame));
+        store->retryPending();
+    }
+    EXPECT_EQ(store->pendingCount(), 0u) << "saved within the longest wait of the lock going";
+    EXPECT_EQ(rawGet(file, "Tommy"), 550);
+}
+
+TEST(PrefsStoreInTheEngine, ClosingTellsWhetherAChangeOfTheRunWasLost) {
+    struct Case {
+        const char* name;
+        bool folderCanBeMade;
+    } cases[] = {{"a store that can be written", true}, {"no store can be made on disk", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rs::test::TempDir dir;
+        writeBytes(dir.path() / "blocker", "a file where the store's folder should be");
+        const fs::path file = dir.path() / (c.folderCanBeMade ? "store" : "blocker") / "prefs.db";
+        rs::test::TestEngine t(1, file);
+        EXPECT_EQ(rs::prefs::add("Tommy", 50, 0, INT_MAX), 50);
+        EXPECT_EQ(t.engine().closePrefs(), c.folderCanBeMade);
+        EXPECT_EQ(t.engine().closePrefs(), c.folderCanBeMade) << "asked again";
+        bool named = false;
+        for (const auto& l : t.engine().log().lines())
+            named = named || l.text.starts_with("prefs: could not save before closing");
+        EXPECT_EQ(named, !c.folderCanBeMade);
+    }
 }
 
 }  // namespace
