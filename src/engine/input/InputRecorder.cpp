@@ -167,6 +167,9 @@ std::string InputRecorder::text(const Run& run) const {
     header["steps"] = steps;
     header["autoplay"] = run.autoplay;
     header["window"] = run.window;
+    InputScript::Recording r{run.scene, run.seed,     run.data,   frames_,
+                             steps_,    run.autoplay, run.window, {}};
+    header["checksum"] = recordingChecksum(r, events_);
     // One event a line, so a recording reads (and diffs) as a script.
     std::string out = "{\"recording\": " + header.dump() + ",\n\"events\": [";
     for (std::size_t i = 0; i < events_.size(); ++i)
