@@ -69,6 +69,7 @@ public:
 private:
     using At = std::string;
     using Entry = std::function<bool(const json&, const At&)>;
+    using NameReader = std::optional<std::string> (Reader::*)(const json&, const At&);
     struct Field {
         const char* key;
         Entry read;
@@ -140,12 +141,16 @@ private:
     Entry button(std::string& out) { return store(out, &Reader::buttonName); }
     Entry axis(std::string& out) { return store(out, &Reader::axisName); }
     Entry control(std::string& out) { return store(out, &Reader::controlName); }
-    Entry store(std::string& out,
-                std::optional<std::string> (Reader::*name)(const json&, const At&)) {
+    Entry store(std::string& out, NameReader name) {
         return [this, &out, name](const json& v, const At& at) {
             auto read = (this->*name)(v, at);
             if (read) out = *read;
             return read.has_value();
+        };
+    }
+    Entry keyList(std::vector<std::string>& out) {
+        return [this, &out](const json& v, const At& at) {
+            return readList(v, at, &Reader::keyName, "expected a list of key names", out);
         };
     }
     Entry axisPair(InputMap::AxisPair& out) {
@@ -191,27 +196,35 @@ private:
         return true;
     }
 
-    // After "buttons" in the file, so that the buttons it names are known.
-    bool readKeys(const json& v, const At& at) {
-        if (!v.is_object()) return fail(at, "expected an object of key names");
-        for (auto& [name, value] : v.items()) {
-            At keyAt = at + "/" + jsonPointerKey(name);
-            auto key = keyName(json(name), keyAt);
-            auto bound = key ? buttonName(value, keyAt) : std::nullopt;
-            if (!bound) return false;
-            map.keys[*key] = *bound;
+    // {NAME: BUTTON, ...}, each name read by `name`; after "buttons" in the file, so that the
+    // buttons it binds are known.
+    bool readBindings(const json& v, const At& at, NameReader name, const char* expected,
+                      std::map<std::string, std::string, std::less<>>& out) {
+        if (!v.is_object()) return fail(at, expected);
+        for (auto& [key, value] : v.items()) {
+            At keyAt = at + "/" + jsonPointerKey(key);
+            auto bound = (this->*name)(json(key), keyAt);
+            auto button = bound ? buttonName(value, keyAt) : std::nullopt;
+            if (!button) return false;
+            out[*bound] = *button;
         }
         return true;
     }
 
-    bool readKeyList(const json& v, const At& at, std::vector<std::string>& out) {
-        if (!v.is_array()) return fail(at, "expected a list of key names");
+    // [NAME, ...], each read by `name`.
+    bool readList(const json& v, const At& at, NameReader name, const char* expected,
+                  std::vector<std::string>& out) {
+        if (!v.is_array()) return fail(at, expected);
         for (std::size_t i = 0; i < v.size(); ++i) {
-            auto name = keyName(v[i], at + "/" + std::to_string(i));
-            if (!name) return false;
-            out.push_back(*name);
+            auto read = (this->*name)(v[i], at + "/" + std::to_string(i));
+            if (!read) return false;
+            out.push_back(*read);
         }
         return true;
+    }
+
+    bool readKeys(const json& v, const At& at) {
+        return readBindings(v, at, &Reader::keyName, "expected an object of key names", map.keys);
     }
 
     bool readAxes(const json& v, const At& at) {
@@ -220,14 +233,9 @@ private:
             At axisAt = at + "/" + jsonPointerKey(name);
             if (name.empty()) return fail(axisAt, "empty axis name");
             InputMap::AxisKeys out;
-            bool ok = object(keys, axisAt,
-                             {{"negative",
-                               [&](const json& list, const At& listAt) {
-                                   return readKeyList(list, listAt, out.negative);
-                               }},
-                              {"positive", [&](const json& list, const At& listAt) {
-                                   return readKeyList(list, listAt, out.positive);
-                               }}});
+            bool ok =
+                object(keys, axisAt,
+                       {{"negative", keyList(out.negative)}, {"positive", keyList(out.positive)}});
             if (!ok) return false;
             map.axes[name] = std::move(out);
         }
@@ -243,15 +251,8 @@ private:
     }
 
     bool readControls(const json& v, const At& at) {
-        if (!v.is_object()) return fail(at, "expected an object of gamepad buttons");
-        for (auto& [name, value] : v.items()) {
-            At controlAt = at + "/" + jsonPointerKey(name);
-            auto control = controlName(json(name), controlAt);
-            auto bound = control ? buttonName(value, controlAt) : std::nullopt;
-            if (!bound) return false;
-            map.gamepad.buttons[*control] = *bound;
-        }
-        return true;
+        return readBindings(v, at, &Reader::controlName, "expected an object of gamepad buttons",
+                            map.gamepad.buttons);
     }
 
     // {"move": {"x": AXIS, "y": AXIS}} or {"look": {...}}.
@@ -266,18 +267,13 @@ private:
 
     bool readCycle(const json& v, const At& at) {
         InputMap::Gamepad& pad = map.gamepad;
+        const char* expected = "expected a list of at least one button";
         return object(v, at,
                       {{"next", control(pad.next)},
                        {"previous", control(pad.previous)},
-                       {"buttons", [&](const json& list, const At& listAt) {
-                            if (!list.is_array() || list.empty())
-                                return fail(listAt, "expected a list of at least one button");
-                            for (std::size_t i = 0; i < list.size(); ++i) {
-                                auto name = buttonName(list[i], listAt + "/" + std::to_string(i));
-                                if (!name) return false;
-                                pad.cycle.push_back(*name);
-                            }
-                            return true;
+                       {"buttons", [this, &pad, expected](const json& list, const At& listAt) {
+                            if (list.is_array() && list.empty()) return fail(listAt, expected);
+                            return readList(list, listAt, &Reader::buttonName, expected, pad.cycle);
                         }}});
     }
 };
