@@ -1,12 +1,11 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/input/Fnv.h"
 #include "engine/world/JsonText.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -584,42 +583,13 @@ void InputScript::advanceDrags(double now, VirtualInput& input) {
     }
 }
 
-namespace {
-
-// FNV-1a over fixed-width values and length-prefixed texts, so that no two recordings that
-// differ in any value hash the same input bytes.
-class Fnv {
-public:
-    void bytes(const void* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i)
-            h_ = (h_ ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
-    }
-    void whole(uint64_t v) {
-        unsigned char le[8];
-        for (int i = 0; i < 8; ++i) le[i] = static_cast<unsigned char>(v >> (8 * i));
-        bytes(le, sizeof le);
-    }
-    void number(double v) { whole(std::bit_cast<uint64_t>(v)); }
-    void number(float v) { whole(std::bit_cast<uint32_t>(v)); }
-    void text(std::string_view t) {
-        whole(t.size());
-        bytes(t.data(), t.size());
-    }
-    void point(Vec2 p) {
-        number(p.x);
-        number(p.y);
-    }
-    uint64_t value() const { return h_; }
-
-private:
-    uint64_t h_ = 14695981039346656037ull;
-};
-
-}  // namespace
-
 std::string recordingChecksum(const InputScript::Recording& header,
                               const std::vector<InputScript::Event>& events) {
-    Fnv h;
+    Fnv1a64 h;
+    auto point = [&h](Vec2 p) {
+        h.number(p.x);
+        h.number(p.y);
+    };
     h.text(header.scene);
     h.whole(header.seed);
     h.text(header.data);
@@ -639,18 +609,16 @@ std::string recordingChecksum(const InputScript::Recording& header,
         h.whole(static_cast<uint64_t>(e.kind));
         h.text(e.name);
         h.number(e.value);
-        h.point(e.from);
-        h.point(e.to);
+        point(e.from);
+        point(e.to);
         h.number(e.seconds);
         h.whole(e.delta.has_value());
-        h.point(e.delta.value_or(Vec2{}));
+        point(e.delta.value_or(Vec2{}));
         h.whole(static_cast<uint64_t>(e.pointer));
         h.whole(static_cast<uint64_t>(e.width));
         h.whole(static_cast<uint64_t>(e.height));
     }
-    char text[40];
-    std::snprintf(text, sizeof text, "fnv1a64:%016llx", static_cast<unsigned long long>(h.value()));
-    return text;
+    return h.shown();
 }
 
 }  // namespace rs::engine
