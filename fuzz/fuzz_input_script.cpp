@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the input-script reader, then plays what it accepts. The reader
-// must accept or refuse with one short line; playing must never crash.
+// must accept or refuse with one short line, as must the lines naming unknown names; playing
+// must never crash.
 //   ./build/fuzz/fuzz/fuzz_input_script -dict=fuzz/input_script.dict -max_len=1048576
 //   build/fuzz/corpus/input_script fuzz/corpus/input_script
 #include <cstddef>
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     script->setLog([](std::string_view line) { fuzz::checkLine(line); });
+    // Names it does not know are told as lines too; here every other name is unknown.
+    auto odd = [](std::string_view name) { return name.size() % 2 == 1; };
+    for (const std::string& line : script->unknownNames({odd, odd, odd})) fuzz::checkLine(line);
     rs::engine::VirtualInput input;
     auto click = [](std::string_view name) { return name.size() % 2 == 0; };
     rs::engine::InputScript::Hooks hooks{click, [](int w, int h) {

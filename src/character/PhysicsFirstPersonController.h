@@ -19,12 +19,12 @@ class PlayerBehaviorListener;
 class Health;
 
 struct MovementSettings {
-    float ForwardSpeed = 8;            // units per second
-    float BackwardSpeed = 4;           // units per second
-    float StrafeSpeed = 4;             // units per second
-    float RunMultiplier = 2;           // never read: running is a behaviour, not a speed
-    std::string RunKey = "LeftShift";  // never read
-    float JumpForce = 30;              // impulse, newton-seconds
+    float ForwardSpeed = 8;             // units per second
+    float BackwardSpeed = 4;            // units per second
+    float StrafeSpeed = 4;              // units per second
+    float RunMultiplier = 2;            // never read: running is a behaviour, not a speed
+    std::string RunKey = "Left Shift";  // never read
+    float JumpForce = 30;               // impulse, newton-seconds
     Curve SlopeCurveModifier{{{-90, 1}, {0, 1}, {90, 0}}};  // ground angle (degrees) -> factor
     float CurrentTargetSpeed = 8;
 

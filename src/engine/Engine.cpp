@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/animation/Tweens.h"
+#include "engine/input/InputMap.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/VirtualInput.h"
@@ -69,9 +70,17 @@ bool Engine::closePrefs() {
 
 void Engine::setInputScript(std::unique_ptr<InputScript> script) {
     inputScript_ = std::move(script);
-    if (inputScript_)
-        inputScript_->setLog(
-            [this](std::string_view line) { log_.write(Log::Level::Warning, line); });
+    if (!inputScript_) return;
+    inputScript_->setLog([this](std::string_view line) { log_.write(Log::Level::Warning, line); });
+    // A name that matches nothing would play without a word; the input map knows the game's.
+    if (const auto* m = module<InputMapModule>()) {
+        const InputMap& map = m->map();
+        InputScript::Vocabulary known{[&map](std::string_view name) { return map.isButton(name); },
+                                      [&map](std::string_view name) { return map.feedsAxis(name); },
+                                      isKeyName};
+        for (const std::string& line : inputScript_->unknownNames(known))
+            log_.write(Log::Level::Warning, line);
+    }
 }
 
 void Engine::setRecorder(std::unique_ptr<InputRecorder> recorder) {

@@ -109,6 +109,8 @@ public:
         for (auto& entry : modules_) f(*entry.second);
     }
 
+    // Plays `script` from the next frame. Each button, axis or key it names that the input map
+    // (when one is installed) does not know is one warning line.
     void setInputScript(std::unique_ptr<InputScript> script);
     const InputScript* inputScript() const { return inputScript_.get(); }
     // Records every frame's step and published input from now on (--record).

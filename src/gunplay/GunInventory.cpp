@@ -104,7 +104,7 @@ void GunInventory::DeadMethod() {
 
 void GunInventory::frameTick() {
     switchWeaponCooldown += frameDelta();
-    if (switchWeaponCooldown > 1.2f && !input::key("LeftShift")) Create_Weapon();
+    if (switchWeaponCooldown > 1.2f && !input::key("Left Shift")) Create_Weapon();
 }
 
 void GunInventory::Create_Weapon() {
@@ -118,8 +118,8 @@ void GunInventory::Create_Weapon() {
         currentGunCounter = index;
         startRoutine(Spawn(index));
     };
-    if (input::keyPressed("UpArrow") || wheel > 0) select((currentGunCounter + 1) % count);
-    if (input::keyPressed("DownArrow") || wheel < 0)
+    if (input::keyPressed("Up") || wheel > 0) select((currentGunCounter + 1) % count);
+    if (input::keyPressed("Down") || wheel < 0)
         select(currentGunCounter - 1 < 0 ? count - 1 : currentGunCounter - 1);
     if (input::keyPressed("1") && currentGunCounter != 0) select(0);
     if (input::keyPressed("2") && currentGunCounter != 1) select(1);

@@ -2,8 +2,9 @@
 // Puts the starting gun (entry 0, a resource path) into the hands half a second into the run
 // and records it as the default gun; desktop keys and the wheel cycle guns; draws the icons.
 // Choices: an empty list logs "No guns in the inventory" and the hands stay empty; a switch to
-// an index the list lacks ("2" with one gun) logs one line and changes nothing. Desktop keys:
-// "UpArrow", "DownArrow", "1", "2"; a held "LeftShift" holds switching.
+// an index the list lacks ("2" with one gun) logs one line and changes nothing. Desktop keys,
+// by the names the window feeds: "Up", "Down", "1", "2", and the wheel's "Mouse ScrollWheel"
+// axis (assets/input.json); a held "Left Shift" holds switching.
 #include <array>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-// The gun inventory: the starting gun half a second into the run, desktop switching and the
-// icon row's rectangles.
+// The gun inventory: the starting gun half a second into the run, desktop switching (by the
+// window's own keys and wheel too) and the icon row's rectangles.
 #include "gunplay/GunInventory.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,9 @@
 #include "core/animator.h"
 #include "core/audio.h"
 #include "core/scene.h"
+#include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/presentation/PresentationInput.h"
 #include "run/GameController.h"
 #include "run/RunScene.h"
 
@@ -63,7 +65,7 @@ TEST_F(GunInventoryTest, AnEmptyListLogsOnceAndLeavesTheHandsEmpty) {
     EXPECT_TRUE(t.logged("No guns in the inventory"));
     t.seconds(2);
     EXPECT_FALSE(inventory->currentGun);
-    press("UpArrow");
+    press("Up");
     press("2");
     EXPECT_FALSE(inventory->currentGun);
 }
@@ -73,13 +75,66 @@ TEST_F(GunInventoryTest, UpCyclesThroughTheListAndAGunNamedNeitherWayIsNeverRepl
     std::vector<std::string> seen;
     for (int i = 0; i < 3; ++i) {
         t.seconds(1.3);
-        press("UpArrow");
+        press("Up");
         t.seconds(1.0);
         seen.push_back(held());
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"RifleGun (copy)", "Knife (copy)", "Knife (copy)"}))
         << "the knife stays in hand, only re-posed";
     EXPECT_EQ(inventory->currentGunCounter, 0);
+}
+
+// Through the window's devices, by the names they feed: the arrow keys and the mouse wheel
+// switch guns, and a held Left Shift holds switching.
+TEST_F(GunInventoryTest, TheWindowsArrowKeysAndWheelSwitchGunsAndLeftShiftHoldsIt) {
+    load(R"(["PistolGun", "RifleGun", "Knife"])");
+    engine::PresentationInput devices(t.engine().input(), engine::inputMapOf(t.engine()));
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            devices.endOfEvents(1 / 60.0f);
+            t.frames(1);
+        }
+    };
+    auto key = [&](SDL_Keycode sym, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        devices.handle(e, 1280, 720, false);
+    };
+    struct Step {
+        const char* what;
+        SDL_Keycode key;  // or the wheel, by `notches`
+        int notches;
+        bool shift;
+        int counter;  // after the step
+    } steps[] = {
+        {"the up arrow", SDLK_UP, 0, false, 1},
+        {"the wheel down", 0, -1, false, 0},
+        {"the wheel up", 0, 2, false, 1},
+        {"the down arrow", SDLK_DOWN, 0, false, 0},
+        {"the down arrow again", SDLK_DOWN, 0, false, 2},
+        {"the up arrow with Left Shift held", SDLK_UP, 0, true, 2},
+        {"the wheel with Left Shift held", 0, 1, true, 2},
+    };
+    frames(80);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.shift) key(SDLK_LSHIFT, true);
+        frames(1);
+        if (s.key) key(s.key, true);
+        if (s.notches) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEWHEEL;
+            e.wheel.y = s.notches;
+            devices.handle(e, 1280, 720, false);
+        }
+        frames(2);
+        if (s.key) key(s.key, false);
+        if (s.shift) key(SDLK_LSHIFT, false);
+        frames(1);
+        EXPECT_EQ(inventory->currentGunCounter, s.counter);
+        frames(80);  // past the cooldown
+    }
 }
 
 TEST_F(GunInventoryTest, ASwitchToAnIndexTheListLacksChangesNothing) {

@@ -1,7 +1,7 @@
 // --record and --input of a recording through the game binary: a game played in a window
 // (under xvfb-run when there is no display) and an autopilot's run replay headless to the
 // same report but for its wall-clock seconds; a recording against changed data still plays
-// and says so first; a broken recording is refused with one line naming the place.
+// and says so first; a broken or damaged recording is refused with one line naming the place.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "support/GameBinary.h"
 #include "support/TestEngine.h"
@@ -151,10 +152,9 @@ TEST_F(Replay, AnAutopilotRunReplaysWithoutTheAutopilot) {
 }
 
 TEST_F(Replay, ARecordingAgainstOtherDataPlaysAndItsLogSaysSoFirst) {
-    std::string text =
-        R"({"recording": {"scene": "Main", "seed": 1, "data": "fnv1a64:0000000000000000",)"
-        R"( "frames": 30, "steps": [[30, 0.02]]}, "events": []})";
-    std::string rec = write("old.json", text);
+    engine::InputRecorder recorder;
+    for (int f = 1; f <= 30; ++f) recorder.beginFrame(f, 0.02);
+    std::string rec = write("old.json", recorder.text({"Main", 1, "fnv1a64:0000000000000000"}));
     test::CommandRun r = runGame("--headless --input " + rec + files("old"));
     ASSERT_EQ(r.status, 0) << r.output;
     json report = read("old");
@@ -174,6 +174,28 @@ TEST_F(Replay, ABrokenRecordingIsRefusedWithOneLineNamingThePlace) {
     test::CommandRun r = runGame("--headless --input " + rec + files("bad"));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, rec + ": /events/0/frame: expected a whole number from 1 to 5\n");
+}
+
+// A recording damaged after it was written would replay into another game: it is refused
+// whole, with one line naming the file, and nothing plays.
+TEST_F(Replay, ADamagedRecordingIsRefusedWithOneLine) {
+    std::string rec = (dir.path() / "short.json").string();
+    test::CommandRun played = runGame("--headless --seed 4 --frames 40 --record " + rec);
+    ASSERT_EQ(played.status, 0) << played.output;
+    std::ifstream in(rec);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string damaged = text.str();
+    auto step = damaged.find("0.016666666666666666");
+    ASSERT_NE(step, std::string::npos) << damaged;
+    damaged.replace(step, 20, "0.02");  // another game's time steps
+    write("short.json", damaged);
+    test::CommandRun r = runGame("--headless --input " + rec + files("damaged"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, rec +
+                            ": /recording/checksum: does not match the recording, which is "
+                            "damaged and is not played\n");
+    EXPECT_FALSE(fs::exists(report("damaged"))) << "nothing played";
 }
 
 }  // namespace

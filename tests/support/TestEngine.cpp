@@ -37,9 +37,11 @@ std::filesystem::path makeDir() {
     }
     std::filesystem::create_directories(p / "assets" / "scenes");
     std::filesystem::create_directories(p / "assets" / "resources");
-    // The game's own layer names, so scene text in tests reads like the game's.
-    std::filesystem::copy_file(std::filesystem::path(RS_SOURCE_DIR) / "assets" / "project.json",
-                               p / "assets" / "project.json");
+    // The game's own layer names and input vocabulary, so scene text and input in tests read
+    // like the game's.
+    for (const char* file : {"project.json", "input.json"})
+        std::filesystem::copy_file(std::filesystem::path(RS_SOURCE_DIR) / "assets" / file,
+                                   p / "assets" / file);
     return p;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// A real engine for tests: fixed 1/60 s frames, a private assets folder and preference file
-// in a fresh temporary directory, the log captured instead of echoed.
+// A real engine for tests: fixed 1/60 s frames, a private assets folder (with the game's
+// project.json and input.json) and preference file in a fresh temporary directory, the log
+// captured instead of echoed.
 #include <filesystem>
 #include <functional>
 #include <string>

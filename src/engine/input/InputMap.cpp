@@ -1,12 +1,15 @@
 #include "engine/input/InputMap.h"
 
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keyboard.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
+#include "engine/input/VirtualInput.h"
 #include "engine/world/SceneLoader.h"
 
 namespace rs::engine {
@@ -36,6 +39,16 @@ std::string shown(std::string_view text) {
     return escaped(text.substr(0, 80)) + (text.size() > 80 ? "..." : "");
 }
 
+// A gamepad control by SDL's name: a button, or a trigger, which acts as one.
+std::optional<std::string> gamepadControlOf(const std::string& name) {
+    SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (b != SDL_CONTROLLER_BUTTON_INVALID) return SDL_GameControllerGetStringForButton(b);
+    SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
+    if (a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        return SDL_GameControllerGetStringForAxis(a);
+    return std::nullopt;
+}
+
 // Reads one file; the first fault ends the reading with `error` set to "POINTER: what".
 class Reader {
 public:
@@ -43,58 +56,61 @@ public:
     std::string error;
 
     bool read(const json& doc) {
-        if (!doc.is_object()) return fail("", "expected an object");
-        for (auto& [key, value] : doc.items()) {
-            std::string at = "/" + jsonPointerKey(key);
-            bool ok =
-                key == "buttons" ? readButtons(value)
-                : key == "keys"  ? readKeys(value)
-                : key == "axes"  ? readAxes(value)
-                : key == "wheel"
-                    ? readPairs(value, at,
-                                {{"up", &map.wheelUp, false}, {"down", &map.wheelDown, false}})
-                : key == "capturedMouse" ? readPairs(value, at,
-                                                     {{"toggle", &map.captureToggle, true},
-                                                      {"release", &map.captureRelease, true},
-                                                      {"left", &map.capturedLeft, false},
-                                                      {"right", &map.capturedRight, false}})
-                                         : fail(at, "unknown key '" + shown(key) + "'");
-            if (!ok) return false;
-        }
-        return true;
+        return object(doc, "",
+                      {{"buttons", of(&Reader::readButtons)},
+                       {"keys", of(&Reader::readKeys)},
+                       {"axes", of(&Reader::readAxes)},
+                       {"wheel", of(&Reader::readWheel)},
+                       {"capturedMouse", of(&Reader::readCapturedMouse)},
+                       {"gamepad", of(&Reader::readGamepad)},
+                       {"touchControls", of(&Reader::readTouchControls)}});
     }
 
 private:
-    struct Pair {
+    using At = std::string;
+    using Entry = std::function<bool(const json&, const At&)>;
+    using NameReader = std::optional<std::string> (Reader::*)(const json&, const At&);
+    struct Field {
         const char* key;
-        std::string* out;
-        bool isKey;  // a key name, else a button name
+        Entry read;
     };
 
-    bool fail(const std::string& at, const std::string& what) {
+    bool fail(const At& at, const std::string& what) {
         error = (at.empty() ? "/" : escaped(at)) + ": " + what;
         return false;
     }
 
-    std::optional<std::string> text(const json& v, const std::string& at) {
+    // An object of the named fields, each optional; any other key is a fault.
+    bool object(const json& v, const At& at, std::initializer_list<Field> fields) {
+        if (!v.is_object()) return fail(at, "expected an object");
+        for (const auto& item : v.items()) {
+            // Named, not a structured binding: a lambda may not capture a binding in C++20.
+            const std::string& name = item.key();
+            At keyAt = at + "/" + jsonPointerKey(name);
+            auto field = std::find_if(fields.begin(), fields.end(),
+                                      [&](const Field& f) { return name == f.key; });
+            if (field == fields.end()) return fail(keyAt, "unknown key '" + shown(name) + "'");
+            if (!field->read(item.value(), keyAt)) return false;
+        }
+        return true;
+    }
+
+    std::optional<std::string> text(const json& v, const At& at) {
         if (v.is_string()) return v.get<std::string>();
         fail(at, std::string("expected a text, found ") + v.type_name());
         return std::nullopt;
     }
 
-    // A key name SDL knows, spelled as SDL prints it.
-    std::optional<std::string> keyName(const json& v, const std::string& at) {
+    // A key name the window feeds, spelled as it feeds it.
+    std::optional<std::string> keyName(const json& v, const At& at) {
         auto name = text(v, at);
         if (!name) return std::nullopt;
-        SDL_Scancode code = SDL_GetScancodeFromName(name->c_str());
-        if (code == SDL_SCANCODE_UNKNOWN) {
-            fail(at, "unknown key name '" + shown(*name) + "'");
-            return std::nullopt;
-        }
-        return std::string(SDL_GetScancodeName(code));
+        auto known = keyNameOf(*name);
+        if (!known) fail(at, "unknown key name '" + shown(*name) + "'");
+        return known;
     }
 
-    std::optional<std::string> buttonName(const json& v, const std::string& at) {
+    std::optional<std::string> buttonName(const json& v, const At& at) {
         auto name = text(v, at);
         if (name && !map.isButton(*name)) {
             fail(at, "'" + shown(*name) + "' is not in /buttons");
@@ -103,79 +119,189 @@ private:
         return name;
     }
 
-    bool readButtons(const json& v) {
-        if (!v.is_array()) return fail("/buttons", "expected a list of texts");
+    std::optional<std::string> axisName(const json& v, const At& at) {
+        auto name = text(v, at);
+        if (name && name->empty()) {
+            fail(at, "empty axis name");
+            return std::nullopt;
+        }
+        return name;
+    }
+
+    std::optional<std::string> controlName(const json& v, const At& at) {
+        auto name = text(v, at);
+        if (!name) return std::nullopt;
+        auto known = gamepadControlOf(*name);
+        if (!known) fail(at, "unknown gamepad button '" + shown(*name) + "'");
+        return known;
+    }
+
+    // Readers of one value into `out`, for object().
+    Entry key(std::string& out) { return store(out, &Reader::keyName); }
+    Entry button(std::string& out) { return store(out, &Reader::buttonName); }
+    Entry axis(std::string& out) { return store(out, &Reader::axisName); }
+    Entry control(std::string& out) { return store(out, &Reader::controlName); }
+    Entry store(std::string& out, NameReader name) {
+        return [this, &out, name](const json& v, const At& at) {
+            auto read = (this->*name)(v, at);
+            if (read) out = *read;
+            return read.has_value();
+        };
+    }
+    Entry keyList(std::vector<std::string>& out) {
+        return [this, &out](const json& v, const At& at) {
+            return readList(v, at, &Reader::keyName, "expected a list of key names", out);
+        };
+    }
+    Entry axisPair(InputMap::AxisPair& out) {
+        return [this, &out](const json& v, const At& at) {
+            return object(v, at, {{"x", axis(out.x)}, {"y", axis(out.y)}});
+        };
+    }
+    Entry of(bool (Reader::*section)(const json&, const At&)) {
+        return [this, section](const json& v, const At& at) { return (this->*section)(v, at); };
+    }
+
+    bool readWheel(const json& v, const At& at) {
+        return object(v, at,
+                      {{"up", button(map.wheelUp)},
+                       {"down", button(map.wheelDown)},
+                       {"axis", axis(map.wheelAxis)}});
+    }
+
+    bool readCapturedMouse(const json& v, const At& at) {
+        return object(v, at,
+                      {{"toggle", key(map.captureToggle)},
+                       {"release", key(map.captureRelease)},
+                       {"left", button(map.capturedLeft)},
+                       {"right", button(map.capturedRight)},
+                       {"look", axisPair(map.capturedLook)}});
+    }
+
+    bool readTouchControls(const json& v, const At& at) {
+        return object(v, at,
+                      {{"stick", axisPair(map.touchStick)}, {"look", axisPair(map.touchLook)}});
+    }
+
+    bool readButtons(const json& v, const At& at) {
+        if (!v.is_array()) return fail(at, "expected a list of texts");
         for (std::size_t i = 0; i < v.size(); ++i) {
-            std::string at = "/buttons/" + std::to_string(i);
-            auto name = text(v[i], at);
+            At itemAt = at + "/" + std::to_string(i);
+            auto name = text(v[i], itemAt);
             if (!name) return false;
-            if (name->empty()) return fail(at, "empty button name");
-            if (map.isButton(*name)) return fail(at, "'" + shown(*name) + "' is listed twice");
+            if (name->empty()) return fail(itemAt, "empty button name");
+            if (map.isButton(*name)) return fail(itemAt, "'" + shown(*name) + "' is listed twice");
             map.buttons.push_back(*name);
         }
         return true;
     }
 
-    // After "buttons" in the file, so that the buttons it names are known.
-    bool readKeys(const json& v) {
-        if (!v.is_object()) return fail("/keys", "expected an object of key names");
+    // {NAME: BUTTON, ...}, each name read by `name`; after "buttons" in the file, so that the
+    // buttons it binds are known.
+    bool readBindings(const json& v, const At& at, NameReader name, const char* expected,
+                      std::map<std::string, std::string, std::less<>>& out) {
+        if (!v.is_object()) return fail(at, expected);
         for (auto& [key, value] : v.items()) {
-            std::string at = "/keys/" + jsonPointerKey(key);
-            auto name = keyName(json(key), at);
-            auto button = name ? buttonName(value, at) : std::nullopt;
+            At keyAt = at + "/" + jsonPointerKey(key);
+            auto bound = (this->*name)(json(key), keyAt);
+            auto button = bound ? buttonName(value, keyAt) : std::nullopt;
             if (!button) return false;
-            map.keys[*name] = *button;
+            out[*bound] = *button;
         }
         return true;
     }
 
-    bool readKeyList(const json& v, const std::string& at, std::vector<std::string>& out) {
-        if (!v.is_array()) return fail(at, "expected a list of key names");
+    // [NAME, ...], each read by `name`.
+    bool readList(const json& v, const At& at, NameReader name, const char* expected,
+                  std::vector<std::string>& out) {
+        if (!v.is_array()) return fail(at, expected);
         for (std::size_t i = 0; i < v.size(); ++i) {
-            auto name = keyName(v[i], at + "/" + std::to_string(i));
-            if (!name) return false;
-            out.push_back(*name);
+            auto read = (this->*name)(v[i], at + "/" + std::to_string(i));
+            if (!read) return false;
+            out.push_back(*read);
         }
         return true;
     }
 
-    bool readAxes(const json& v) {
-        if (!v.is_object()) return fail("/axes", "expected an object of axes");
-        for (auto& [axis, keys] : v.items()) {
-            std::string at = "/axes/" + jsonPointerKey(axis);
-            if (!keys.is_object()) return fail(at, "expected an object");
+    bool readKeys(const json& v, const At& at) {
+        return readBindings(v, at, &Reader::keyName, "expected an object of key names", map.keys);
+    }
+
+    bool readAxes(const json& v, const At& at) {
+        if (!v.is_object()) return fail(at, "expected an object of axes");
+        for (auto& [name, keys] : v.items()) {
+            At axisAt = at + "/" + jsonPointerKey(name);
+            if (name.empty()) return fail(axisAt, "empty axis name");
             InputMap::AxisKeys out;
-            for (auto& [side, list] : keys.items()) {
-                std::string sideAt = at + "/" + jsonPointerKey(side);
-                if (side != "negative" && side != "positive")
-                    return fail(sideAt, "unknown key '" + shown(side) + "'");
-                if (!readKeyList(list, sideAt, side == "negative" ? out.negative : out.positive))
-                    return false;
-            }
-            map.axes[axis] = std::move(out);
+            bool ok =
+                object(keys, axisAt,
+                       {{"negative", keyList(out.negative)}, {"positive", keyList(out.positive)}});
+            if (!ok) return false;
+            map.axes[name] = std::move(out);
         }
         return true;
     }
 
-    bool readPairs(const json& v, const std::string& at, std::initializer_list<Pair> pairs) {
-        if (!v.is_object()) return fail(at, "expected an object");
-        for (const auto& item : v.items()) {
-            // Named, not a structured binding: a lambda may not capture a binding in C++20.
-            const std::string& key = item.key();
-            const json& value = item.value();
-            std::string keyAt = at + "/" + jsonPointerKey(key);
-            auto pair = std::find_if(pairs.begin(), pairs.end(),
-                                     [&](const Pair& p) { return key == p.key; });
-            if (pair == pairs.end()) return fail(keyAt, "unknown key '" + shown(key) + "'");
-            auto name = pair->isKey ? keyName(value, keyAt) : buttonName(value, keyAt);
-            if (!name) return false;
-            *pair->out = *name;
-        }
-        return true;
+    bool readGamepad(const json& v, const At& at) {
+        return object(v, at,
+                      {{"buttons", of(&Reader::readControls)},
+                       {"leftStick", stick(map.gamepad.left)},
+                       {"rightStick", stick(map.gamepad.right)},
+                       {"cycle", of(&Reader::readCycle)}});
+    }
+
+    bool readControls(const json& v, const At& at) {
+        return readBindings(v, at, &Reader::controlName, "expected an object of gamepad buttons",
+                            map.gamepad.buttons);
+    }
+
+    // {"move": {"x": AXIS, "y": AXIS}} or {"look": {...}}.
+    Entry stick(InputMap::Stick& out) {
+        return [this, &out](const json& v, const At& at) {
+            if (v.is_object() && v.contains("move") && v.contains("look"))
+                return fail(at + "/look", "a stick moves or looks, and this one moves");
+            out.look = v.is_object() && v.contains("look");
+            return object(v, at, {{"move", axisPair(out.axes)}, {"look", axisPair(out.axes)}});
+        };
+    }
+
+    bool readCycle(const json& v, const At& at) {
+        InputMap::Gamepad& pad = map.gamepad;
+        const char* expected = "expected a list of at least one button";
+        return object(v, at,
+                      {{"next", control(pad.next)},
+                       {"previous", control(pad.previous)},
+                       {"buttons", [this, &pad, expected](const json& list, const At& listAt) {
+                            if (list.is_array() && list.empty()) return fail(listAt, expected);
+                            return readList(list, listAt, &Reader::buttonName, expected, pad.cycle);
+                        }}});
     }
 };
 
+void addPair(const InputMap::AxisPair& pair, std::vector<std::string>& out) {
+    for (const std::string* name : {&pair.x, &pair.y})
+        if (!name->empty() && std::find(out.begin(), out.end(), *name) == out.end())
+            out.push_back(*name);
+}
+
 }  // namespace
+
+void feedAxes(VirtualInput& input, const InputMap::AxisPair& axes, Vec2 value) {
+    if (!axes.x.empty()) input.setAxis(axes.x, value.x);
+    if (!axes.y.empty()) input.setAxis(axes.y, value.y);
+}
+
+std::optional<std::string> keyNameOf(std::string_view name) {
+    SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
+    if (code == SDLK_UNKNOWN) return std::nullopt;
+    // The window feeds SDL_GetKeyName of the key pressed; the same spelling binds it.
+    return std::string(SDL_GetKeyName(code));
+}
+
+bool isKeyName(std::string_view name) {
+    auto known = keyNameOf(name);
+    return known && *known == name;
+}
 
 bool InputMap::isButton(std::string_view name) const {
     return std::find(buttons.begin(), buttons.end(), name) != buttons.end();
@@ -184,6 +310,35 @@ bool InputMap::isButton(std::string_view name) const {
 const std::string* InputMap::buttonOfKey(std::string_view keyName) const {
     auto it = keys.find(keyName);
     return it == keys.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> InputMap::lookAxes() const {
+    std::vector<std::string> out;
+    addPair(capturedLook, out);
+    for (const Stick* s : {&gamepad.left, &gamepad.right})
+        if (s->look) addPair(s->axes, out);
+    addPair(touchLook, out);
+    return out;
+}
+
+bool InputMap::feedsAxis(std::string_view name) const {
+    std::vector<std::string> fed = lookAxes();
+    for (const auto& [axis, keys] : axes) fed.push_back(axis);
+    if (!wheelAxis.empty()) fed.push_back(wheelAxis);
+    for (const Stick* s : {&gamepad.left, &gamepad.right}) addPair(s->axes, fed);
+    addPair(touchStick, fed);
+    return std::find(fed.begin(), fed.end(), name) != fed.end();
+}
+
+bool InputMap::feedsButton(std::string_view name) const {
+    if (name.empty()) return false;
+    auto bound = [name](const auto& bindings) {
+        return std::any_of(bindings.begin(), bindings.end(),
+                           [name](const auto& b) { return b.second == name; });
+    };
+    return bound(keys) || bound(gamepad.buttons) || name == wheelUp || name == wheelDown ||
+           name == capturedLeft || name == capturedRight ||
+           std::find(gamepad.cycle.begin(), gamepad.cycle.end(), name) != gamepad.cycle.end();
 }
 
 InputMap InputMap::load(const std::filesystem::path& file, std::string& error) {
@@ -219,6 +374,7 @@ void installInputMap(Engine& engine) {
     std::string error;
     InputMap map = InputMap::load(engine.options().assetsDir / "input.json", error);
     if (!error.empty()) engine.log().write(Log::Level::Error, error);
+    engine.input().setLookAxes(map.lookAxes());
     engine.addModule(std::make_unique<InputMapModule>(std::move(map)));
 }
 

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "engine/input/Fnv.h"
 #include "engine/world/JsonText.h"
 
 namespace rs::engine {
@@ -167,6 +167,9 @@ std::string InputRecorder::text(const Run& run) const {
     header["steps"] = steps;
     header["autoplay"] = run.autoplay;
     header["window"] = run.window;
+    InputScript::Recording r{run.scene, run.seed,     run.data,   frames_,
+                             steps_,    run.autoplay, run.window, {}};
+    header["checksum"] = recordingChecksum(r, events_);
     // One event a line, so a recording reads (and diffs) as a script.
     std::string out = "{\"recording\": " + header.dump() + ",\n\"events\": [";
     for (std::size_t i = 0; i < events_.size(); ++i)
@@ -197,10 +200,10 @@ std::string gameDataHash(const std::filesystem::path& assetsDir) {
             files.push_back(it->path().lexically_relative(assetsDir).generic_string());
     }
     std::sort(files.begin(), files.end());
-    uint64_t h = 14695981039346656037ull;
+    Fnv1a64 h;
     auto mix = [&h](std::string_view bytes) {
-        for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
-        h = (h ^ 0xffu) * 1099511628211ull;  // ends each part, so "ab"+"c" is not "a"+"bc"
+        h.bytes(bytes);
+        h.byte(0xff);  // ends each part, so "ab"+"c" is not "a"+"bc"
     };
     for (const std::string& f : files) {
         std::ifstream in(assetsDir / f, std::ios::binary);
@@ -208,9 +211,7 @@ std::string gameDataHash(const std::filesystem::path& assetsDir) {
         mix(f);
         mix(content);
     }
-    char text[40];
-    std::snprintf(text, sizeof text, "fnv1a64:%016llx", static_cast<unsigned long long>(h));
-    return text;
+    return h.shown();
 }
 
 }  // namespace rs::engine

@@ -2,8 +2,8 @@
 // Records what was played (--record): every frame's time step, and the input as the engine
 // published it to the game, whoever fed it (a window, the thumb controls, an input script, an
 // autopilot), every pointer by its id (the mouse and each finger), plus the UI taps made in
-// code. It writes an input script of frame-stamped events
-// with a header (docs/input-script.md) that replays the same run headless.
+// code. It writes an input script of frame-stamped events with a header and its checksum
+// (docs/input-script.md) that replays the same run headless.
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/input/Fnv.h"
 #include "engine/world/JsonText.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 namespace rs::engine {
@@ -63,6 +65,12 @@ bool isPointerKind(Kind kind) {
 constexpr long long kMaxScreenPixels = 16384;
 // A frame longer than this is a stall, not a step: the window holds its own to 0.1 s.
 constexpr double kMaxStepSeconds = 1;
+
+const char* nameOfKind(Kind kind) {
+    for (const KindName& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "";
+}
 
 const KindName* kindNamed(std::string_view key) {
     for (const KindName& k : kKinds) {
@@ -291,7 +299,7 @@ InputScript::Recording readRecording(const Json& header) {
     if (!header.is_object()) fail(where, "expected an object");
     for (const auto& [key, ignored] : header.items()) {
         if (key != "scene" && key != "seed" && key != "data" && key != "frames" && key != "steps" &&
-            key != "autoplay" && key != "window")
+            key != "autoplay" && key != "window" && key != "checksum")
             fail(child(where, key), "unknown key");
     }
     InputScript::Recording r;
@@ -310,7 +318,24 @@ InputScript::Recording readRecording(const Json& header) {
                         r.frames);
     r.autoplay = readFlag(header, "autoplay", where);
     r.window = readFlag(header, "window", where);
+    if (auto it = header.find("checksum"); it != header.end()) {
+        r.checksum = readName(*it, child(where, "checksum"));
+        if (r.checksum.size() > 64)
+            fail(child(where, "checksum"), "expected a checksum of at most 64 characters");
+    }
     return r;
+}
+
+// After the events, so that a fault in them is named at its place rather than as damage.
+void checkRecording(const InputScript::Recording& r,
+                    const std::vector<InputScript::Event>& events) {
+    const std::string where = "/recording/checksum";
+    if (r.checksum.empty())
+        fail(where,
+             "missing; a recording carries the checksum of its events (one made before "
+             "recordings had checksums cannot be played: record it again)");
+    if (r.checksum != recordingChecksum(r, events))
+        fail(where, "does not match the recording, which is damaged and is not played");
 }
 
 struct ScriptData {
@@ -332,7 +357,9 @@ ScriptData readScript(const Json& document) {
     data.events.reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         data.events.push_back(readEvent(list[i], child("/events", i), lastFrame));
+        data.events.back().place = i;
     }
+    if (data.recording) checkRecording(*data.recording, data.events);
     return data;
 }
 
@@ -346,6 +373,7 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
     try {
         ScriptData data = readScript(document);
         InputScript script;
+        script.file_ = file;
         for (Event& e : data.events) {
             auto& list = e.stamp == Stamp::Time    ? script.events_
                          : e.stamp == Stamp::Frame ? script.framed_
@@ -481,6 +509,64 @@ void InputScript::start(const Event& event, double now, VirtualInput& input, con
     }
 }
 
+namespace {
+
+// The sorts of name an event carries that the input map knows. Pointer events carry none, and
+// neither does a click: a click on a missing UI button is told when it plays.
+enum class Sort { None, Button, Axis, Key };
+
+Sort sortOf(Kind kind) {
+    switch (kind) {
+        case Kind::Press:
+        case Kind::Release:
+        case Kind::Tap:
+            return Sort::Button;
+        case Kind::Axis:
+            return Sort::Axis;
+        case Kind::KeyDown:
+        case Kind::KeyUp:
+            return Sort::Key;
+        default:
+            return Sort::None;
+    }
+}
+
+std::string unknown(Sort sort, std::string_view name) {
+    std::string quoted = "'" + excerpt(name) + "'";
+    switch (sort) {
+        case Sort::Button:
+            return "unknown button " + quoted + " (not in the input map's buttons)";
+        case Sort::Axis:
+            return "unknown axis " + quoted + " (nothing in the input map feeds it)";
+        default:
+            return "unknown key name " + quoted + " (no key is called so)";
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> InputScript::unknownNames(const Vocabulary& known) const {
+    std::vector<const Event*> all;
+    for (const auto* list : {&events_, &framed_, &afterFrame_})
+        for (const Event& e : *list) all.push_back(&e);
+    std::sort(all.begin(), all.end(),
+              [](const Event* a, const Event* b) { return a->place < b->place; });
+    std::vector<std::string> lines;
+    std::set<std::pair<Sort, std::string>> told;  // each name once, at its first place
+    for (const Event* e : all) {
+        Sort sort = sortOf(e->kind);
+        if (sort == Sort::None) continue;
+        const auto& knows = sort == Sort::Button ? known.button
+                            : sort == Sort::Axis ? known.axis
+                                                 : known.key;
+        if (!knows || knows(e->name) || !told.emplace(sort, e->name).second) continue;
+        lines.push_back(file_ + ": /events/" + std::to_string(e->place) + '/' +
+                        nameOfKind(e->kind) + ": " + unknown(sort, e->name) +
+                        "; it plays into nothing");
+    }
+    return lines;
+}
+
 void InputScript::advanceDrags(double now, VirtualInput& input) {
     for (auto it = drags_.begin(); it != drags_.end();) {
         const Drag& d = it->second;
@@ -495,6 +581,44 @@ void InputScript::advanceDrags(double now, VirtualInput& input) {
                               d.from + (d.to - d.from) * static_cast<float>(elapsed / d.seconds));
         ++it;
     }
+}
+
+std::string recordingChecksum(const InputScript::Recording& header,
+                              const std::vector<InputScript::Event>& events) {
+    Fnv1a64 h;
+    auto point = [&h](Vec2 p) {
+        h.number(p.x);
+        h.number(p.y);
+    };
+    h.text(header.scene);
+    h.whole(header.seed);
+    h.text(header.data);
+    h.whole(static_cast<uint64_t>(header.frames));
+    h.whole(header.steps.size());
+    for (const auto& [count, seconds] : header.steps) {
+        h.whole(static_cast<uint64_t>(count));
+        h.number(seconds);
+    }
+    h.whole(header.autoplay);
+    h.whole(header.window);
+    h.whole(events.size());
+    for (const InputScript::Event& e : events) {
+        h.whole(static_cast<uint64_t>(e.stamp));
+        h.number(e.at);
+        h.whole(static_cast<uint64_t>(e.frame));
+        h.whole(static_cast<uint64_t>(e.kind));
+        h.text(e.name);
+        h.number(e.value);
+        point(e.from);
+        point(e.to);
+        h.number(e.seconds);
+        h.whole(e.delta.has_value());
+        point(e.delta.value_or(Vec2{}));
+        h.whole(static_cast<uint64_t>(e.pointer));
+        h.whole(static_cast<uint64_t>(e.width));
+        h.whole(static_cast<uint64_t>(e.height));
+    }
+    return h.shown();
 }
 
 }  // namespace rs::engine

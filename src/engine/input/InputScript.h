@@ -2,8 +2,9 @@
 // Timed input for headless runs and tests: a JSON list of presses, axis values, pointer
 // gestures and UI clicks, played into a VirtualInput against the unscaled clock or by frame
 // number. A recording (--record) is a script of frame-stamped events plus a header with the
-// scene, the seed, a hash of the game data and every frame's time step, so that playing it
-// steps the same times. The format is described in docs/input-script.md.
+// scene, the seed, a hash of the game data, every frame's time step, so that playing it steps
+// the same times, and a checksum of it all, so that a damaged one is refused rather than
+// played into another game. The format is described in docs/input-script.md.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +57,7 @@ public:
         std::optional<Vec2> delta;  // pointer events of a recording: the published movement
         int pointer = 0;            // pointer events: 0 the primary pointer, touches from 1
         int width = 0, height = 0;  // screen
+        std::size_t place = 0;      // its index in the file's "events"
     };
 
     // What a recording says about the run it was made from.
@@ -66,6 +68,13 @@ public:
         long long frames = 0;
         std::vector<std::pair<long long, double>> steps;  // runs of [frames, seconds]
         bool autoplay = false, window = false;
+        std::string checksum;  // recordingChecksum of the header and the events
+    };
+
+    // The names the game's input knows: a script's button, axis or key that none of these
+    // knows plays into nothing.
+    struct Vocabulary {
+        std::function<bool(std::string_view)> button, axis, key;
     };
 
     // What the engine lends a script to play its events.
@@ -91,6 +100,9 @@ public:
     // At the end of frame `frame`: the events stamped to act after it.
     void applyAfterFrame(long long frame, VirtualInput& input, const Hooks& hooks);
     bool finished() const;
+    // One line for each button, axis and key name the vocabulary does not know, naming the
+    // file and the place of its first event.
+    std::vector<std::string> unknownNames(const Vocabulary& known) const;
 
     const std::vector<Event>& events() const { return events_; }
     const std::optional<Recording>& recording() const { return recording_; }
@@ -118,6 +130,12 @@ private:
     std::vector<std::string> tapsToRelease_;
     std::map<int, Drag> drags_;  // by pointer
     std::function<void(std::string_view)> log_;
+    std::string file_;  // as errors name it
 };
+
+// A recording's checksum: FNV-1a (64 bits) over its header but the checksum, and over every
+// event in file order, as "fnv1a64:" and 16 hexadecimal digits.
+std::string recordingChecksum(const InputScript::Recording& header,
+                              const std::vector<InputScript::Event>& events);
 
 }  // namespace rs::engine

@@ -4,14 +4,6 @@
 
 namespace rs::engine {
 
-namespace {
-
-bool isMouseAxis(std::string_view name) {
-    return name == "Mouse X" || name == "Mouse Y";
-}
-
-}  // namespace
-
 void VirtualInput::Switch::set(bool down) {
     if (down == fed) return;
     fed = down;
@@ -67,7 +59,8 @@ void VirtualInput::setKey(std::string_view name, bool down) {
 }
 
 void VirtualInput::setAxis(std::string_view name, float value) {
-    if (!isMouseAxis(name)) value = std::clamp(value, -1.0f, 1.0f);
+    if (std::find(lookAxes_.begin(), lookAxes_.end(), name) == lookAxes_.end())
+        value = std::clamp(value, -1.0f, 1.0f);
     auto it = axes_.find(name);
     if (it == axes_.end()) it = axes_.emplace(std::string(name), Axis{}).first;
     it->second.fed = value;

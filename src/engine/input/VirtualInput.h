@@ -35,8 +35,10 @@ class VirtualInput {
 public:
     static constexpr int kMaxPointers = 10;  // ids 0 to 9
     void setButton(std::string_view name, bool down);
-    // Clamped to [-1, 1], except "Mouse X" and "Mouse Y", which carry unbounded deltas.
+    // Clamped to [-1, 1], except the look axes, which carry unbounded deltas.
     void setAxis(std::string_view name, float value);
+    // The axes that carry a frame's movement (the input map's look axes); none at first.
+    void setLookAxes(std::vector<std::string> names) { lookAxes_ = std::move(names); }
     void clearAxis(std::string_view name);
     void setKey(std::string_view name, bool down);
     void setPointer(bool down, Vec2 position) { setPointer(0, down, position); }
@@ -117,6 +119,7 @@ private:
 
     Switches buttons_, keys_;
     std::map<std::string, Axis, std::less<>> axes_;
+    std::vector<std::string> lookAxes_;
     Pointer& pointerOf(int id) { return id == 0 ? pointer_ : touches_[id]; }
 
     Pointer pointer_;

@@ -14,7 +14,6 @@ constexpr float kTriggerHeld = 0.5f;  // of full pull
 // Look units a second at full tilt: about 140 degrees a second at the look controllers' tuned
 // sensitivity of 2 degrees a unit.
 constexpr float kLookPerSecond = 72.0f;
-constexpr int kWeapons = 7;  // the weapon buttons "1" to "7" the shoulders step through
 
 float deadZoned(float v) {
     float a = std::fabs(v);
@@ -28,6 +27,17 @@ GamepadInput::~GamepadInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
+const InputMap::Stick& GamepadInput::stick(Side side) const {
+    return side == kLeft ? map_.gamepad.left : map_.gamepad.right;
+}
+
+Vec2 GamepadInput::tilt(Side side) const {
+    // SDL's y grows downwards; forward on a stick is up.
+    bool left = side == kLeft;
+    return {deadZoned(axes_[left ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_RIGHTX]),
+            -deadZoned(axes_[left ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_RIGHTY])};
+}
+
 void GamepadInput::button(const std::string& name, bool down) {
     bool& was = held_[name];
     if (was == down) return;
@@ -35,65 +45,32 @@ void GamepadInput::button(const std::string& name, bool down) {
     input_.setButton(name, down);
 }
 
-void GamepadInput::tap(const std::string& name) {
-    input_.setButton(name, true);
-    input_.setButton(name, false);
+void GamepadInput::step(int by) {
+    const auto& cycle = map_.gamepad.cycle;
+    if (cycle.empty()) return;
+    std::size_t n = cycle.size();
+    cycled_ = by > 0 ? (cycled_ + 1) % n : (cycled_ + n - 1) % n;
+    input_.setButton(cycle[cycled_], true);
+    input_.setButton(cycle[cycled_], false);
 }
 
-void GamepadInput::axis(SDL_GameControllerAxis a, float value) {
-    axes_[a] = value;
-    switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-        case SDL_CONTROLLER_AXIS_LEFTY: {
-            // SDL's y grows downwards; forward on the stick is "Vertical" up.
-            Vec2 move{deadZoned(axes_[SDL_CONTROLLER_AXIS_LEFTX]),
-                      -deadZoned(axes_[SDL_CONTROLLER_AXIS_LEFTY])};
-            if (move == move_) break;
-            move_ = move;
-            input_.setAxis("Horizontal", move.x);
-            input_.setAxis("Vertical", move.y);
-            break;
-        }
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            button("Fire1", value > kTriggerHeld);
-            break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            button("Aiming", value > kTriggerHeld);
-            break;
-        default:
-            break;
-    }
+void GamepadInput::control(const std::string& name, bool down) {
+    bool& was = controls_[name];
+    if (was == down) return;
+    was = down;
+    const InputMap::Gamepad& pad = map_.gamepad;
+    if (auto it = pad.buttons.find(name); it != pad.buttons.end()) button(it->second, down);
+    if (down && name == pad.next) step(1);
+    if (down && name == pad.previous) step(-1);
 }
 
-void GamepadInput::pressButton(SDL_GameControllerButton b, bool down) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            button("Jump", down);
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-            button("SitDown", down);
-            break;
-        case SDL_CONTROLLER_BUTTON_X:
-            button("Recharge", down);
-            break;
-        case SDL_CONTROLLER_BUTTON_Y:
-            button("SpotOn", down);
-            break;
-        case SDL_CONTROLLER_BUTTON_START:
-            button("Pause", down);
-            break;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            if (!down) break;
-            weapon_ =
-                (weapon_ - 1 + (b == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? 1 : kWeapons - 1)) %
-                    kWeapons +
-                1;
-            tap(std::to_string(weapon_));
-            break;
-        default:
-            break;
-    }
+void GamepadInput::moveStick(Side side) {
+    const InputMap::Stick& s = stick(side);
+    if (s.look) return;
+    Vec2 value = tilt(side);
+    if (value == moved_[side]) return;
+    moved_[side] = value;
+    feedAxes(input_, s.axes, value);
 }
 
 void GamepadInput::handle(const SDL_Event& e) {
@@ -110,24 +87,39 @@ void GamepadInput::handle(const SDL_Event& e) {
             // A pad pulled out mid-press must not leave its buttons held.
             releaseAll();
             break;
-        case SDL_CONTROLLERAXISMOTION:
-            axis(static_cast<SDL_GameControllerAxis>(e.caxis.axis),
-                 std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f));
+        case SDL_CONTROLLERAXISMOTION: {
+            auto axis = static_cast<SDL_GameControllerAxis>(e.caxis.axis);
+            if (axis >= SDL_CONTROLLER_AXIS_MAX) break;
+            float value = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            axes_[axis] = value;
+            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                control(SDL_GameControllerGetStringForAxis(axis), value > kTriggerHeld);
+            else
+                moveStick(axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_LEFTY
+                              ? kLeft
+                              : kRight);
             break;
+        }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            pressButton(static_cast<SDL_GameControllerButton>(e.cbutton.button),
-                        e.type == SDL_CONTROLLERBUTTONDOWN);
+            if (const char* name = SDL_GameControllerGetStringForButton(
+                    static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                control(name, e.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         default:
             break;
     }
 }
 
-Vec2 GamepadInput::look(float seconds) const {
+void GamepadInput::addLook(float seconds, LookMovement& out) const {
     float turn = kLookPerSecond * seconds;
-    return {deadZoned(axes_[SDL_CONTROLLER_AXIS_RIGHTX]) * turn,
-            -deadZoned(axes_[SDL_CONTROLLER_AXIS_RIGHTY]) * turn};
+    for (Side side : {kLeft, kRight}) {
+        const InputMap::Stick& s = stick(side);
+        if (!s.look) continue;
+        Vec2 t = tilt(side);
+        if (!s.axes.x.empty()) out[s.axes.x] += t.x * turn;
+        if (!s.axes.y.empty()) out[s.axes.y] += t.y * turn;
+    }
 }
 
 void GamepadInput::releaseAll() {
@@ -136,12 +128,9 @@ void GamepadInput::releaseAll() {
             input_.setButton(name, false);
             down = false;
         }
+    controls_.clear();
     std::fill(std::begin(axes_), std::end(axes_), 0.0f);
-    if (move_ != Vec2{}) {
-        move_ = {};
-        input_.setAxis("Horizontal", 0);
-        input_.setAxis("Vertical", 0);
-    }
+    for (Side side : {kLeft, kRight}) moveStick(side);
 }
 
 }  // namespace rs::engine

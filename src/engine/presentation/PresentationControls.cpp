@@ -79,7 +79,8 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
     return layout;
 }
 
-ThumbControlsModule::ThumbControlsModule(Engine& engine) : engine_(engine) {
+ThumbControlsModule::ThumbControlsModule(Engine& engine)
+    : engine_(engine), router_(inputMapOf(engine).touchStick, inputMapOf(engine).touchLook) {
     engine.input().setPointerRouter([this](VirtualInput& input) {
         if (layout_ && shown_) router_.route(input, geometry());
     });

@@ -2,9 +2,9 @@
 // Which on-screen thumb controls a scene wants, from its "touchControls" section:
 //   "touchControls": {"stick": true, "look": true,
 //                     "buttons": ["Jump", {"name": "Fire1", "at": [0.9, 0.3], "radius": 56}]}
-// The stick (a finger down on the left half) feeds the "Horizontal" and "Vertical" axes, the
-// look (a drag on the right half) "Mouse X" and "Mouse Y"; each button holds the virtual
-// button of its name, placed at fractions of the screen from the bottom left or, without
+// The stick (a finger down on the left half) and the look (a drag on the right half) feed the
+// axes the input map's "touchControls" names for them; each button holds the virtual button of
+// its name, placed at fractions of the screen from the bottom left or, without
 // "at", in rows at the bottom right. Scenes without the section (the run, the menus) show
 // none, so their screens stay clean. Read headless too, so such scenes load and play the same
 // everywhere (ThumbRouter.h routes the pointers).

@@ -8,7 +8,7 @@ namespace rs::engine {
 namespace {
 
 // Degrees are the look controller's business; this only turns mouse pixels into the unit the
-// "Mouse X"/"Mouse Y" axes carry, about one per 20 pixels.
+// look axes carry, about one per 20 pixels.
 constexpr float kMouseAxisPerPixel = 0.05f;
 
 }  // namespace
@@ -131,6 +131,7 @@ void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHe
         case SDL_MOUSEWHEEL:
             // One notch is one press and release, as a tap on the zoom buttons.
             if (e.wheel.y != 0) tap(e.wheel.y > 0 ? map_.wheelUp : map_.wheelDown);
+            wheelNotches_ += e.wheel.y;
             break;
         default:
             break;
@@ -154,10 +155,20 @@ void PresentationInput::endOfEvents(float seconds) {
         input_.setAxis(axis, value);
         it->second = value;
     }
+    // The wheel's axis shows a frame's notches for that frame only: 1 up, -1 down.
+    if (!map_.wheelAxis.empty() && (wheelNotches_ != 0 || wheelFed_)) {
+        input_.setAxis(map_.wheelAxis,
+                       static_cast<float>((wheelNotches_ > 0) - (wheelNotches_ < 0)));
+        wheelFed_ = wheelNotches_ != 0;
+    }
+    wheelNotches_ = 0;
     // Deltas: fed every frame, so the axes fall back to 0 when the mouse rests.
-    Vec2 stick = gamepad_.look(seconds);
-    input_.setAxis("Mouse X", mouseMotion_.x * kMouseAxisPerPixel + stick.x);
-    input_.setAxis("Mouse Y", mouseMotion_.y * kMouseAxisPerPixel + stick.y);
+    LookMovement look;
+    Vec2 mouse = mouseMotion_ * kMouseAxisPerPixel;
+    if (!map_.capturedLook.x.empty()) look[map_.capturedLook.x] += mouse.x;
+    if (!map_.capturedLook.y.empty()) look[map_.capturedLook.y] += mouse.y;
+    gamepad_.addLook(seconds, look);
+    for (const auto& [axis, movement] : look) input_.setAxis(axis, movement);
     mouseMotion_ = {};
 }
 
@@ -175,6 +186,9 @@ void PresentationInput::releaseAll() {
     for (const auto& [sdl, id] : fingers_) input_.setPointer(id, false, input_.pointerPosition());
     fingers_.clear();
     gamepad_.releaseAll();
+    wheelNotches_ = 0;
+    if (wheelFed_) input_.setAxis(map_.wheelAxis, 0);
+    wheelFed_ = false;
     setCaptured(false);
 }
 

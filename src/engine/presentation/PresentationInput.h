@@ -1,9 +1,10 @@
 #pragma once
 // Desktop devices as a phone's fingers and on-screen buttons: the left mouse button (or the
 // first touch, which SDL reports as the mouse too) is the primary pointer, pointer 0; touches
-// are pointers from 1, one per finger, for the thumb controls; the keyboard and a captured
-// mouse stand in for the thumb controls, bound to virtual buttons and axes by the input map
-// (assets/input.json); gamepads go through GamepadInput. See the README's controls table.
+// are pointers from 1, one per finger, for the thumb controls; the keyboard, the mouse wheel
+// and a captured mouse stand in for the thumb controls, bound to virtual buttons and axes by
+// the input map (assets/input.json); gamepads go through GamepadInput. See the README's
+// controls table.
 //
 // The mouse is captured by the input map's toggle key, or by a left click in the game view
 // (pressed and released off every UI control, by the mouse and not a finger) on a frame whose
@@ -30,13 +31,14 @@ public:
     // click there is not in the game view.
     PresentationInput(VirtualInput& input, const InputMap& map,
                       std::function<bool(Vec2)> onControl = {})
-        : input_(input), map_(map), onControl_(std::move(onControl)), gamepad_(input) {}
+        : input_(input), map_(map), onControl_(std::move(onControl)), gamepad_(input, map) {}
 
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
     // is under the pointer, so a press there is not the game's.
     void handle(const SDL_Event& event, int windowWidth, int windowHeight, bool uiHasPointer);
-    // Once per frame after the events: the keyboard's axes, the captured mouse's motion and
-    // the gamepad's look over the coming frame of `seconds` (the last frame's length).
+    // Once per frame after the events: the keyboard's axes, the wheel's notches, the captured
+    // mouse's motion and the gamepad's look over the coming frame of `seconds` (the last
+    // frame's length).
     void endOfEvents(float seconds);
     // Lets go of everything held, as a finger leaving the screen would (focus lost).
     void releaseAll();
@@ -58,6 +60,8 @@ private:
     bool captured_ = false;
     bool byClick_ = false;  // captured by a click in the view, not by the toggle key
     Vec2 mouseMotion_;
+    int wheelNotches_ = 0;            // since the last frame, up positive
+    bool wheelFed_ = false;           // the wheel's axis carries a notch, to be set back to 0
     std::set<std::string> keysDown_;  // by printed name
     std::map<std::string, bool> buttons_;
     std::map<std::string, float> axes_;    // as last fed

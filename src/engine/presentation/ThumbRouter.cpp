@@ -53,9 +53,12 @@ bool ThumbRouter::held(const std::string& button) const {
 
 void ThumbRouter::feedStick(VirtualInput& input, Vec2 value) {
     if (value == stick_) return;
-    input.setAxis("Horizontal", value.x);
-    input.setAxis("Vertical", value.y);
+    feedAxes(input, stickAxes_, value);
     stick_ = value;
+}
+
+void ThumbRouter::feedLook(VirtualInput& input, Vec2 value) {
+    feedAxes(input, lookAxes_, value);
 }
 
 void ThumbRouter::lift(VirtualInput& input, int id) {
@@ -119,8 +122,7 @@ void ThumbRouter::route(VirtualInput& input, const ThumbGeometry& g) {
     }
     // The look owns the axes only while it carries a drag, so the mouse's feed stands otherwise.
     if (look.x != 0 || look.y != 0 || lookFed_) {
-        input.setAxis("Mouse X", look.x * kLookPerPixel);
-        input.setAxis("Mouse Y", look.y * kLookPerPixel);
+        feedLook(input, look * kLookPerPixel);
         lookFed_ = look.x != 0 || look.y != 0;
     }
 }
@@ -130,8 +132,7 @@ void ThumbRouter::releaseAll(VirtualInput& input) {
     for (const auto& [id, finger] : fingers_) ids.push_back(id);
     for (int id : ids) lift(input, id);
     if (lookFed_) {
-        input.setAxis("Mouse X", 0);
-        input.setAxis("Mouse Y", 0);
+        feedLook(input, {});
         lookFed_ = false;
     }
 }

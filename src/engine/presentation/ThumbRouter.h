@@ -1,16 +1,17 @@
 #pragma once
 // The thumb controls as a phone's fingers use them, several at once: a finger that comes down
 // on a round button holds that virtual button until it lifts; one that comes down elsewhere on
-// the left half is the stick (centred where it came down) feeding "Horizontal"/"Vertical"; one
-// elsewhere on the right half looks around through "Mouse X"/"Mouse Y". A finger keeps its
-// role until it lifts, wherever it wanders. Pointer 0 (the mouse) takes part only while no
-// touch is down, since SDL also reports the first touch as the mouse. Runs headless, so input
-// scripts with pointer ids exercise it.
+// the left half is the stick (centred where it came down) feeding the stick's axes; one
+// elsewhere on the right half looks around through the look axes (both pairs named by the input
+// map's "touchControls"). A finger keeps its role until it lifts, wherever it wanders. Pointer 0
+// (the mouse) takes part only while no touch is down, since SDL also reports the first touch as the
+// mouse. Runs headless, so input scripts with pointer ids exercise it.
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/math.h"
+#include "engine/input/InputMap.h"
 
 namespace rs::engine {
 
@@ -36,6 +37,8 @@ ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height
 
 class ThumbRouter {
 public:
+    ThumbRouter(InputMap::AxisPair stick, InputMap::AxisPair look)
+        : stickAxes_(std::move(stick)), lookAxes_(std::move(look)) {}
     // From the pointers `input` has just published; feeds buttons and axes on change.
     void route(VirtualInput& input, const ThumbGeometry& geometry);
     // Lifts every finger: buttons let go, the stick and the look at rest.
@@ -55,6 +58,9 @@ private:
     };
     void lift(VirtualInput& input, int id);
     void feedStick(VirtualInput& input, Vec2 value);
+    void feedLook(VirtualInput& input, Vec2 value);
+
+    InputMap::AxisPair stickAxes_, lookAxes_;
 
     std::map<int, Finger> fingers_;
     std::map<std::string, int> holders_;  // fingers on each button

@@ -1,7 +1,7 @@
 // The recorder takes down what each frame published and writes a script that publishes the
 // same again, to the last bit: bursts of presses spread over frames, axes, keys, pointer
 // moves whose deltas were summed from many small moves, two fingers at once beside the mouse,
-// taps in code and resizes.
+// taps in code and resizes; and a recording changed afterwards no longer matches its checksum.
 #include "engine/input/InputRecorder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +72,7 @@ void feed(int f, VirtualInput& in) {
 TEST(InputRecorder, AReplayPublishesEveryFrameAsRecorded) {
     constexpr int kFrames = 14;
     VirtualInput live;
+    live.setLookAxes({"Mouse X"});
     InputRecorder recorder;
     std::vector<std::string> seen;
     for (int f = 1; f <= kFrames; ++f) {
@@ -93,6 +94,7 @@ TEST(InputRecorder, AReplayPublishesEveryFrameAsRecorded) {
     EXPECT_EQ(script->recordedStep(6), 1.0 / 60);
 
     VirtualInput replay;
+    replay.setLookAxes({"Mouse X"});
     std::vector<std::string> clicks, sizes, replayed;
     InputScript::Hooks hooks{
         [&](std::string_view name) {
@@ -112,6 +114,19 @@ TEST(InputRecorder, AReplayPublishesEveryFrameAsRecorded) {
     EXPECT_EQ(replayed, seen);
     EXPECT_EQ(sizes, (std::vector<std::string>{"1280x600", "800x600"}));
     EXPECT_TRUE(script->finished());
+
+    // The checksum covers what was written: any event changed is a damaged recording.
+    for (const char* edit : {R"("Jump")", "12.345", R"("screen":[1280)"}) {
+        std::string damaged = text;
+        auto at = damaged.find(edit);
+        ASSERT_NE(at, std::string::npos) << edit;
+        damaged.insert(at + std::string_view(edit).size() - 1, "0");
+        EXPECT_FALSE(InputScript::parse(damaged, "rec.json", error)) << edit;
+        EXPECT_EQ(error,
+                  "rec.json: /recording/checksum: does not match the recording, which is damaged "
+                  "and is not played")
+            << edit;
+    }
 }
 
 TEST(InputRecorder, TheDataHashFollowsTheJsonFilesAndNothingElse) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/world/JsonText.h"
+#include "support/TestEngine.h"
 
 namespace rs::engine {
 namespace {
@@ -144,6 +145,25 @@ TEST(InputScriptParse, RejectsBadDataWithOneLineNamingTheFileAndThePlace) {
     }
 }
 
+// A recording of frames 1 to 10 with two events, and its checksum.
+std::string signedRecording() {
+    InputScript::Recording r{"Main", 7, "fnv1a64:00", 10, {{4, 0.02}, {6, 0.015}}, false,
+                             false,  {}};
+    std::vector<InputScript::Event> events(2);
+    events[0].stamp = InputScript::Stamp::Frame;
+    events[0].frame = 10;
+    events[0].kind = InputScript::Kind::Press;
+    events[0].name = "A";
+    events[1].stamp = InputScript::Stamp::AfterFrame;
+    events[1].frame = 0;
+    events[1].kind = InputScript::Kind::Click;
+    events[1].name = "B";
+    return R"({"recording": {"scene": "Main", "seed": 7, "data": "fnv1a64:00", "frames": 10, )"
+           R"("steps": [[4, 0.02], [6, 0.015]], "checksum": ")" +
+           recordingChecksum(r, events) +
+           R"("}, "events": [{"frame": 10, "press": "A"}, {"afterFrame": 0, "click": "B"}]})";
+}
+
 // A recording's header and its frame-stamped events: every fault names its place, and a
 // recording is held to its own frame count.
 TEST(InputScriptParse, RejectsBadRecordingsWithOneLineNamingThePlace) {
@@ -207,8 +227,7 @@ TEST(InputScriptParse, RejectsBadRecordingsWithOneLineNamingThePlace) {
         EXPECT_FALSE(InputScript::parse(c.text, "input.json", error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
-    InputScript ok =
-        parsed(with(R"({"frame": 10, "press": "A"}, {"afterFrame": 0, "click": "B"})"));
+    InputScript ok = parsed(signedRecording());
     ASSERT_TRUE(ok.recording());
     EXPECT_EQ(ok.recording()->seed, 7u);
     EXPECT_EQ(ok.recording()->scene, "Main");
@@ -218,6 +237,51 @@ TEST(InputScriptParse, RejectsBadRecordingsWithOneLineNamingThePlace) {
                                                          std::nullopt}));
     EXPECT_FALSE(parsed(R"({"events": [{"frame": 3, "tap": "A"}]})").recordedStep(1))
         << "a script without a header steps the engine's own frame length";
+}
+
+// A recording carries the checksum of its header and events: one damaged anywhere, or one
+// made before recordings had checksums, is refused rather than played into another game.
+TEST(InputScriptParse, RefusesARecordingThatDoesNotMatchItsChecksum) {
+    const std::string good = signedRecording();
+    std::string goodError;
+    ASSERT_TRUE(InputScript::parse(good, "rec.json", goodError)) << goodError;
+    const std::string damaged =
+        "rec.json: /recording/checksum: does not match the recording, which is damaged and is "
+        "not played";
+    const std::string sum = good.substr(good.find("fnv1a64:", good.find("checksum")), 24);
+    struct Case {
+        const char* what;
+        std::string from, to, error;
+    } cases[] = {
+        {"another seed", R"("seed": 7)", R"("seed": 8)", damaged},
+        {"another step", "[6, 0.015]", "[6, 0.0151]", damaged},
+        {"another button", R"("press": "A")", R"("press": "C")", damaged},
+        {"another frame", R"("frame": 10)", R"("frame": 9)", damaged},
+        {"played by a window", R"("frames": 10)", R"("frames": 10, "window": true)", damaged},
+        {"an event lost", R"({"frame": 10, "press": "A"}, )", "", damaged},
+        {"another checksum", sum, "fnv1a64:0000000000000000", damaged},
+        {"an empty checksum", '"' + sum + '"', R"("")",
+         "rec.json: /recording/checksum: expected a name (a non-empty string)"},
+    };
+    for (const Case& c : cases) {
+        std::string text = good;
+        auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        text.replace(at, c.from.size(), c.to);
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(text, "rec.json", error)) << c.what << ": " << text;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    std::string old = good.substr(0, good.find(R"(, "checksum")")) +
+                      good.substr(good.find(R"("}, "events")") + 1);
+    std::string error;
+    EXPECT_FALSE(InputScript::parse(old, "rec.json", error)) << old;
+    EXPECT_EQ(error,
+              "rec.json: /recording/checksum: missing; a recording carries the checksum of its "
+              "events (one made before recordings had checksums cannot be played: record it "
+              "again)");
+    EXPECT_TRUE(InputScript::parse(R"({"events": [{"at": 1, "press": "A"}]})", "s.json", error))
+        << "a script that is not a recording has no checksum";
 }
 
 TEST(InputScriptParse, ReportsMalformedJsonOnOneLineWithItsLineAndColumn) {
@@ -290,6 +354,46 @@ TEST(InputScriptParse, SortsEventsByTimeKeepingFileOrderAmongEqualTimes) {
     for (const auto& event : script.events()) names.push_back(event.name);
     expected[0].insert(expected[0].end(), expected[1].begin(), expected[1].end());
     EXPECT_EQ(names, expected[0]);
+}
+
+// A name that nothing knows plays into nothing: each is one line naming the file and the
+// place of its first event, and the engine logs them as warnings when the script is set.
+TEST(InputScriptNames, EachUnknownButtonAxisOrKeyIsOneLineAtItsFirstPlace) {
+    const char* text = R"({"events": [
+        {"at": 1, "press": "Fire1"}, {"at": 0.5, "axis": "Horizontl", "value": 1},
+        {"at": 2, "press": "Jmup"}, {"at": 2.1, "release": "Jmup"}, {"at": 3, "keyDown": "Spcae"},
+        {"at": 3, "keyDown": "Space"}, {"at": 4, "click": "NoSuchButton"},
+        {"at": 4, "tap": "Horizontl"}, {"at": 5, "pointerDown": [1, 2]}]})";
+    InputScript script = parsed(text);
+    InputScript::Vocabulary known{[](std::string_view n) { return n == "Fire1" || n == "Jump"; },
+                                  [](std::string_view n) { return n == "Horizontal"; },
+                                  [](std::string_view n) { return n == "Space"; }};
+    EXPECT_EQ(script.unknownNames(known),
+              (std::vector<std::string>{
+                  "input.json: /events/1/axis: unknown axis 'Horizontl' (nothing in the input "
+                  "map feeds it); it plays into nothing",
+                  "input.json: /events/2/press: unknown button 'Jmup' (not in the input map's "
+                  "buttons); it plays into nothing",
+                  "input.json: /events/4/keyDown: unknown key name 'Spcae' (no key is called "
+                  "so); it plays into nothing",
+                  "input.json: /events/7/tap: unknown button 'Horizontl' (not in the input "
+                  "map's buttons); it plays into nothing"}));
+    EXPECT_TRUE(parsed(R"({"events": [{"at": 1, "press": "Fire1"}]})").unknownNames(known).empty());
+
+    test::TestEngine t;  // the game's input map
+    std::string error;
+    ASSERT_TRUE(t.playScript(R"({"events": [{"at": 1, "press": "Jmup"},
+        {"at": 1, "axis": "Horizontal", "value": 1}, {"at": 1, "axis": "Mouse ScrollWheel",
+        "value": 1}, {"at": 1, "keyDown": "Left Shift"}, {"at": 1, "press": "Jump"}]})",
+                             "play.json", error))
+        << error;
+    EXPECT_TRUE(
+        t.logged("play.json: /events/0/press: unknown button 'Jmup' (not in the input "
+                 "map's buttons); it plays into nothing"));
+    int warnings = 0;
+    for (const Log::Line& line : t.engine().log().lines())
+        warnings += line.level == Log::Level::Warning && line.text.starts_with("play.json");
+    EXPECT_EQ(warnings, 1) << "the game's names are known";
 }
 
 TEST(InputScriptLoad, ReadsAFileAndNamesItInErrors) {

@@ -152,17 +152,18 @@ TEST(VirtualInput, TreatsUnknownAndDifferentlyCasedNamesAsNeverPressed) {
     EXPECT_EQ(input.axis("Vertical"), 0);
 }
 
-TEST(VirtualInput, ClampsAxesExceptTheMouseDeltas) {
+TEST(VirtualInput, ClampsAxesExceptTheLookAxesItIsGiven) {
     struct Case {
         const char* name;
         float fed, read;
     } cases[] = {
         {"Horizontal", 2.5f, 1}, {"Horizontal", -3, -1}, {"Vertical", 0.25f, 0.25f},
         {"Mouse X", 12, 12},     {"Mouse Y", -40, -40},  {"mouse x", 5, 1},
-        {"Mouse X ", -5, -1},
+        {"Mouse X ", -5, -1},    {"Turn", 3, 1},
     };
     for (const Case& c : cases) {
         VirtualInput input;
+        input.setLookAxes({"Mouse X", "Mouse Y"});
         input.setAxis(c.name, c.fed);
         input.beginFrame();
         EXPECT_EQ(input.axis(c.name), c.read) << c.name << " fed " << c.fed;

@@ -1,11 +1,15 @@
-// Gamepads from synthesised SDL controller events, as a pad would send them: the left stick
-// walks, the right stick looks every frame it is pushed, the right trigger fires, the
-// shoulders step through the weapons, and pulling the pad out lets go of what it held. In the
-// run the right stick turns the view as far each second at any frame rate, with the player's
-// stored look settings.
+// Gamepads from synthesised SDL controller events, as a pad would send them: with the game's
+// input map the left stick walks, the right stick looks every frame it is pushed, the right
+// trigger fires, the shoulders step through the weapons, and pulling the pad out lets go of
+// what it held; another map's bindings drive other buttons and axes, so the pad knows none of
+// its own. In the run the right stick turns the view as far each second at any frame rate,
+// with the player's stored look settings.
 #include "engine/presentation/GamepadInput.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "core/prefs.h"
 #include "core/scene.h"
@@ -33,9 +37,24 @@ SDL_Event buttonEvent(SDL_GameControllerButton button, bool down) {
     return e;
 }
 
+InputMap gameMap() {
+    std::string error;
+    InputMap m =
+        InputMap::load(std::filesystem::path(RS_SOURCE_DIR) / "assets" / "input.json", error);
+    EXPECT_EQ(error, "");
+    return m;
+}
+
+float lookX(const GamepadInput& pad, const char* axis = "Mouse X") {
+    LookMovement look;
+    pad.addLook(1 / 60.0f, look);
+    return look[axis];
+}
+
 TEST(Gamepad, SticksWalkAndLookTheTriggerFiresAndAButtonJumps) {
     VirtualInput input;
-    GamepadInput pad(input);
+    InputMap map = gameMap();
+    GamepadInput pad(input, map);
     pad.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTY, -32767));  // pushed forward
     pad.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 3000));    // inside the dead zone
     pad.handle(axisEvent(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
@@ -44,8 +63,8 @@ TEST(Gamepad, SticksWalkAndLookTheTriggerFiresAndAButtonJumps) {
     input.beginFrame();
     EXPECT_FLOAT_EQ(input.axis("Vertical"), 1);
     EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0) << "a resting stick does not drift";
-    EXPECT_GT(pad.look(1 / 60.0f).x, 0) << "the right stick turns to the right";
-    EXPECT_EQ(pad.look(1 / 60.0f).y, 0);
+    EXPECT_GT(lookX(pad), 0) << "the right stick turns to the right";
+    EXPECT_EQ(lookX(pad, "Mouse Y"), 0);
     EXPECT_TRUE(input.button("Fire1"));
     EXPECT_TRUE(input.buttonPressed("Jump"));
 
@@ -59,12 +78,13 @@ TEST(Gamepad, SticksWalkAndLookTheTriggerFiresAndAButtonJumps) {
     input.beginFrame();
     EXPECT_FLOAT_EQ(input.axis("Vertical"), 0) << "a pad pulled out rests its stick";
     EXPECT_FALSE(input.button("Jump"));
-    EXPECT_EQ(pad.look(1 / 60.0f).x, 0);
+    EXPECT_EQ(lookX(pad), 0);
 }
 
 TEST(Gamepad, TheShouldersStepThroughTheWeaponsBothWays) {
     VirtualInput input;
-    GamepadInput pad(input);
+    InputMap map = gameMap();
+    GamepadInput pad(input, map);
     struct Step {
         SDL_GameControllerButton button;
         const char* weapon;
@@ -80,6 +100,41 @@ TEST(Gamepad, TheShouldersStepThroughTheWeaponsBothWays) {
         EXPECT_TRUE(input.buttonPressed(s.weapon)) << s.weapon;
         input.beginFrame();  // the tap's release
     }
+}
+
+TEST(Gamepad, AnotherMapsBindingsDriveOtherButtonsAndAxes) {
+    std::string error;
+    test::TempDir dir;
+    std::ofstream(dir.path() / "input.json") << R"({"buttons": ["Shoot", "Hop", "A", "B"],
+      "gamepad": {"buttons": {"lefttrigger": "Shoot", "Y": "Hop"},
+                  "leftStick": {"look": {"x": "Turn"}},
+                  "rightStick": {"move": {"x": "Strafe", "y": "Walk"}},
+                  "cycle": {"next": "dpup", "previous": "a", "buttons": ["A", "B"]}}})";
+    InputMap map = InputMap::load(dir.path() / "input.json", error);
+    ASSERT_EQ(error, "");
+    VirtualInput input;
+    GamepadInput pad(input, map);
+    pad.handle(axisEvent(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000));
+    pad.handle(axisEvent(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000));
+    pad.handle(buttonEvent(SDL_CONTROLLER_BUTTON_Y, true));
+    pad.handle(buttonEvent(SDL_CONTROLLER_BUTTON_X, true));
+    pad.handle(axisEvent(SDL_CONTROLLER_AXIS_RIGHTY, -32767));
+    pad.handle(axisEvent(SDL_CONTROLLER_AXIS_LEFTX, 32767));
+    pad.handle(buttonEvent(SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+    input.beginFrame();
+    EXPECT_TRUE(input.button("Shoot")) << "the left trigger, as this map binds it";
+    EXPECT_FALSE(input.button("Fire1")) << "the right trigger is bound to nothing here";
+    EXPECT_TRUE(input.buttonPressed("Hop"));
+    EXPECT_FALSE(input.button("Recharge")) << "nor is X";
+    EXPECT_FLOAT_EQ(input.axis("Walk"), 1) << "the right stick moves";
+    EXPECT_FLOAT_EQ(input.axis("Vertical"), 0);
+    EXPECT_GT(lookX(pad, "Turn"), 0) << "the left stick looks";
+    EXPECT_EQ(lookX(pad), 0);
+    EXPECT_TRUE(input.buttonPressed("B")) << "the cycle's next step from its first button";
+    input.beginFrame();
+    pad.handle(buttonEvent(SDL_CONTROLLER_BUTTON_A, true));
+    input.beginFrame();
+    EXPECT_TRUE(input.buttonPressed("A")) << "and back";
 }
 
 TEST(Gamepad, TheRightStickTurnsTheRunsViewPerSecondWithTheStoredLookSettings) {

@@ -1,7 +1,8 @@
 // The desktop mouse from synthesised SDL events: on free roam's map a click in the game view
 // captures the mouse, while one on a UI or thumb control, or a finger's tap, does not; captured,
 // its motion turns the view and its button fires, and Escape or a pause lets it go. A scene
-// whose view does not ask for capture keeps its clicks as clicks, and Tab still captures.
+// whose view does not ask for capture keeps its clicks as clicks, and Tab still captures. A
+// wheel's notch taps a zoom button and shows on the wheel's axis for a frame.
 #include "engine/presentation/PresentationInput.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,31 @@ TEST(MouseCapture, AViewThatDoesNotAskKeepsClicksAsClicksAndTabStillCaptures) {
     EXPECT_TRUE(d.devices.captured()) << "the key's capture lasts without the view asking";
     d.key(SDLK_TAB);
     EXPECT_FALSE(d.devices.captured());
+}
+
+// A notch taps the wheel's buttons and shows on its axis for one frame, 1 up and -1 down.
+TEST(MouseWheel, ANotchTapsItsButtonAndSetsItsAxisForOneFrame) {
+    test::TestEngine t;  // the game's input map
+    Desktop d{t};
+    auto wheel = [&](int notches) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        d.send(e);
+        d.endFrame();
+    };
+    wheel(1);
+    EXPECT_TRUE(input::buttonPressed("ZoomUp"));
+    EXPECT_EQ(input::axis("Mouse ScrollWheel"), 1);
+    d.endFrame();
+    EXPECT_EQ(input::axis("Mouse ScrollWheel"), 0) << "for one frame";
+    EXPECT_FALSE(input::button("ZoomUp"));
+    wheel(-3);
+    EXPECT_TRUE(input::buttonPressed("ZoomDown"));
+    EXPECT_EQ(input::axis("Mouse ScrollWheel"), -1);
+    d.endFrame();
+    d.endFrame();
+    EXPECT_EQ(input::axis("Mouse ScrollWheel"), 0);
 }
 
 }  // namespace

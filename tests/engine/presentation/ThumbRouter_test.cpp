@@ -77,5 +77,30 @@ TEST_F(ThumbRouterTest, AButtonIsHeldByTheFingerOnItAndTheMouseStepsBackForFinge
     EXPECT_TRUE(mouseFired) << "with no finger down, the mouse presses the thumb button";
 }
 
+// The axes are the input map's: a router bound to other names feeds those and no others.
+TEST(ThumbRouter, FeedsTheAxesItIsBoundTo) {
+    engine::VirtualInput input;
+    input.setLookAxes({"Turn"});
+    engine::ThumbRouter router({"Strafe", "Walk"}, {"Turn", ""});
+    engine::ThumbLayout layout;
+    layout.stick = layout.look = true;
+    engine::ThumbGeometry g = engine::thumbGeometry(layout, 1280, 720);
+    auto frame = [&] {
+        input.beginFrame();
+        router.route(input, g);
+    };
+    input.setPointer(1, true, {200, 200});
+    input.setPointer(2, true, {800, 400});
+    frame();
+    input.movePointer(1, {200, 290});
+    input.movePointer(2, {840, 430});
+    frame();
+    input.beginFrame();  // what the router fed shows once the frame after publishes it
+    EXPECT_FLOAT_EQ(input.axis("Walk"), 1);
+    EXPECT_FLOAT_EQ(input.axis("Turn"), 40 * 0.05f);
+    for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y", ""})
+        EXPECT_EQ(input.axis(axis), 0) << axis;
+}
+
 }  // namespace
 }  // namespace rs
