@@ -191,17 +191,6 @@ std::vector<std::string> layeringFaults(const fs::path& src) {
     return faults;
 }
 
-// The run's controller, its gun and its weapon picker call one another by design: the
-// controller hides every gun and the kit sounds the gun's hit marker, the gun hands over to
-// the pistol through the controller, and a picker's slot asks the controller for its weapon.
-// These calls are made from sources, never headers, and are the only includes that may close
-// a ring; any other include that does is refused.
-const std::set<std::pair<std::string, std::string>> kRunCallsInARing = {
-    {"run/GameController.cpp", "gunplay/GunScript.h"},
-    {"run/MovementKit.cpp", "gunplay/GunScript.h"},
-    {"store/Slotweapon.cpp", "run/GameController.h"},
-};
-
 // One line per ring of game folders, each ring once, from its first folder by name:
 // "a ring of game folders: a -> b -> a: src/a/X.cpp:3 includes "b/Y.h"; src/b/Y.cpp:2 includes
 // "a/X.h"", with the first include (by file and line) of each step.
@@ -210,7 +199,6 @@ std::vector<std::string> folderRings(const fs::path& src) {
     forEachInclude(src, [&](const Include& i) {
         std::string from = topFolder(i.file), to = i.angled ? "" : topFolder(i.header);
         if (from == to || !kGameFolders.count(from) || !kGameFolders.count(to)) return;
-        if (kRunCallsInARing.count({i.file, i.header})) return;
         steps[from].try_emplace(
             to, "src/" + i.file + ":" + std::to_string(i.line) + " includes " + i.spelled());
     });
@@ -302,17 +290,13 @@ TEST(Layering, EachRingOfGameFoldersIsOneLineNamingTheFoldersAndAnIncludeOfEachS
         {"core/ and the binary are no game folders",
          {{"run/A.cpp", "core/b.h"}, {"app/main.cpp", "run/A.h"}, {"app/Other.cpp", "gunplay/C.h"}},
          {}},
-        {"the run's own calls",
-         {{"run/GameController.cpp", "gunplay/GunScript.h"},
-          {"gunplay/GunScript.cpp", "run/GameController.h"}},
-         {}},
-        {"another include beside the run's own calls",
-         {{"run/GameController.cpp", "gunplay/GunScript.h"},
-          {"run/Level.cpp", "gunplay/Grenade.h"},
+        {"the run's controller and its gun, a step of two includes named by its first file",
+         {{"run/Level.cpp", "gunplay/Grenade.h"},
+          {"run/GameController.cpp", "gunplay/GunScript.h"},
           {"gunplay/GunScript.cpp", "run/GameController.h"}},
          {"a ring of game folders: gunplay -> run -> gunplay: src/gunplay/GunScript.cpp:2 "
-          "includes \"run/GameController.h\"; src/run/Level.cpp:2 includes "
-          "\"gunplay/Grenade.h\""}},
+          "includes \"run/GameController.h\"; src/run/GameController.cpp:2 includes "
+          "\"gunplay/GunScript.h\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,6 +41,12 @@ Ads* stock() {
 }
 }  // namespace
 
+// At creation, not start: a gun that is active but not started yet (the pistol spawned this
+// frame), or never starts (disabled), is still hidden by the next weapon change.
+void GunScript::onCreated() {
+    GameController::AddGun(*this);
+}
+
 void GunScript::onStarted() {
     if (PlayerController::instance) player = PlayerController::instance->object();
     bulletSpawnPlace = findWithTag(tags::BulletSpawn);
@@ -51,6 +57,8 @@ void GunScript::onStarted() {
     else
         logError(scenePlace(object()) +
                  ": GunScript: no child 'hitMarkerSound' with a SoundSource");
+    if (MovementKit* kit = player ? player->component<MovementKit>() : nullptr)
+        kit->hitMarkerSound = &GunScript::HitMarkerSound;
 
     if (m_nameWeapon == weapon::NewGun_semi)
         bulletsIHave = 99999;

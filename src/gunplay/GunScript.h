@@ -53,6 +53,7 @@ public:
     weapon m_nameWeapon = weapon::NewGun_semi;  // which stock; NewGun_semi is the pistol
     Ref<Slotweapon> slotWeapon;                 // may be empty
 
+    void onCreated() override;
     void onStarted() override;
     void frameTick() override;
     void physicsTick() override;

@@ -9,9 +9,9 @@
 #include "core/tags.h"
 #include "core/time.h"
 #include "core/ui.h"
-#include "gunplay/GunScript.h"
 #include "run/PlayerController.h"
 #include "store/Btnweapon.h"
+#include "store/Slotweapon.h"
 
 namespace rs {
 
@@ -20,9 +20,15 @@ bool GameController::endGame = false;
 float GameController::SpeedEnemy = 1.0f;
 Ref<Level> GameController::level;
 int GameController::Score = 0;
+std::vector<Ref<Component>> GameController::guns;
 
 void GameController::onCreated() {
     instance = this;
+    // The picker stands below this folder; its slots reach the controller created last, as
+    // through `instance`.
+    Slotweapon::selectWeapon = [self = Ref<GameController>(this)](weapon w, bool hideMenu) {
+        if (self) self->OnClickSelectedWeapon(w, hideMenu);
+    };
 }
 
 void GameController::onStarted() {
@@ -187,9 +193,19 @@ void GameController::DisableAllWeapon() {
 
 void GameController::DisableAllWeapon(Object* weaponObject) {
     targetGrenade->setActive(false);
-    for (GunScript* gun : findComponents<GunScript>()) gun->object().setActive(false);
+    // All found before any is hidden: a gun below another is hidden by its own flag as well.
+    std::vector<Ref<Object>> held;
+    for (const Ref<Component>& gun : guns)
+        if (gun && gun->object().isActiveInTree()) held.push_back(gun->object());
+    for (const Ref<Object>& gun : held)
+        if (gun) gun->setActive(false);
     for (const Ref<Object>& w : all_Weapon)
         if (w && w.get() == weaponObject) w->setActive(true);
+}
+
+void GameController::AddGun(Component& gun) {
+    std::erase_if(guns, [](const Ref<Component>& g) { return !g; });
+    guns.push_back(gun);
 }
 
 void GameController::OnClickSetting() {

@@ -38,6 +38,10 @@ public:
     static float SpeedEnemy;  // speed bonus of released enemies: 1.0 plus 0.5 per level taken
     static Ref<Level> level;  // the level taken last
     static int Score;         // shown, never stored
+    // Not reset: every gun created (gunplay/GunScript adds itself at its creation hook, which
+    // may come before this run's controller exists); a weapon change hides those on active
+    // objects. Guns of scenes gone read as empty.
+    static std::vector<Ref<Component>> guns;
 
     Ref<Animator> animCrosshair;              // the gun plays "Crosshair" on it at every shot
     Template bloodEff;                        // copied by every enemy at its start
@@ -76,6 +80,7 @@ public:
     void OpenDefaultGun();
     void DisableAllWeapon();
     void DisableAllWeapon(Object* weaponObject);
+    static void AddGun(Component& gun);
 
     // Buttons.
     void OnClickSetting();

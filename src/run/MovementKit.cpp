@@ -1,7 +1,6 @@
 #include "run/MovementKit.h"
 
 #include "core/scene.h"
-#include "gunplay/GunScript.h"
 
 namespace rs {
 
@@ -9,7 +8,7 @@ void MovementKit::SpawnBloodEffect(Vec3 point, Vec3 normal) {
     if (!bloodEffect) return;
     Object& blood = spawn(bloodEffect, point, Quat::lookRotation(normal));
     destroyAfter(blood, 2.0f);
-    GunScript::HitMarkerSound();
+    if (hitMarkerSound) hitMarkerSound();
 }
 
 }  // namespace rs

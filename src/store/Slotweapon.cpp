@@ -3,10 +3,11 @@
 #include <string>
 
 #include "core/ui.h"
-#include "run/GameController.h"
 #include "store/Ads.h"
 
 namespace rs {
+
+std::function<void(weapon, bool)> Slotweapon::selectWeapon;
 
 void Slotweapon::onStarted() {
     btnThis = component<Button>();
@@ -26,7 +27,7 @@ void Slotweapon::onEnabled() {
 }
 
 void Slotweapon::SelectThis() {
-    GameController::instance->OnClickSelectedWeapon(m_weapon, false);
+    if (selectWeapon) selectWeapon(m_weapon, false);
 }
 
 void Slotweapon::Refresh() {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/navigation.h"
+#include "core/resources.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "core/ui.h"
@@ -441,6 +442,16 @@ TEST_F(WeaponChoice, EachWeaponValuePutsItsObjectInHandAndTogglesOrHidesThePicke
             EXPECT_FALSE(byName["TargetGrenade"]->isActive());
         }
     }
+}
+
+// The gun inventory's pistol is spawned in the routine phase and a slot tapped in the same
+// frame's UI phase finds it live but not started: it is in hand, so it is hidden all the same.
+TEST_F(WeaponChoice, AGunSpawnedThisFrameIsHiddenBeforeItsOwnStart) {
+    t.writeAsset("resources/Guns/Spare.json", test::gunObject("spare", "NewGun_semi"));
+    Object& spare = spawn(loadTemplate("Guns/Spare"));
+    gc->OnClickSelectedWeapon(weapon::Tommy, false);
+    EXPECT_FALSE(spare.isActive());
+    EXPECT_EQ(active(), "tommy");
 }
 
 }  // namespace

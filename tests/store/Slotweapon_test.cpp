@@ -63,6 +63,17 @@ TEST_F(SlotweaponTest, TheSlotOfTheWeaponInHandDoesNotReact) {
     EXPECT_TRUE(panel->isActive());
 }
 
+// The slot reaches the controller of the run now loaded, not the one that was there first.
+TEST_F(SlotweaponTest, AfterARestartAPressPutsTheWeaponInTheNewRunsHand) {
+    findObject("Run")->callOperation("OnClickRestart");
+    t.frames(2);  // the load at the end of the first, the start hooks in the second
+    GameController* next = GameController::instance.get();
+    ASSERT_TRUE(next);
+    ASSERT_FALSE(next->tommyGun->isActive());
+    findObject("SlotTommy")->component<Slotweapon>()->SelectThis();
+    EXPECT_TRUE(next->tommyGun->isActive());
+}
+
 // Each slot shows its stored stock beside the name and is dimmed at 0; the pistol shows no
 // number. The labels follow a stock change the next time the panel opens.
 TEST(SlotweaponStock, ShowsTheStockAndDimsAnEmptySlotUntilStockArrives) {
