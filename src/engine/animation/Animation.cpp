@@ -183,8 +183,7 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     // After the events, so a part an event destroyed is not touched; in frozen time too, so a
     // state entered by play() shows its first pose.
     if (posedCount_ == 0) return;
-    // While one animator is posed, the next one's part objects are fetched, and the records
-    // of the one after that, which name those objects.
+    // While one animator is posed, the records of the one after the next are fetched.
     std::size_t n = runs_.size();
     std::size_t next = nextPosed(0), after = next < n ? nextPosed(next + 1) : n;
     while (next < n) {
@@ -192,7 +191,6 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
         next = after;
         after = next < n ? nextPosed(next + 1) : n;
         if (after < n) prefetchRecords(after);
-        if (next < n) prefetchParts(next);
         pose(i);
     }
 }
@@ -209,11 +207,6 @@ void AnimationModule::prefetchRecords(std::size_t slot) const {
 std::size_t AnimationModule::nextPosed(std::size_t from) const {
     while (from < runs_.size() && !(runs_[from].steps && posed_[from])) ++from;
     return from;
-}
-
-void AnimationModule::prefetchParts(std::size_t slot) const {
-    for (const Part& part : owners_[slot].parts)
-        if (Object* o = part.object.get()) o->prefetchTransform();
 }
 
 void AnimationModule::bindParts(std::size_t slot) {
@@ -265,7 +258,8 @@ bool AnimationModule::poseUnchanged(std::size_t slot) {
     for (std::size_t l = 1; l < c.layers.size(); ++l)
         if (!sameBits(poseKey(slot, l), owner.moreShownKeys[l - 1])) return false;
     for (const Part& part : owner.parts)
-        if (const Object* o = part.object.get(); o && o->ownTransformStamp() > owner.posedAt)
+        if (const Object* o = part.object.get();
+            o && engine_.world().transforms().ownStamp(World::transformOf(*o)) > owner.posedAt)
             return false;
     return true;
 }
@@ -277,6 +271,7 @@ void AnimationModule::pose(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
     std::vector<Part>& parts = owner.parts;
+    TransformStore& transforms = engine_.world().transforms();
     // Each layer's key is written below; the first layer's lies in the record's first line,
     // the only one a model with one layer is posed from.
     if (c.layers.size() > 1) owner.moreShownKeys.resize(c.layers.size() - 1);
@@ -292,11 +287,12 @@ void AnimationModule::pose(std::size_t slot) {
             if (!o) continue;
             const PartPose& off = pose_[p];
             const PartPose& rest = rests_[part.rest];
-            o->setLocalTransform(rest.position + off.position, rest.rotation * off.rotation,
-                                 scale(rest.scale, off.scale));
+            transforms.setLocal(World::transformOf(*o),
+                                {rest.position + off.position, rest.rotation * off.rotation,
+                                 scale(rest.scale, off.scale)});
         }
     }
-    owner.posedAt = Object::latestTransformStamp();
+    owner.posedAt = transforms.latestStamp();
 }
 
 void installAnimation(Engine& engine) {

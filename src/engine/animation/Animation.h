@@ -56,7 +56,6 @@ private:
     void bindParts(std::size_t slot);
     void pose(std::size_t slot);
     std::size_t nextPosed(std::size_t from) const;
-    void prefetchParts(std::size_t slot) const;
     void prefetchRecords(std::size_t slot) const;
 
     Engine& engine_;

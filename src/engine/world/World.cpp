@@ -35,10 +35,13 @@ Object& World::createLoose(std::string_view name, Object* parent) {
     auto owned = std::make_unique<Object>();
     Object& o = *owned;
     o.name = std::string(name);
+    o.transforms_ = &transforms_;
+    o.transform_ = transforms_.acquire();
     owned_.emplace(&o, std::move(owned));
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        transforms_.setParent(o.transform_, parent->transform_);
     }
     return o;
 }
@@ -118,7 +121,7 @@ Object& World::cloneLoose(const Object& original, Object* parent) {
         dst.tag = src.tag;
         dst.layer = src.layer;
         dst.active_ = src.active_;
-        dst.local_ = src.local_;
+        transforms_.setLocal(dst.transform_, transforms_.local(src.transform_));
         remap.map_[&src] = &dst;
         for (auto& c : src.components_) {
             if (c->destroyed_) continue;
@@ -188,6 +191,7 @@ void World::destroyNow(Object& object) {
         }
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    transforms_.setParent(object.transform_, TransformStore::kNone);
     for (Object* o : tree) {
         std::erase(objects_, o);
         o->retire();
