@@ -23,12 +23,14 @@ std::uint32_t TransformStore::acquire() {
         stale_.push_back(0);
         version_.push_back(0);
         stamp_.push_back(0);
+        generation_.push_back(0);
     }
     stamp_[i] = ++clock_;
     return i;
 }
 
 void TransformStore::release(std::uint32_t i) {
+    ++generation_[i];
     unlink(i);
     // Children freed after their parent (the end of frame frees a tree in no set order) must
     // not unlink themselves from an index that may be someone else's by then.

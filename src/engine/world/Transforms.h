@@ -58,6 +58,14 @@ public:
     std::uint64_t ownStamp(std::uint32_t i) const { return stamp_[i]; }
     std::uint64_t latestStamp() const { return clock_; }
 
+    // Moves when the index's object is destroyed, so that a pass holding indices (an
+    // animator's parts) can tell a part that is gone, even before the index is reused.
+    std::uint32_t generation(std::uint32_t i) const { return generation_[i]; }
+    bool alive(std::uint32_t i, std::uint32_t generation) const {
+        return i < generation_.size() && generation_[i] == generation;
+    }
+    void retire(std::uint32_t i) { ++generation_[i]; }
+
 private:
     static bool bitsApart(const Pose& a, const Pose& b) {
         return std::memcmp(&a, &b, sizeof a) != 0;
@@ -81,6 +89,7 @@ private:
     void unlink(std::uint32_t i);
     std::vector<std::uint8_t> stale_;
     std::vector<std::uint64_t> version_, stamp_;
+    std::vector<std::uint32_t> generation_;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> walk_;
     std::uint64_t clock_ = 0;

@@ -88,6 +88,7 @@ void World::discardLoose(Object& root) {
         o->destroyed_ = true;
         for (auto& c : o->components_) c->retire();
         o->retire();
+        transforms_.retire(o->transform_);
         auto it = owned_.find(o);
         if (it != owned_.end()) {
             graveyard_.push_back(std::move(it->second));
@@ -195,6 +196,7 @@ void World::destroyNow(Object& object) {
     for (Object* o : tree) {
         std::erase(objects_, o);
         o->retire();
+        transforms_.retire(o->transform_);
         auto it = owned_.find(o);
         if (it != owned_.end()) {
             graveyard_.push_back(std::move(it->second));
