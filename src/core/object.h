@@ -6,7 +6,6 @@
 // physics ticks, physics events and the GUI pass. Inactive objects and disabled components
 // get no ticks; deactivating an object ends the timed routines of its components.
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +24,8 @@ struct Collision;
 struct ComponentType;
 namespace engine {
 class World;
-}
+class TransformStore;
+}  // namespace engine
 
 class Component : public Tracked {
 public:
@@ -77,6 +77,9 @@ private:
 
 class Object final : public Tracked {
 public:
+    Object() = default;
+    ~Object() override;
+
     std::string name;
     std::string tag = tags::Untagged;
     int layer = 0;
@@ -87,40 +90,13 @@ public:
     void setActive(bool active);
 
     // Transform. Local values are relative to the parent; world values to the scene.
-    Vec3 localPosition() const { return local_.position; }
-    void setLocalPosition(Vec3 p) { moveTo(p, local_.rotation); }
-    Quat localRotation() const { return local_.rotation; }
-    void setLocalRotation(Quat q) { moveTo(local_.position, q.normalized()); }
-    Vec3 localScale() const { return local_.scale; }
-    void setLocalScale(Vec3 s) {
-        bool same = s == local_.scale;
-        local_.scale = s;
-        if (!same) touchTransform();
-    }
-    // Starts fetching the local transform (one cache line, with the parent) ahead of a write,
-    // for a pass that moves many objects scattered in memory (an animator's parts): without
-    // it, every object such a pass moves waits for memory in turn.
-    void prefetchTransform() const { __builtin_prefetch(&local_.position, 1); }
-    // The three local values at once, for a pass that poses many objects every frame: one
-    // comparison and at most one new stamp instead of three. The rotation is stored as given
-    // and must be of unit length (an animator's are products of unit quaternions). The values
-    // are compared bit for bit, without a branch per number: a -0 where a 0 stood costs only a
-    // new stamp.
-    void setLocalTransform(Vec3 position, Quat rotation, Vec3 scale) {
-        LocalPose next{position, rotation, scale};
-        bool changed = bitsApart(next, local_);
-        local_ = next;
-        if (changed) touchTransform();
-    }
-    // Moves whenever this object's own transform or parent changes (not its ancestors'): a
-    // pass that wrote the transform can tell whether anything else has written it since.
-    std::uint64_t ownTransformStamp() const { return transformStamp_; }
-    // The stamp last given to any object: one taken later by an object is larger.
-    static std::uint64_t latestTransformStamp() { return transformClock_; }
+    Vec3 localPosition() const;
+    void setLocalPosition(Vec3 p);
+    Quat localRotation() const;
+    void setLocalRotation(Quat q);
+    Vec3 localScale() const;
+    void setLocalScale(Vec3 s);
     Vec3 worldScale() const;  // the local scales of this object and its ancestors multiplied
-    // Differs from any earlier value once this object's or an ancestor's transform or parent
-    // has changed, so that a layer mirroring world poses redoes only what moved.
-    std::uint64_t transformVersion() const;
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -181,36 +157,12 @@ private:
     friend class engine::World;
     void attach(std::unique_ptr<Component> component);
     void collect(std::vector<Component*>& out, bool includeInactive) const;
-    // Stored whatever it is (a -0 stays as given); the version moves only for a new value.
-    void moveTo(Vec3 local, Quat localRotation) {
-        bool same = local == local_.position && localRotation == local_.rotation;
-        local_.position = local;
-        local_.rotation = localRotation;
-        if (!same) touchTransform();
-    }
-    // The local values as one block, so that a pose can be compared in a few words.
-    struct LocalPose {
-        Vec3 position;
-        Quat rotation;
-        Vec3 scale = Vec3::one();
-    };
-    static_assert(sizeof(LocalPose) == 40);
-    static bool bitsApart(const LocalPose& a, const LocalPose& b) {
-        std::uint64_t x[5], y[5];
-        std::memcpy(x, &a, sizeof x);
-        std::memcpy(y, &b, sizeof y);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]) | (x[4] ^ y[4])) != 0;
-    }
-    // One clock for all objects: a change stamps the object with a value no object had, and
-    // the largest stamp up the parent chain is the transform's version. Objects are moved on
-    // the game's thread only.
-    void touchTransform() { transformStamp_ = ++transformClock_; }
-    static inline std::uint64_t transformClock_ = 0;
+    // Stored whatever it is (a -0 stays as given).
+    void moveTo(Vec3 local, Quat localRotation);
 
-    // The transform and the parent share one cache line: passes that move or read thousands
-    // of scattered objects a frame (animators, agents, colliders) touch one line per object.
-    alignas(64) LocalPose local_;
-    std::uint64_t transformStamp_ = ++transformClock_;
+    // The transform lives in the world's store (engine/world/Transforms.h), at this index.
+    engine::TransformStore* transforms_ = nullptr;
+    std::uint32_t transform_ = 0;
     Object* parent_ = nullptr;
     bool active_ = true;
     bool activeInTree_ = false;

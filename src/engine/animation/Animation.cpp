@@ -183,37 +183,12 @@ void AnimationModule::afterFrameTicks(float scaledDelta) {
     // After the events, so a part an event destroyed is not touched; in frozen time too, so a
     // state entered by play() shows its first pose.
     if (posedCount_ == 0) return;
-    // While one animator is posed, the next one's part objects are fetched, and the records
-    // of the one after that, which name those objects.
-    std::size_t n = runs_.size();
-    std::size_t next = nextPosed(0), after = next < n ? nextPosed(next + 1) : n;
-    while (next < n) {
-        std::size_t i = next;
-        next = after;
-        after = next < n ? nextPosed(next + 1) : n;
-        if (after < n) prefetchRecords(after);
-        if (next < n) prefetchParts(next);
-        pose(i);
-    }
-}
-
-// Records are smaller than a line: each line they lie in is asked for once.
-void AnimationModule::prefetchRecords(std::size_t slot) const {
-    const std::vector<Part>& parts = owners_[slot].parts;
-    if (parts.empty()) return;
-    auto line = reinterpret_cast<std::uintptr_t>(parts.data()) & ~std::uintptr_t{63};
-    auto end = reinterpret_cast<std::uintptr_t>(parts.data() + parts.size());
-    for (; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line));
+    for (std::size_t i = nextPosed(0); i < runs_.size(); i = nextPosed(i + 1)) pose(i);
 }
 
 std::size_t AnimationModule::nextPosed(std::size_t from) const {
     while (from < runs_.size() && !(runs_[from].steps && posed_[from])) ++from;
     return from;
-}
-
-void AnimationModule::prefetchParts(std::size_t slot) const {
-    for (const Part& part : owners_[slot].parts)
-        if (Object* o = part.object.get()) o->prefetchTransform();
 }
 
 void AnimationModule::bindParts(std::size_t slot) {
@@ -225,7 +200,8 @@ void AnimationModule::bindParts(std::size_t slot) {
     for (const std::string& path : c.parts) {
         Part part;
         if (Object* o = self.find(path)) {
-            part.object = o;
+            part.transform = World::transformOf(*o);
+            part.generation = engine_.world().transforms().generation(part.transform);
             part.rest = useRest({o->localPosition(), o->localRotation(), o->localScale()});
         } else if (++missingCount <= 3) {
             missing += (missingCount > 1 ? ", '" : "'") + path + "'";
@@ -264,8 +240,10 @@ bool AnimationModule::poseUnchanged(std::size_t slot) {
     if (owner.posedAt == 0 || !sameBits(poseKey(slot, 0), owner.shownKey)) return false;
     for (std::size_t l = 1; l < c.layers.size(); ++l)
         if (!sameBits(poseKey(slot, l), owner.moreShownKeys[l - 1])) return false;
+    const TransformStore& transforms = engine_.world().transforms();
     for (const Part& part : owner.parts)
-        if (const Object* o = part.object.get(); o && o->ownTransformStamp() > owner.posedAt)
+        if (transforms.alive(part.transform, part.generation) &&
+            transforms.ownStamp(part.transform) > owner.posedAt)
             return false;
     return true;
 }
@@ -277,6 +255,7 @@ void AnimationModule::pose(std::size_t slot) {
     Owner& owner = owners_[slot];
     const AnimatorController& c = *owner.controller;
     std::vector<Part>& parts = owner.parts;
+    TransformStore& transforms = engine_.world().transforms();
     // Each layer's key is written below; the first layer's lies in the record's first line,
     // the only one a model with one layer is posed from.
     if (c.layers.size() > 1) owner.moreShownKeys.resize(c.layers.size() - 1);
@@ -288,15 +267,15 @@ void AnimationModule::pose(std::size_t slot) {
         poseLayer(layer, run, c.parts.size(), pose_, poseScratch_);
         for (int p : layer.parts) {
             const Part& part = parts[p];
-            Object* o = part.object.get();
-            if (!o) continue;
+            if (!transforms.alive(part.transform, part.generation)) continue;
             const PartPose& off = pose_[p];
             const PartPose& rest = rests_[part.rest];
-            o->setLocalTransform(rest.position + off.position, rest.rotation * off.rotation,
-                                 scale(rest.scale, off.scale));
+            transforms.setLocal(part.transform,
+                                {rest.position + off.position, rest.rotation * off.rotation,
+                                 scale(rest.scale, off.scale)});
         }
     }
-    owner.posedAt = Object::latestTransformStamp();
+    owner.posedAt = transforms.latestStamp();
 }
 
 void installAnimation(Engine& engine) {

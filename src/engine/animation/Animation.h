@@ -56,8 +56,6 @@ private:
     void bindParts(std::size_t slot);
     void pose(std::size_t slot);
     std::size_t nextPosed(std::size_t from) const;
-    void prefetchParts(std::size_t slot) const;
-    void prefetchRecords(std::size_t slot) const;
 
     Engine& engine_;
     Resources files_;  // only for its path rules, rooted at assets/animators
@@ -67,12 +65,14 @@ private:
     };
     std::map<std::string, Cached, std::less<>> cache_;
     std::vector<AnimatorRun> runs_;
-    // A model part a clip moves, found on the animator's first pose; an empty handle (a path
-    // that names no child, or a part destroyed since) is left alone. Its rest pose (its
-    // placement then) is kept once in `rests_` for all the parts that share it, as every copy
-    // of one model does: a record is 24 bytes.
+    // A model part a clip moves, found on the animator's first pose, as its index in the
+    // world's transform store: the pose pass writes the store without visiting the object. A
+    // part not found (a path that names no child), or destroyed since, is left alone. Its rest
+    // pose (its placement then) is kept once in `rests_` for all the parts that share it, as
+    // every copy of one model does.
     struct Part {
-        Ref<Object> object;
+        std::uint32_t transform = TransformStore::kNone;
+        std::uint32_t generation = 0;
         std::uint32_t rest = kNoRest;
     };
     static constexpr std::uint32_t kNoRest = ~std::uint32_t{0};
@@ -89,12 +89,10 @@ private:
         int current = -1, next = -1;
         float time = 0, nextTime = 0, elapsed = 0, duration = 0;
     };
-    // The pose pass reads the first cache line only: the controller, the parts, and when and
-    // from what key of the first layer it last posed them.
-    struct alignas(64) Owner {
+    struct Owner {
         const AnimatorController* controller = nullptr;
         std::vector<Part> parts;  // per controller part, bound at the first pose
-        // The objects' transform clock when the last pose was written (0 before the first):
+        // The transform store's clock when the last pose was written (0 before the first):
         // a part stamped later has been moved by something else since. One value for all the
         // parts, so that the pose writes nothing per part but the part.
         std::uint64_t posedAt = 0;

@@ -514,7 +514,6 @@ void NavigationModule::fetchAhead(std::size_t i) const {
     if (i + 2 < n) __builtin_prefetch(agents_[i + 2]->agent);
     if (i + 1 < n) {
         const AgentSlot& s = *agents_[i + 1];
-        s.agent->object().prefetchTransform();
         if (!s.corners.empty()) __builtin_prefetch(s.corners.data());
     }
 }

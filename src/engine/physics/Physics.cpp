@@ -237,7 +237,7 @@ void PhysicsModule::flush() {
         BodySlot* body = resolveBody(*s.collider);
         if (s.fresh) {
             const Object& o = s.collider->object();
-            s.transformSeen = o.transformVersion();
+            s.transformSeen = engine_.world().transforms().version(World::transformOf(o));
             s.moved = false;
             s.key = shapeKeyOf(*s.collider, o.worldScale());
             s.shape = buildShape(*s.collider, s.key, s.mesh);
@@ -368,15 +368,12 @@ void PhysicsModule::refreshEdits() {
             __builtin_prefetch(slot);
             __builtin_prefetch(slot + 64);
         }
-        if (i + 2 < n) {
-            __builtin_prefetch(colliders_[i + 2]->collider);
-            colliders_[i + 2]->object->prefetchTransform();
-        }
+        if (i + 2 < n) __builtin_prefetch(colliders_[i + 2]->collider);
         ColliderSlot& s = *colliders_[i];
         if (s.fresh) continue;
         // The fields are a few numbers to compare; the scale and the pose wait for a move.
         const Object& o = *s.object;
-        std::uint64_t version = o.transformVersion();
+        std::uint64_t version = engine_.world().transforms().version(World::transformOf(o));
         bool moved = version != s.transformSeen;
         s.transformSeen = version;
         s.moved = s.moved || moved;

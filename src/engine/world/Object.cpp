@@ -4,6 +4,7 @@
 #include "core/components.h"
 #include "core/log.h"
 #include "engine/Engine.h"
+#include "engine/world/Transforms.h"
 
 namespace rs {
 
@@ -54,16 +55,45 @@ void Object::setActive(bool active) {
     engine::Engine::current().world().activityChanged(*this);
 }
 
-std::uint64_t Object::transformVersion() const {
-    std::uint64_t v = transformStamp_;
-    for (const Object* p = parent_; p; p = p->parent_) v = std::max(v, p->transformStamp_);
-    return v;
+Object::~Object() {
+    if (transforms_) transforms_->release(transform_);
+}
+
+Vec3 Object::localPosition() const {
+    return transforms_->local(transform_).position;
+}
+
+void Object::setLocalPosition(Vec3 p) {
+    moveTo(p, localRotation());
+}
+
+Quat Object::localRotation() const {
+    return transforms_->local(transform_).rotation;
+}
+
+void Object::setLocalRotation(Quat q) {
+    moveTo(localPosition(), q.normalized());
+}
+
+Vec3 Object::localScale() const {
+    return transforms_->local(transform_).scale;
+}
+
+void Object::setLocalScale(Vec3 s) {
+    engine::Pose next = transforms_->local(transform_);
+    next.scale = s;
+    transforms_->setLocal(transform_, next);
+}
+
+void Object::moveTo(Vec3 local, Quat localRotation) {
+    engine::Pose next = transforms_->local(transform_);
+    next.position = local;
+    next.rotation = localRotation;
+    transforms_->setLocal(transform_, next);
 }
 
 Vec3 Object::worldScale() const {
-    Vec3 s = local_.scale;
-    for (const Object* p = parent_; p; p = p->parent_) s = scale(s, p->local_.scale);
-    return s;
+    return transforms_->worldScale(transform_);
 }
 
 namespace {
@@ -73,29 +103,31 @@ float safeInverse(float v) {
 }  // namespace
 
 Vec3 Object::position() const {
-    return parent_ ? parent_->transformPoint(local_.position) : local_.position;
+    return transforms_->worldPosition(transform_);
 }
 
 void Object::setPosition(Vec3 world) {
-    moveTo(parent_ ? parent_->inverseTransformPoint(world) : world, local_.rotation);
+    moveTo(parent_ ? parent_->inverseTransformPoint(world) : world, localRotation());
 }
 
 Quat Object::rotation() const {
-    return parent_ ? (parent_->rotation() * local_.rotation).normalized() : local_.rotation;
+    return transforms_->worldRotation(transform_);
 }
 
 void Object::setRotation(Quat world) {
     world = world.normalized();
-    moveTo(local_.position, parent_ ? (parent_->rotation().inverse() * world).normalized() : world);
+    moveTo(localPosition(), parent_ ? (parent_->rotation().inverse() * world).normalized() : world);
 }
 
 Vec3 Object::transformPoint(Vec3 local) const {
-    return position() + rotation() * scale(worldScale(), local);
+    const engine::Pose& w = transforms_->world(transform_);
+    return w.position + w.rotation * scale(w.scale, local);
 }
 
 Vec3 Object::inverseTransformPoint(Vec3 world) const {
-    Vec3 s = worldScale();
-    Vec3 p = rotation().inverse() * (world - position());
+    const engine::Pose& w = transforms_->world(transform_);
+    Vec3 s = w.scale;
+    Vec3 p = w.rotation.inverse() * (world - w.position);
     return {p.x * safeInverse(s.x), p.y * safeInverse(s.y), p.z * safeInverse(s.z)};
 }
 
@@ -111,7 +143,8 @@ void Object::setParent(Object* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    touchTransform();
+    transforms_->setParent(transform_,
+                           parent_ ? parent_->transform_ : engine::TransformStore::kNone);
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);

@@ -35,10 +35,13 @@ Object& World::createLoose(std::string_view name, Object* parent) {
     auto owned = std::make_unique<Object>();
     Object& o = *owned;
     o.name = std::string(name);
+    o.transforms_ = &transforms_;
+    o.transform_ = transforms_.acquire();
     owned_.emplace(&o, std::move(owned));
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        transforms_.setParent(o.transform_, parent->transform_);
     }
     return o;
 }
@@ -85,6 +88,7 @@ void World::discardLoose(Object& root) {
         o->destroyed_ = true;
         for (auto& c : o->components_) c->retire();
         o->retire();
+        transforms_.retire(o->transform_);
         auto it = owned_.find(o);
         if (it != owned_.end()) {
             graveyard_.push_back(std::move(it->second));
@@ -118,7 +122,7 @@ Object& World::cloneLoose(const Object& original, Object* parent) {
         dst.tag = src.tag;
         dst.layer = src.layer;
         dst.active_ = src.active_;
-        dst.local_ = src.local_;
+        transforms_.setLocal(dst.transform_, transforms_.local(src.transform_));
         remap.map_[&src] = &dst;
         for (auto& c : src.components_) {
             if (c->destroyed_) continue;
@@ -188,9 +192,11 @@ void World::destroyNow(Object& object) {
         }
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    transforms_.setParent(object.transform_, TransformStore::kNone);
     for (Object* o : tree) {
         std::erase(objects_, o);
         o->retire();
+        transforms_.retire(o->transform_);
         auto it = owned_.find(o);
         if (it != owned_.end()) {
             graveyard_.push_back(std::move(it->second));

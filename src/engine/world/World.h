@@ -17,6 +17,7 @@
 #include "core/scene.h"
 #include "engine/Clock.h"
 #include "engine/world/Routines.h"
+#include "engine/world/Transforms.h"
 
 namespace rs::engine {
 
@@ -89,6 +90,10 @@ public:
     void guiPass();
     void endOfFrame();  // due destroys, then the memory of everything destroyed this frame
 
+    // The engine's passes read and write transforms by index, without a call per value.
+    TransformStore& transforms() { return transforms_; }
+    static std::uint32_t transformOf(const Object& o) { return o.transform_; }
+
     // Called by Object and Component.
     void attached(Component& component);
     void activityChanged(Object& object);
@@ -108,6 +113,8 @@ private:
 
     Clock& clock_;
     Routines& routines_;
+    // Before the objects, so that it outlives every object that returns its index.
+    TransformStore transforms_;
     std::unordered_map<const Object*, std::unique_ptr<Object>> owned_;
     std::vector<Object*> objects_;  // placed, not destroyed, in creation order
     // One list per tick, of the components whose type has that tick; destroyed ones are

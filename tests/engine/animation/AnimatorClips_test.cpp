@@ -152,6 +152,21 @@ TEST_F(ClipScene, EachCopyOfAModelSwingsFromWhereItsOwnPartStood) {
     EXPECT_NEAR(lower->localPosition().y, -3, 1e-3f);
 }
 
+// A destroyed part's place in the transform store goes to the next new object: the animator
+// must leave that object alone.
+TEST_F(ClipScene, AnObjectMadeAfterAPartWasDestroyedIsNotPosedInItsStead) {
+    t.frames(1);  // the parts are found on the first pose
+    destroy(*arm);
+    t.frames(1);
+    std::vector<Object*> newcomers;
+    for (int i = 0; i < 4; ++i) {
+        newcomers.push_back(&createObject("Newcomer"));
+        newcomers.back()->setLocalPosition({9, 9, 9});
+    }
+    t.frames(30);
+    for (Object* o : newcomers) EXPECT_EQ(o->localPosition(), (Vec3{9, 9, 9}));
+}
+
 TEST_F(ClipScene, ATransitionCrossFadesOverItsDuration) {
     anim->play("Swing");
     t.frames(30);
