@@ -6,7 +6,10 @@
 // time, so it stands still at time scale 0. It follows its path corner by corner; with
 // `avoidance` it walks in the crowd instead, steering round the other crowd agents. A new
 // destination re-plans the path only when it leaves the polygon the path ends on or moves more
-// than `replanDistance` from the planned one; otherwise the path's end just follows it.
+// than `replanDistance` from the planned one; otherwise the path's end just follows it. An
+// agent turns towards its motion; one with `faceDestination` also turns, while it stands
+// (stopped, or within its stopping distance), towards its destination, as one that has walked
+// up to someone keeps facing them.
 // Disabling or destroying the agent takes it off the mesh.
 //
 // A gate is a box where the mesh can be closed to agents, as a doorway is by its door: the bake
@@ -34,9 +37,10 @@ public:
     float stoppingDistance = 0;  // stops this far from the destination
     float radius = 0.5f;         // for crowd avoidance
     float height = 2;
-    bool avoidance = false;       // walk in the crowd, steering round other crowd agents
-    float replanDistance = 0.5f;  // destination moves smaller than this keep the path
-    bool stopped = false;         // keeps the path but does not move
+    bool avoidance = false;        // walk in the crowd, steering round other crowd agents
+    float replanDistance = 0.5f;   // destination moves smaller than this keep the path
+    bool stopped = false;          // keeps the path but does not move
+    bool faceDestination = false;  // while it stands, turns towards the destination
 
     static void fields(FieldList<NavAgent>& f) {
         RS_FIELD(f, speed);
@@ -48,6 +52,7 @@ public:
         RS_FIELD(f, avoidance);
         RS_FIELD(f, replanDistance);
         RS_FIELD(f, stopped);
+        RS_FIELD(f, faceDestination);
     }
 
     // The path is planned at the agent's next update. False when the agent is not live or is

@@ -533,10 +533,16 @@ void NavigationModule::readCrowd(AgentSlot& s, float) {
 
 void NavigationModule::turn(AgentSlot& s, float dt) {
     NavAgent& a = *s.agent;
-    if (a.angularSpeed <= 0 || s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z < 1e-6f)
-        return;
+    if (a.angularSpeed <= 0) return;
+    Vec3 towards = s.velocity;
+    if (towards.x * towards.x + towards.z * towards.z < 1e-6f) {
+        if (!a.faceDestination || !a.hasDestination_) return;
+        towards = a.destination_ - s.position;
+        // Standing on the destination itself there is nothing to face.
+        if (towards.x * towards.x + towards.z * towards.z < 1e-4f) return;
+    }
     Object& o = a.object();
-    float want = std::atan2(s.velocity.x, s.velocity.z) * kRadToDeg;
+    float want = std::atan2(towards.x, towards.z) * kRadToDeg;
     // The heading written last time stands unless something else turned the object: reading
     // it back from the quaternion every frame cost more than the walk itself.
     bool ours = s.turned && o.rotation() == s.turnedTo;

@@ -97,6 +97,34 @@ TEST_F(NavigationTest, AStoppedAgentStaysAndGoesOnWhenReleased) {
     EXPECT_GT(distance(agent->object().position(), start), 1.0f);
 }
 
+// The agent walks up to a target and stops short of it; the target then steps round it, to
+// its east, within the stopping distance.
+TEST_F(NavigationTest, AnAgentThatFacesItsDestinationTurnsToItWhileItStands) {
+    for (bool faces : {false, true}) {
+        SCOPED_TRACE(faces ? "facing" : "not facing");
+        load(arena(false));
+        agent->stoppingDistance = 2;
+        agent->angularSpeed = 180;
+        agent->faceDestination = faces;
+        Vec3 target{0, 0, -2};
+        for (int f = 0; f < 120; ++f) {
+            agent->setDestination(target);
+            t.frames(1);
+        }
+        Vec3 at = agent->object().position();
+        ASSERT_GT(distance(at, target), 1.5f) << "it stopped short";
+        EXPECT_GT(agent->object().forward().z, 0.95f) << "facing the way it walked";
+        agent->setDestination(at + Vec3{1.5f, 0, 0});
+        agent->stopped = true;  // as during a blocking animation: it turns all the same
+        t.seconds(1);
+        EXPECT_EQ(agent->object().position(), at);
+        if (faces)
+            EXPECT_GT(agent->object().forward().x, 0.95f);
+        else
+            EXPECT_GT(agent->object().forward().z, 0.95f);
+    }
+}
+
 TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
     for (bool avoidance : {false, true}) {
         load(arena(avoidance));
