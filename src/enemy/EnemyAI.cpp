@@ -49,10 +49,20 @@ void EnemyAI::onStarted() {
 }
 
 void EnemyAI::onTriggerEntered(Collider& other) {
+    if (other.object().tag == tags::Player) NoticePlayer();
+}
+
+void EnemyAI::NoticePlayer() {
     if (!enmHealth || enmHealth->health <= 0 || !navMeshEnable) return;
-    if (other.object().tag != tags::Player) return;
     if (navAgent) navAgent->stopped = false;
     PlayerVisible = true;
+}
+
+void EnemyAI::HearNoise(Vec3 at, float radius) {
+    if (radius <= 0) return;
+    for (EnemyAI* ai : findComponents<EnemyAI>())
+        if (ai->isActiveAndEnabled() && distance(ai->object().position(), at) <= radius)
+            ai->NoticePlayer();
 }
 
 void EnemyAI::physicsTick() {
@@ -72,6 +82,8 @@ void EnemyAI::SetBehavior() {
     EnemyBehaviorList& b = enemyBehContrl->CurrentBehavior;
     if (enmHealth->health > 0) {
         if (Hited) {
+            // A hit tells where the player is, from however far it came.
+            NoticePlayer();
             b = EnemyBehaviorList::GetHit;
             Hited = false;
         } else {

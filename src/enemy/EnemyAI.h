@@ -6,6 +6,9 @@
 // on the next tick, stands through the first 90 % of each cycle of a blocking animation,
 // alternates its idles, and once its health is used up stays `Dead` with agent, colliders and
 // minimap icon off. An empty attack list makes no attack choice (logged once per enemy).
+// Beside the sight trigger, a louder rule of our own: a hit, or a shot or blast within its
+// noise radius (HearNoise), makes the enemy see the player as the trigger would, so a player
+// who can hurt it from afar is never ignored (docs/enemies.md).
 #include <string>
 #include <vector>
 
@@ -45,6 +48,11 @@ public:
     void onStarted() override;
     void onTriggerEntered(Collider& other) override;
     void physicsTick() override;
+
+    // What the sight trigger's entry of the player does: the chase begins, if alive and able.
+    void NoticePlayer();
+    // A noise of the player's weapons at `at`: every live enemy within `radius` notices them.
+    static void HearNoise(Vec3 at, float radius);
 
     void BlockingMoveEnemyOnAnimation();
     void SetMaxSpeed();

@@ -18,6 +18,7 @@ void DoorLeaf::frameTick() {
     Vec3 to = target - o.localPosition();
     float left = to.length(), move = speed * frameDelta();
     o.setLocalPosition(left <= move ? target : o.localPosition() + to * (move / left));
+    if (navGate) navGate->closed = !isOpen() || o.localPosition() != closed_ + openOffset;
 }
 
 }  // namespace rs

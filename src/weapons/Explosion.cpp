@@ -6,6 +6,7 @@
 #include "core/physics.h"
 #include "core/scene.h"
 #include "core/tags.h"
+#include "enemy/EnemyAI.h"
 #include "enemy/EnemyDamage.h"
 #include "weapons/ParticleSystemMultiplier.h"
 
@@ -18,8 +19,9 @@ void playExplosionEffect(const Template& effect, Vec3 centre) {
     if (auto* m = fx.component<ParticleSystemMultiplier>()) m->ExecPartSystem();
 }
 
-void explode(const Template& effect, Vec3 centre, float radius, float strength) {
+void explode(const Template& effect, Vec3 centre, float radius, float strength, float noiseRadius) {
     playExplosionEffect(effect, centre);
+    EnemyAI::HearNoise(centre, noiseRadius);
     // Handles, not pointers: a part's damage may end its enemy before the pushes.
     std::vector<Ref<RigidBody>> bodies;
     for (Collider* c : physics::collidersInSphere(centre, radius)) {

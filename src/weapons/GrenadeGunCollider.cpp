@@ -11,7 +11,7 @@ void GrenadeGunCollider::onCollisionEntered(const Collision&) {
 }
 
 void GrenadeGunCollider::ExecuteExplosion() {
-    explode(explosion, object().position(), radius, explosionForce);
+    explode(explosion, object().position(), radius, explosionForce, noiseRadius);
 }
 
 void GrenadeGunCollider::PlayPartSysExplosion() {

@@ -15,6 +15,7 @@ public:
     Template explosion;        // the effect, with a ParticleSystemMultiplier
     bool collisionDetect = false;
     float timeWait = 2;
+    float noiseRadius = 0;  // world units: enemies this near the blast hear it
 
     void onCollisionEntered(const Collision& collision) override;
 
@@ -27,6 +28,7 @@ public:
         RS_FIELD(f, explosion, Need::Required);
         RS_FIELD(f, collisionDetect);
         RS_FIELD(f, timeWait);
+        RS_FIELD(f, noiseRadius);
     }
 };
 

@@ -23,7 +23,7 @@ void GrenadeHand::physicsTick() {
 }
 
 void GrenadeHand::ExecuteExplosion() {
-    explode(explosion, object().position(), radius, explosionForce);
+    explode(explosion, object().position(), radius, explosionForce, noiseRadius);
 }
 
 void GrenadeHand::PlayPartSysExplosion() {

@@ -14,7 +14,8 @@ public:
     float radius = 10;         // blast radius for damage and push, world units, >= 0
     Template explosion;        // the effect, with a ParticleSystemMultiplier
     bool collisionDetect = false;
-    float timeWait = 4;  // fuse, seconds
+    float timeWait = 4;     // fuse, seconds
+    float noiseRadius = 0;  // world units: enemies this near the blast hear it
 
     void physicsTick() override;
 
@@ -28,6 +29,7 @@ public:
         RS_FIELD(f, explosion, Need::Required);
         RS_FIELD(f, collisionDetect);
         RS_FIELD(f, timeWait);
+        RS_FIELD(f, noiseRadius);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "core/scene.h"
 #include "core/tags.h"
 #include "core/time.h"
+#include "enemy/EnemyAI.h"
 #include "enemy/EnemyDamage.h"
 
 namespace rs {
@@ -75,6 +76,7 @@ void GunControlSystem::SelectRangomRay() {
 }
 
 void GunControlSystem::GunShot() {
+    EnemyAI::HearNoise(object().position(), noiseRadius);
     for (const Bullet& b : seletedRay) {
         Vec3 direction = b.vBullet + transfObj->forward() * rangeshot;
         // Trigger volumes (sight and attack ranges, tunnel entries) are not solid: a bullet

@@ -8,7 +8,8 @@
 // Choices: the choice draws from all N ring points (a ring of one point always gives that
 // point; an empty ring selects nothing instead of reading past the ring); rays pass through
 // trigger volumes, which are not solid; a hit part without an EnemyDamage is skipped. The
-// debug rays are one frame's debug lines.
+// debug rays are one frame's debug lines. Each volley is heard by the enemies within
+// noiseRadius of the gun, who come for the player (EnemyAI::HearNoise).
 #include <vector>
 
 #include "core/fields.h"
@@ -51,6 +52,7 @@ public:
     Template ParticleHited;  // spawned at each enemy hit
     std::vector<Bullet> seletedRay = std::vector<Bullet>(numberOfBullets);
     std::vector<Bullet> listBullet = std::vector<Bullet>(numBullet);
+    float noiseRadius = 0;  // world units: enemies this near a volley hear it; 0: none do
 
     void onStarted() override;
     void frameTick() override;
@@ -83,6 +85,7 @@ public:
         RS_FIELD(f, ParticleHited, Need::Required);
         RS_FIELD(f, seletedRay);
         RS_FIELD(f, listBullet);
+        RS_FIELD(f, noiseRadius);
     }
 
 private:

@@ -1,6 +1,7 @@
-// The free-roam enemy's decisions on a real navigation mesh: waiting and sight, the chase's
-// speed band and walk/run from the measured speed, attacks and shouts, hits, death, blocking
-// animations and the idle alternation.
+// The free-roam enemy's decisions on a real navigation mesh: waiting and sight, hearing the
+// player's shots and blasts and being hit from afar, the chase's speed band and walk/run from
+// the measured speed, attacks and shouts, hits, death, blocking animations and the idle
+// alternation.
 #include "enemy/EnemyAI.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "enemy/EnemyBehaviorControl.h"
 #include "enemy/EnemyHealth.h"
 #include "enemy/EnemyScene.h"
+#include "weapons/Explosion.h"
+#include "weapons/GunControlSystem.h"
 
 namespace rs {
 namespace {
@@ -20,9 +23,12 @@ using B = EnemyBehaviorList;
 
 class EnemyAITest : public ::testing::Test {
 protected:
+    // On a fresh engine unless the test made one to write assets first.
     void load(test::EnemyScene s = {}) {
-        engine.reset();
-        engine = std::make_unique<test::TestEngine>();
+        if (!engine || findObject("Zombie")) {
+            engine.reset();
+            engine = std::make_unique<test::TestEngine>();
+        }
         test::writeEnemyAssets(*engine);
         ASSERT_TRUE(engine->loadSceneText("S", s.json()));
         Object* z = findObject("Zombie");
@@ -68,6 +74,58 @@ TEST_F(EnemyAITest, WaitsStoppedInIdleUntilThePlayerEntersItsSight) {
     engine->seconds(0.5);
     EXPECT_TRUE(ai->playerVisible());
     EXPECT_NEAR(distance(agent->destination(), player->position()), 0, 1.5f) << "still chasing";
+}
+
+// The player 25 units from the enemy, far outside its sight, with a real gun that aims at the
+// enemy's body or wide of it; a shot, or a blast beside the player.
+TEST_F(EnemyAITest, AHitFromAfarOrAShotOrBlastWithinEarshotBringsItToThePlayer) {
+    enum class Noise { Shot, Blast };
+    struct Case {
+        const char* name;
+        Noise noise;
+        bool onTarget;
+        float noiseRadius;
+        bool comes;
+    };
+    const Case cases[] = {
+        {"a hit from 25 units that no one hears", Noise::Shot, true, 0, true},
+        {"a miss within earshot", Noise::Shot, false, 30, true},
+        {"a miss out of earshot", Noise::Shot, false, 20, false},
+        {"a blast within earshot", Noise::Blast, false, 30, true},
+        {"a blast out of earshot", Noise::Blast, false, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::EnemyScene s;
+        s.player = {0, 1, 25};
+        s.objects = std::string(R"({"id": "aim", "name": "Aim", "position": [0, 1, 25],
+            "rotation": [0, )") +
+                    (c.onTarget ? "180" : "140") + R"(, 0]},
+          {"id": "flash", "name": "Flash", "components": [{"type": "Light"}]},
+          {"name": "Gun", "position": [0, 1, 25], "components": [{"type": "GunControlSystem",
+            "transfObj": "aim", "ligth": "flash", "ParticleHited": "Hit", "rangeshot": 40,
+            "radius": 0.001, "listBullet": [{}], "gunDamage": 5, "noiseRadius": )" +
+                    std::to_string(c.noiseRadius) + "}]},";
+        engine.reset();
+        engine = std::make_unique<test::TestEngine>();
+        engine->writeAsset("resources/Hit.json", R"({"name": "Hit"})");
+        load(s);
+        const int before = health->health;
+        engine->seconds(1);
+        ASSERT_FALSE(ai->playerVisible());
+        if (c.noise == Noise::Shot)
+            findObject("Gun")->component<GunControlSystem>()->Shot = true;
+        else
+            explode(Template{}, {0, 0.2f, 25}, 1, 0, c.noiseRadius);
+        engine->seconds(4);
+        EXPECT_EQ(health->health < before, c.onTarget);
+        EXPECT_EQ(ai->playerVisible(), c.comes);
+        float walked = ai->object().position().z;
+        if (c.comes)
+            EXPECT_GT(walked, 10.0f) << "on its way to the player";
+        else
+            EXPECT_EQ(walked, 0.0f) << "where it stood";
+    }
 }
 
 TEST_F(EnemyAITest, NeverSeesThePlayerWithoutItsNavigationMesh) {

@@ -1,5 +1,6 @@
-// The spear trap and its creature, the door and its sliding leaf, the day and night switch, the
-// building-block push and the plain mover, on a real engine with real physics.
+// The spear trap and its creature, the door and its sliding leaf and the gate it shuts on the
+// navigation mesh, the day and night switch, the building-block push and the plain mover, on a
+// real engine with real physics and navigation.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,9 +10,13 @@
 
 #include "character/PlayerScene.h"
 #include "core/animator.h"
+#include "core/navigation.h"
 #include "core/physics.h"
 #include "core/render.h"
 #include "core/scene.h"
+#include "core/time.h"
+#include "enemy/EnemyAI.h"
+#include "enemy/EnemyScene.h"
 #include "engine/input/VirtualInput.h"
 #include "props/ChangeOfDayAndNight.h"
 #include "props/DoorLeaf.h"
@@ -182,6 +187,59 @@ TEST_F(MapPropsTest, TheLeafSlidesOpenWhileTheGamesDoorAnimatorStandsOpenAndBack
     animator.setTrigger("Close");
     t.seconds(1);
     EXPECT_EQ(leaf.position(), (Vec3{10, 1, 0}));
+}
+
+// A house round the player, its one door in the south wall (x from -1.2 to 1.2 at z = 3) with
+// the game's door animator, and an enemy outside that has seen the player.
+std::string houseWithEnemyOutside(test::TestEngine& t) {
+    std::ifstream in(std::string(RS_SOURCE_DIR) + "/assets/animators/Props/Door.json");
+    std::stringstream door;
+    door << in.rdbuf();
+    t.writeAsset("animators/Props/Door.json", door.str());
+    test::writeEnemyAssets(t);
+    auto wall = [](const char* name, const char* at, const char* size) {
+        return std::string(R"({"name": ")") + name + R"(", "position": )" + at +
+               R"(, "components": [{"type": "BoxCollider", "size": )" + size +
+               R"(, "navArea": "Obstacle"}]},)";
+    };
+    test::EnemyScene scene;
+    scene.player = {0, 1, 8};
+    scene.objects = wall("WallSW", "[-2.6, 1.5, 3]", "[2.8, 3, 0.4]") +
+                    wall("WallSE", "[2.6, 1.5, 3]", "[2.8, 3, 0.4]") +
+                    wall("WallN", "[0, 1.5, 11]", "[8.4, 3, 0.4]") +
+                    wall("WallW", "[-4, 1.5, 7]", "[0.4, 3, 8.4]") +
+                    wall("WallE", "[4, 1.5, 7]", "[0.4, 3, 8.4]") + R"(
+      {"id": "door", "name": "Door", "position": [0, 0, 3], "components": [
+        {"type": "Animator", "controller": "Props/Door"},
+        {"type": "NavGate", "center": [0, 1.25, 0], "size": [2.4, 2.5, 1.2], "closed": true}],
+       "children": [{"name": "Leaf", "position": [0, 1.3, 0], "components": [
+        {"type": "BoxCollider", "size": [2.4, 2.6, 0.12]},
+        {"type": "DoorLeaf", "animDoor": "door", "openOffset": [2.5, 0, 0], "speed": 4,
+         "navGate": "door"}]}]},)";
+    return scene.json();
+}
+
+TEST_F(MapPropsTest, AClosedDoorKeepsAnEnemyOutAndAnOpenOneLetsItIn) {
+    ASSERT_TRUE(t.loadSceneText("House", houseWithEnemyOutside(t)));
+    Object& enemy = *findObject("Zombie");
+    Object& player = *findObject("Player");
+    auto inside = [&] {
+        Vec3 p = enemy.position();
+        return std::abs(p.x) < 3.8f && p.z > 2.6f && p.z < 10.8f;
+    };
+    for (int f = 0; f < 60 * 12; ++f) {
+        t.frames(1);
+        ASSERT_FALSE(inside()) << "in the shut house at " << gameTime();
+    }
+    ASSERT_TRUE(enemy.component<EnemyAI>()->playerVisible()) << "it has been chasing all along";
+
+    findObject("Door")->component<Animator>()->setTrigger("Open");
+    bool cameIn = false;
+    for (int f = 0; f < 60 * 15 && !cameIn; ++f) {
+        t.frames(1);
+        cameIn = inside() && distance(enemy.position(), player.position()) < 2.5f;
+    }
+    EXPECT_TRUE(cameIn) << "still at " << enemy.position().x << ", " << enemy.position().z;
 }
 
 TEST_F(MapPropsTest, DayAndNightAreAppliedAgainEveryTickWhileHeldAndDayWins) {

@@ -1,6 +1,6 @@
 // A free-roam enemy on the game's own map, played through an input script: the player walks
 // into the sight of the ghoul waiting behind the south-west block, which chases round the
-// block along the navigation mesh, strikes once per entry of its hand, reacts to every hit of
+// block along the navigation mesh, strikes once per entry of a claw, reacts to every hit of
 // the pistol the player turns round and fires, and dies with its agent and colliders off.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ using B = EnemyBehaviorList;
 
 // Strafe west along the south side of the block and walk north beside its east face; once
 // struck, turn round ("Mouse X" at 0.5 turns a degree a frame) and fire the pistol once a
-// second; later back out of the dead ghoul's hand and walk in again.
+// second; later back out of the dead ghoul's claw and walk in again.
 constexpr const char* kScript = R"({"events": [
   {"at": 0.5, "axis": "Horizontal", "value": -1}, {"at": 9.3, "axis": "Horizontal", "value": 0},
   {"at": 9.5, "axis": "Vertical", "value": 1}, {"at": 10.2, "axis": "Vertical", "value": 0},
@@ -91,10 +91,21 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
     auto* ai = ghoul->component<EnemyAI>();
     auto* health = player->component<Health>();
     auto* life = ghoul->component<EnemyHealth>();
-    Object* hand = ghoul->find("Hand");
-    ASSERT_TRUE(ai && health && life && hand);
-    auto& entries = hand->addComponent<EntrySpy>();
-    const int strike = hand->component<EnemyAttack>()->Damage;
+    auto claws = ghoul->componentsInChildren<EnemyAttack>();
+    ASSERT_TRUE(ai && health && life);
+    ASSERT_EQ(claws.size(), 2u);
+    std::vector<EntrySpy*> spies;
+    for (EnemyAttack* claw : claws) spies.push_back(&claw->object().addComponent<EntrySpy>());
+    auto entered = [&] {  // the player's entries into either claw
+        int n = 0;
+        for (EntrySpy* spy : spies) n += spy->entries;
+        return n;
+    };
+    const int strike = claws[0]->Damage;
+    ASSERT_EQ(claws[1]->Damage, strike);
+    // The ghoul strikes again and again while it stands beside the player: enough health to
+    // live through it until the pistol has done its work.
+    const int start = health->health = 1000;
     const Footprint footprint = footprintOf(*block);
     const Vec3 lair = ghoul->position();
     B& behaviour = ai->enemyBehContrl->CurrentBehavior;
@@ -120,11 +131,11 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
     EXPECT_EQ(inside, 0) << "frames the ghoul stood inside the block";
     EXPECT_GT(farthestOffLine, 5.0f) << "the straight line crosses the block; the path does not";
 
-    // Strikes: the hand takes its damage once per entry of the player, not per tick.
-    while (entries.entries == 0 && gameTime() < 35) t->frames(1);
+    // Strikes: a claw takes its damage once per entry of the player, not per tick.
+    while (entered() == 0 && gameTime() < 35) t->frames(1);
     t->seconds(2);
-    ASSERT_GT(entries.entries, 0) << "the hand never reached the player";
-    EXPECT_EQ(health->health, 100 - strike * entries.entries);
+    ASSERT_GT(entered(), 0) << "no claw ever reached the player";
+    EXPECT_EQ(health->health, start - strike * entered());
     EXPECT_GT(health->health, 0);
 
     // Pistol hits: each costs the gun's damage plus the part's own, and is answered on the
@@ -150,20 +161,25 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
     EXPECT_GE(hits, 2);
 
     // Death: on the next tick and every tick after, with agent and colliders off and the
-    // hand harmless, also when the player walks out of it and back in.
+    // claws harmless, also when the player walks out of one and back in.
     int afterDeath = health->health;
-    int entriesAtDeath = entries.entries;
-    EXPECT_EQ(afterDeath, 100 - strike * entriesAtDeath) << "one strike per entry, to the end";
+    int entriesAtDeath = entered();
+    EXPECT_EQ(afterDeath, start - strike * entriesAtDeath) << "one strike per entry, to the end";
     Vec3 corpse = ghoul->position();
     ASSERT_LT(gameTime(), 31.5) << "the script's walk through the corpse starts at 32 s";
+    bool laid = false;
     while (gameTime() < 35) {
         t->frames(1);
+        // The corpse lies with its claws out of the player's way: once it lies still, one is
+        // laid where the player stands, so that the walk out and back in passes through it.
+        if (!laid && gameTime() > 31.8) claws[0]->object().setPosition(player->position());
+        laid = laid || gameTime() > 31.8;
         ASSERT_EQ(behaviour, B::Dead) << "at " << gameTime();
         ASSERT_FALSE(ai->navAgent->enabled());
         for (Ref<Collider>& c : life->colliderList) ASSERT_FALSE(c->enabled());
         ASSERT_EQ(ghoul->position(), corpse);
     }
-    EXPECT_GT(entries.entries, entriesAtDeath) << "the player walked out of the hand and back";
+    EXPECT_GT(entered(), entriesAtDeath) << "the player walked out of a claw and back";
     EXPECT_EQ(health->health, afterDeath) << "a dead ghoul strikes nothing";
 }
 

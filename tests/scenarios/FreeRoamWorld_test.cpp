@@ -67,15 +67,15 @@ TEST_F(FreeRoamWorld, TheMapLeadsFromTheStartPastAPickupIntoTheTownsHouses) {
         SCOPED_TRACE(door->object().name);
         ASSERT_TRUE(door->animDoor);
         EXPECT_TRUE(door->animDoor->hasTrigger("Open") && door->animDoor->hasTrigger("Close"));
-        // The enemies' mesh goes through the doorway: a walk from the start into the house
-        // turns at the door.
+        // The mesh goes through the doorway: a walk from the start into the house turns at
+        // the door, on the edge of the doorway's gate (0.6 either side of the leaf) or in it.
         Vec3 doorway = door->object().position();
         auto walk = navigation::findPath({0, 0, -44}, doorway + Vec3{0, 0, 5});
         ASSERT_TRUE(walk);
         EXPECT_TRUE(walk->complete);
         bool throughTheDoor = false;
         for (Vec3 c : walk->corners)
-            throughTheDoor |= std::abs(c.x - doorway.x) < 1.2f && std::abs(c.z - doorway.z) < 0.5f;
+            throughTheDoor |= std::abs(c.x - doorway.x) < 1.2f && std::abs(c.z - doorway.z) < 0.7f;
         EXPECT_TRUE(throughTheDoor);
     }
     int bodies = 0;

@@ -154,9 +154,12 @@ TEST_F(FreeRoamScenario, WalkJumpCrouchThroughTheTunnelSwitchFireReloadDieAndReb
     EXPECT_EQ(ammo->Magazine, 2);
     EXPECT_GT(ammo->bulletCount, 0);
 
-    // Death: everything freezes, the gun goes, the camera falls as a body.
+    // Death: everything freezes, the gun goes, the camera falls as a body. The shots were
+    // heard, so enemies come for the body and may strike it again later.
     until(21.0);
     health->SetDamage(health->health);
+    until(21.1);
+    EXPECT_EQ(healthText->text, "0%");
     PlayerBehavior movement = listener->MovementState;
     Quat facing = player->rotation();
     Object& camera = controller->cam->object();
@@ -165,7 +168,7 @@ TEST_F(FreeRoamScenario, WalkJumpCrouchThroughTheTunnelSwitchFireReloadDieAndReb
     EXPECT_EQ(player->rotation(), facing);
     EXPECT_FALSE(tommy->isActive());
     EXPECT_LT(camera.position().y, 0.7f);
-    EXPECT_EQ(healthText->text, "0%");
+    EXPECT_EQ(healthText->text, std::to_string(health->health) + "%");
 
     until(25.5);
     EXPECT_EQ(sceneNow(), "Main");

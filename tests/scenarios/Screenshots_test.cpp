@@ -330,7 +330,9 @@ TEST_F(Screenshots, anEnemysRunPoseDiffersFromItsIdlePose) {
     fs::path assets = dir_ / "assets";
     fs::copy(fs::path(RS_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
     auto ghoul = nlohmann::json::parse(std::ifstream(assets / "resources/Enemies/Ghoul.json"));
-    nlohmann::json model = {{"name", "Ghoul"}, {"components", nlohmann::json::array()}};
+    // The rig's strike volumes name the enemy's health on the root.
+    nlohmann::json health = {{"type", "EnemyHealth"}, {"colliderList", nlohmann::json::array()}};
+    nlohmann::json model = {{"id", ghoul["id"]}, {"name", "Ghoul"}, {"components", {health}}};
     for (auto& c : ghoul["components"])
         if (c["type"] == "Animator") model["components"].push_back(c);
     for (auto& c : ghoul["children"])

@@ -79,10 +79,10 @@ float Path::length() const {
     return len;
 }
 
-std::optional<Path> findPath(Vec3 from, Vec3 to) {
+std::optional<Path> findPath(Vec3 from, Vec3 to, ClosedGates closed) {
     NavigationModule* m = navigationModule();
     if (!m) return std::nullopt;
-    return m->findPath(from, to);
+    return m->findPath(from, to, closed);
 }
 
 }  // namespace navigation

@@ -114,15 +114,17 @@ float flatDistance(Vec3 a, Vec3 b) {
 }  // namespace
 
 NavigationModule::NavigationModule(Engine& engine) : engine_(engine) {
-    filter_.setIncludeFlags(1);
-    filter_.setExcludeFlags(0);
+    filter_.setIncludeFlags(kWalkableFlag);
+    filter_.setExcludeFlags(kClosedFlag);
+    openFilter_.setIncludeFlags(kWalkableFlag);
+    openFilter_.setExcludeFlags(0);
 }
 
 NavigationModule::~NavigationModule() = default;
 
 bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::string& error) {
     auto start = std::chrono::steady_clock::now();
-    NavMeshPtr mesh = bakeNavMesh(gatherBakeInput(sceneId), settings, error);
+    NavMeshPtr mesh = bakeNavMesh(gatherBakeInput(sceneId, settings.agentClimb), settings, error);
     if (!mesh) return false;
     for (auto& a : agents_) unplace(*a);
     crowd_.reset();
@@ -142,15 +144,120 @@ bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::strin
         params.adaptiveRings = q.rings;
         params.adaptiveDepth = q.depth;
         crowd_->setObstacleAvoidanceParams(kAvoidanceSlot, &params);
+        *crowd_->getEditableFilter(0) = filter_;
     }
     lastBakeMs_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (GateSlot& g : gates_) {
+        findGatePolys(g);
+        if (g.polys.empty() && g.gate->object().sceneId() == sceneId) warnGroundless(*g.gate);
+    }
+    applyGates();
     for (auto& a : agents_) place(*a);
     return true;
 }
 
+void NavigationModule::warnGroundless(const NavGate& g) {
+    engine_.log().write(Log::Level::Warning, "NavGate on object '" + g.object().name + "' at " +
+                                                 describe(g.object().position()) +
+                                                 ": no gate ground of the navigation mesh in "
+                                                 "its box; it closes nothing");
+}
+
+void NavigationModule::addGate(NavGate& g) {
+    for (const GateSlot& s : gates_)
+        if (s.gate == &g) return;
+    gates_.push_back(GateSlot{&g, {}, false});
+    if (!mesh_) return;
+    findGatePolys(gates_.back());
+    // A gate of the scene whose mesh is already baked came too late to cut it.
+    if (gates_.back().polys.empty() && g.object().sceneId() == meshScene_) warnGroundless(g);
+    gatesDirty_ = true;
+}
+
+void NavigationModule::removeGate(NavGate& g) {
+    auto it =
+        std::find_if(gates_.begin(), gates_.end(), [&](const GateSlot& s) { return s.gate == &g; });
+    if (it == gates_.end()) return;
+    // Its ground opens; a closed gate over the same ground closes it again when applied.
+    if (mesh_)
+        for (dtPolyRef p : it->polys) mesh_->setPolyFlags(p, kWalkableFlag);
+    gates_.erase(it);
+    gatesDirty_ = true;
+}
+
+const std::vector<dtPolyRef>* NavigationModule::gatePolys(const NavGate& g) const {
+    for (const GateSlot& s : gates_)
+        if (s.gate == &g) return &s.polys;
+    return nullptr;
+}
+
+// The gate-ground polygons whose centre lies in the gate's box, widened by a cell for the
+// outline's simplification.
+void NavigationModule::findGatePolys(GateSlot& g) {
+    g.polys.clear();
+    if (!query_) return;
+    const NavGate& gate = *g.gate;
+    const Object& o = gate.object();
+    Vec3 half = gate.size * 0.5f;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        Vec3 p =
+            o.transformPoint(gate.center + Vec3{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                i & 4 ? half.z : -half.z});
+        lo = Vec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = Vec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    float margin = settings_.cellSize;
+    lo.y -= settings_.agentClimb;
+    float c[3], e[3];
+    put(c, (lo + hi) * 0.5f);
+    put(e, (hi - lo) * 0.5f + Vec3{margin, margin, margin});
+    dtPolyRef found[kMaxPathPolys];
+    int n = 0;
+    query_->queryPolygons(c, e, &openFilter_, found, &n, kMaxPathPolys);
+    Vec3 scale = o.worldScale();
+    for (int i = 0; i < n; ++i) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        mesh_->getTileAndPolyByRefUnsafe(found[i], &tile, &poly);
+        if (poly->getArea() != kGateArea || poly->vertCount == 0) continue;
+        Vec3 centre;
+        for (int v = 0; v < poly->vertCount; ++v) centre += vec(&tile->verts[poly->verts[v] * 3]);
+        Vec3 at =
+            o.inverseTransformPoint(centre / static_cast<float>(poly->vertCount)) - gate.center;
+        auto inside = [&](float p, float h, float s) { return std::fabs(p) <= h + margin / s; };
+        bool under = at.y >= -half.y - (settings_.agentClimb + margin) / scale.y && at.y <= half.y;
+        if (inside(at.x, half.x, scale.x) && inside(at.z, half.z, scale.z) && under)
+            g.polys.push_back(found[i]);
+    }
+}
+
+bool NavigationModule::gatesChanged() const {
+    if (gatesDirty_) return true;
+    for (const GateSlot& g : gates_)
+        if (g.gate->closed != g.appliedClosed) return true;
+    return false;
+}
+
+// A polygon is closed while any closed gate holds it. Every walk planned across or round a gate
+// may be wrong after a change, so every agent with a destination plans again.
+void NavigationModule::applyGates() {
+    gatesDirty_ = false;
+    for (GateSlot& g : gates_) g.appliedClosed = g.gate->closed;
+    if (!mesh_) return;
+    for (const GateSlot& g : gates_)
+        for (dtPolyRef p : g.polys) mesh_->setPolyFlags(p, kWalkableFlag);
+    for (const GateSlot& g : gates_)
+        if (g.appliedClosed)
+            for (dtPolyRef p : g.polys) mesh_->setPolyFlags(p, kWalkableFlag | kClosedFlag);
+    for (auto& a : agents_)
+        if (a->placed && a->agent->hasDestination_) plan(*a, a->agent->destination_);
+}
+
 void NavigationModule::dropMesh() {
     for (auto& a : agents_) unplace(*a);
+    for (GateSlot& g : gates_) g.polys.clear();
     crowd_.reset();
     query_.reset();
     mesh_.reset();
@@ -268,7 +375,7 @@ std::optional<Vec3> NavigationModule::nearestPoint(Vec3 near, Vec3 extents) cons
     put(c, near);
     put(e, extents);
     dtPolyRef ref = 0;
-    if (dtStatusFailed(query_->findNearestPoly(c, e, &filter_, &ref, out)) || !ref)
+    if (dtStatusFailed(query_->findNearestPoly(c, e, &openFilter_, &ref, out)) || !ref)
         return std::nullopt;
     return vec(out);
 }
@@ -343,7 +450,7 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
         s.crowdStopped = a.stopped;
         return;
     }
-    auto path = cornersBetween(startRef, endRef, startPt, endPt);
+    auto path = cornersBetween(startRef, endRef, startPt, endPt, filter_);
     if (!path) return;
     s.complete = path->complete;
     s.end = vec(endPt);  // moved to the reachable end for a partial path
@@ -359,11 +466,11 @@ void NavigationModule::plan(AgentSlot& s, Vec3 target) {
 
 std::optional<navigation::Path> NavigationModule::cornersBetween(dtPolyRef startRef,
                                                                  dtPolyRef endRef,
-                                                                 const float* startPt,
-                                                                 float* endPt) {
+                                                                 const float* startPt, float* endPt,
+                                                                 const dtQueryFilter& filter) {
     polys_.resize(kMaxPathPolys);
     int npolys = 0;
-    query_->findPath(startRef, endRef, startPt, endPt, &filter_, polys_.data(), &npolys,
+    query_->findPath(startRef, endRef, startPt, endPt, &filter, polys_.data(), &npolys,
                      kMaxPathPolys);
     if (npolys == 0) return std::nullopt;
     navigation::Path path;
@@ -380,16 +487,18 @@ std::optional<navigation::Path> NavigationModule::cornersBetween(dtPolyRef start
     return path;
 }
 
-std::optional<navigation::Path> NavigationModule::findPath(Vec3 from, Vec3 to) {
+std::optional<navigation::Path> NavigationModule::findPath(Vec3 from, Vec3 to,
+                                                           navigation::ClosedGates closed) {
     if (!query_) return std::nullopt;
+    const dtQueryFilter& filter = closed == navigation::ClosedGates::Avoid ? filter_ : openFilter_;
     float start[3], end[3], startPt[3], endPt[3];
     put(start, from);
     put(end, to);
     dtPolyRef startRef = 0, endRef = 0;
-    query_->findNearestPoly(start, kExtents, &filter_, &startRef, startPt);
-    query_->findNearestPoly(end, kExtents, &filter_, &endRef, endPt);
+    query_->findNearestPoly(start, kExtents, &filter, &startRef, startPt);
+    query_->findNearestPoly(end, kExtents, &filter, &endRef, endPt);
     if (!startRef || !endRef) return std::nullopt;
-    return cornersBetween(startRef, endRef, startPt, endPt);
+    return cornersBetween(startRef, endRef, startPt, endPt, filter);
 }
 
 bool NavigationModule::warp(NavAgent& a, Vec3 position) {
@@ -487,10 +596,16 @@ void NavigationModule::readCrowd(AgentSlot& s, float) {
 
 void NavigationModule::turn(AgentSlot& s, float dt) {
     NavAgent& a = *s.agent;
-    if (a.angularSpeed <= 0 || s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z < 1e-6f)
-        return;
+    if (a.angularSpeed <= 0) return;
+    Vec3 towards = s.velocity;
+    if (towards.x * towards.x + towards.z * towards.z < 1e-6f) {
+        if (!a.faceDestination || !a.hasDestination_) return;
+        towards = a.destination_ - s.position;
+        // Standing on the destination itself there is nothing to face.
+        if (towards.x * towards.x + towards.z * towards.z < 1e-4f) return;
+    }
     Object& o = a.object();
-    float want = std::atan2(s.velocity.x, s.velocity.z) * kRadToDeg;
+    float want = std::atan2(towards.x, towards.z) * kRadToDeg;
     // The heading written last time stands unless something else turned the object: reading
     // it back from the quaternion every frame cost more than the walk itself.
     bool ours = s.turned && o.rotation() == s.turnedTo;
@@ -519,6 +634,7 @@ void NavigationModule::fetchAhead(std::size_t i) const {
 }
 
 void NavigationModule::afterFrameTicks(float dt) {
+    if (mesh_ && gatesChanged()) applyGates();
     if (dt <= 0 || !mesh_) return;  // paused: agents stand still
     bool anyCrowd = false;
     for (std::size_t i = 0; i < agents_.size(); ++i) {
@@ -565,6 +681,7 @@ void NavigationModule::afterFrameTicks(float dt) {
 void installNavigation(Engine& engine) {
     auto& module = engine.addModule(std::make_unique<NavigationModule>(engine));
     RS_REGISTER(engine.registry(), NavAgent);
+    RS_REGISTER(engine.registry(), NavGate);
     SceneSection section;
     section.name = "navigation";
     section.check = [](const nlohmann::json& data, std::string& error) {

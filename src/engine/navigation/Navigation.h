@@ -37,11 +37,27 @@ struct NavSettings {
     AvoidanceQuality avoidanceQuality = AvoidanceQuality::High;
 };
 
-// Triangles in world space, with whether each is ground or an obstacle.
+// Polygon flags and areas of the baked mesh. Every polygon an agent may walk has the walkable
+// flag; a closed gate's polygons also have the closed flag, which the agents' filter excludes.
+// Gate ground is an area of its own, so the bake never merges it with the ground beside it.
+inline constexpr unsigned short kWalkableFlag = 1;
+inline constexpr unsigned short kClosedFlag = 2;
+inline constexpr unsigned char kGateArea = 1;  // Recast's own walkable area is 63
+
+// A gate's box as the bake marks it: its ground outline (x, y, z of four corners, in order)
+// and the heights it spans.
+struct GateOutline {
+    float corners[12];
+    float bottom = 0, top = 0;
+};
+
+// Triangles in world space, with whether each is ground or an obstacle, and the gates whose
+// ground the mesh keeps apart.
 struct BakeInput {
     std::vector<float> vertices;  // x, y, z
     std::vector<int> triangles;
     std::vector<unsigned char> walkable;  // one per triangle
+    std::vector<GateOutline> gates;
 };
 
 struct NavMeshDeleter {
@@ -51,8 +67,9 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
 // NavigationBake.cpp
 NavMeshPtr bakeNavMesh(const BakeInput& input, const NavSettings& settings, std::string& error);
-// The static colliders of a scene marked for the bake.
-BakeInput gatherBakeInput(int sceneId);
+// The static colliders of a scene marked for the bake, and its live gates.
+BakeInput gatherBakeInput(int sceneId, float climb);
+GateOutline outlineOf(const NavGate& gate, float climb);
 bool parseNavSettings(const nlohmann::json& data, NavSettings& out, std::string& error);
 
 struct alignas(64) AgentSlot {
@@ -86,6 +103,13 @@ struct alignas(64) AgentSlot {
     float heading = 0;
 };
 
+// A live gate and the polygons of gate ground in its box.
+struct GateSlot {
+    NavGate* gate = nullptr;
+    std::vector<dtPolyRef> polys;
+    bool appliedClosed = false;  // what the polygons' flags say
+};
+
 class NavigationModule : public EngineModule {
 public:
     explicit NavigationModule(Engine& engine);
@@ -100,7 +124,12 @@ public:
     bool setDestination(NavAgent& a, Vec3 target);
     bool warp(NavAgent& a, Vec3 position);
     std::optional<Vec3> nearestPoint(Vec3 near, Vec3 extents) const;
-    std::optional<navigation::Path> findPath(Vec3 from, Vec3 to);
+    std::optional<navigation::Path> findPath(Vec3 from, Vec3 to, navigation::ClosedGates closed);
+
+    void addGate(NavGate& g);
+    void removeGate(NavGate& g);
+    // The gate's polygons, for tests: empty when its box holds no gate ground.
+    const std::vector<dtPolyRef>* gatePolys(const NavGate& g) const;
 
     void afterFrameTicks(float scaledDelta) override;
     void sceneRemoved(int sceneId) override;
@@ -120,7 +149,12 @@ private:
     void plan(AgentSlot& s, Vec3 target);
     // The straight path's corners, start and end included; endPt moves to the reachable end.
     std::optional<navigation::Path> cornersBetween(dtPolyRef startRef, dtPolyRef endRef,
-                                                   const float* startPt, float* endPt);
+                                                   const float* startPt, float* endPt,
+                                                   const dtQueryFilter& filter);
+    void findGatePolys(GateSlot& g);
+    void warnGroundless(const NavGate& g);
+    bool gatesChanged() const;
+    void applyGates();
     void follow(AgentSlot& s, float dt);
     void steerCrowd(AgentSlot& s, Vec3 target);
     // The crowd's move requests, through which the slot's crowdTargetValid stays true only
@@ -137,11 +171,14 @@ private:
     NavMeshPtr mesh_;
     std::unique_ptr<dtNavMeshQuery, void (*)(dtNavMeshQuery*)> query_{nullptr, dtFreeNavMeshQuery};
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_{nullptr, dtFreeCrowd};
-    dtQueryFilter filter_;
+    dtQueryFilter filter_;      // what agents may walk: closed gates left out
+    dtQueryFilter openFilter_;  // every walkable polygon
     NavSettings settings_;
     int meshScene_ = 0;
     double lastBakeMs_ = 0;
     std::vector<std::unique_ptr<AgentSlot>> agents_;
+    std::vector<GateSlot> gates_;
+    bool gatesDirty_ = false;  // a gate came or went since the flags were last applied
     std::vector<dtPolyRef> polys_;
     std::vector<float> straight_;
     int crowdCount_ = 0;

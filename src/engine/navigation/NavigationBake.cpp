@@ -1,11 +1,13 @@
 // Baking the navigation mesh with Recast: the marked static colliders of a scene become
 // triangles (ground keeps Recast's slope test, obstacles are never walkable), then the usual
-// single-mesh pipeline turns them into one Detour tile.
+// single-mesh pipeline turns them into one Detour tile, with the ground under each gate kept
+// as polygons of its own.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -94,15 +96,37 @@ using Detail = std::unique_ptr<rcPolyMeshDetail, Freed<rcPolyMeshDetail, rcFreeP
 
 }  // namespace
 
-BakeInput gatherBakeInput(int sceneId) {
+BakeInput gatherBakeInput(int sceneId, float climb) {
     BakeInput in;
     for (Object* o : sceneObjects()) {
         if (o->sceneId() != sceneId || !o->isActiveInTree()) continue;
         for (Collider* c : o->components<Collider>())
             if (c->enabled() && !c->trigger && c->navArea != NavArea::None && !c->attachedBody())
                 addCollider(in, *c);
+        for (NavGate* g : o->components<NavGate>())
+            if (g->enabled()) in.gates.push_back(outlineOf(*g, climb));
     }
     return in;
+}
+
+GateOutline outlineOf(const NavGate& gate, float climb) {
+    const Object& o = gate.object();
+    Vec3 h = gate.size * 0.5f;
+    GateOutline out;
+    // The box's bottom corners round its outline; its top only for the heights it spans.
+    const Vec3 round[4] = {
+        {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}};
+    out.bottom = out.top = o.transformPoint(gate.center + round[0]).y;
+    for (int i = 0; i < 4; ++i) {
+        Vec3 low = o.transformPoint(gate.center + round[i]);
+        Vec3 high = o.transformPoint(gate.center + Vec3{round[i].x, h.y, round[i].z});
+        out.corners[i * 3] = low.x, out.corners[i * 3 + 1] = low.y, out.corners[i * 3 + 2] = low.z;
+        out.bottom = std::min({out.bottom, low.y, high.y});
+        out.top = std::max({out.top, low.y, high.y});
+    }
+    // Ground a step below the box still belongs to it, as an agent standing there would.
+    out.bottom -= climb;
+    return out;
 }
 
 NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& error) {
@@ -151,8 +175,10 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
 
     // 3. Voxels to polygons: rasterise, drop spans an agent cannot stand in (a step under
     //    the climb is kept walkable, ledges and low ceilings are not), shrink the walkable
-    //    area by the agent radius, cut it into regions, trace their outlines, make polygons,
-    //    then the detail mesh that follows the ground's height.
+    //    area by the agent radius, mark the ground under each gate as gate ground (regions
+    //    never cross from one area to another, so the gate's ground comes out as polygons of
+    //    its own), cut it into regions, trace their outlines, make polygons, then the detail
+    //    mesh that follows the ground's height.
     Heightfield hf(rcAllocHeightfield());
     Compact chf(rcAllocCompactHeightfield());
     Contours cset(rcAllocContourSet());
@@ -167,8 +193,10 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
         ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
-             rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) &&
-             rcBuildDistanceField(&ctx, *chf) &&
+             rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+        for (const GateOutline& g : in.gates)
+            if (ok) rcMarkConvexPolyArea(&ctx, g.corners, 4, g.bottom, g.top, kGateArea, *chf);
+        ok = ok && rcBuildDistanceField(&ctx, *chf) &&
              rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
              rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset) &&
              rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh) &&
@@ -180,9 +208,11 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
                    : "Recast could not build the navigation mesh";
         return nullptr;
     }
-    // Flag 1 is "walkable", the only flag the queries include.
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    // Ground and gate ground are walkable; the navigation module closes gates at run time.
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        unsigned char area = pmesh->areas[i];
+        pmesh->flags[i] = area == RC_WALKABLE_AREA || area == kGateArea ? kWalkableFlag : 0;
+    }
 
     // 4. One Detour tile from the polygons, with a bounding-volume tree for nearest-polygon
     //    queries; the agent sizes go in unrounded, in world units.

@@ -97,6 +97,34 @@ TEST_F(NavigationTest, AStoppedAgentStaysAndGoesOnWhenReleased) {
     EXPECT_GT(distance(agent->object().position(), start), 1.0f);
 }
 
+// The agent walks up to a target and stops short of it; the target then steps round it, to
+// its east, within the stopping distance.
+TEST_F(NavigationTest, AnAgentThatFacesItsDestinationTurnsToItWhileItStands) {
+    for (bool faces : {false, true}) {
+        SCOPED_TRACE(faces ? "facing" : "not facing");
+        load(arena(false));
+        agent->stoppingDistance = 2;
+        agent->angularSpeed = 180;
+        agent->faceDestination = faces;
+        Vec3 target{0, 0, -2};
+        for (int f = 0; f < 120; ++f) {
+            agent->setDestination(target);
+            t.frames(1);
+        }
+        Vec3 at = agent->object().position();
+        ASSERT_GT(distance(at, target), 1.5f) << "it stopped short";
+        EXPECT_GT(agent->object().forward().z, 0.95f) << "facing the way it walked";
+        agent->setDestination(at + Vec3{1.5f, 0, 0});
+        agent->stopped = true;  // as during a blocking animation: it turns all the same
+        t.seconds(1);
+        EXPECT_EQ(agent->object().position(), at);
+        if (faces)
+            EXPECT_GT(agent->object().forward().x, 0.95f);
+        else
+            EXPECT_GT(agent->object().forward().z, 0.95f);
+    }
+}
+
 TEST_F(NavigationTest, TimeScaleZeroFreezesAgents) {
     for (bool avoidance : {false, true}) {
         load(arena(avoidance));
@@ -162,6 +190,86 @@ TEST_F(NavigationTest, APathQueryGoesRoundTheWallAndStopsShortOfWhatItCannotReac
     EXPECT_FALSE(partial->complete);
     EXPECT_GT(distance(partial->corners.back(), {0, 0, 6}), 2.5f);
     EXPECT_FALSE(navigation::findPath({0, 0, -6}, {0, 0, 40}));  // nowhere near the mesh
+}
+
+// The arena's floor cut in two by a wall along z = 0 with one doorway, x from -1.2 to 1.2, and
+// a gate on the doorway.
+std::string gatedDoorway() {
+    return R"({
+  "navigation": {"agentRadius": 0.4, "agentHeight": 2, "agentClimb": 0.3, "cellSize": 0.2},
+  "objects": [
+    {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20], "navArea": "Walkable"}]},
+    {"name": "WallW", "position": [-5.6, 1, 0], "components": [{"type": "BoxCollider", "size": [8.8, 2, 0.4], "navArea": "Obstacle"}]},
+    {"name": "WallE", "position": [5.6, 1, 0], "components": [{"type": "BoxCollider", "size": [8.8, 2, 0.4], "navArea": "Obstacle"}]},
+    {"name": "Doorway", "position": [0, 0, 0], "components": [{"type": "NavGate", "center": [0, 1, 0], "size": [2.4, 2, 1.2], "closed": true}]},
+    {"name": "Walker", "position": [0, 0, -6], "components": [{"type": "NavAgent", "speed": 4, "avoidance": false}]}
+  ]})";
+}
+
+// Walks the agent towards `target` for `seconds`, setting the destination each frame as a
+// chase does; the farthest north it came.
+float chase(test::TestEngine& t, NavAgent& agent, Vec3 target, double seconds) {
+    float north = -1e9f;
+    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+        agent.setDestination(target);
+        t.frames(1);
+        north = std::max(north, agent.object().position().z);
+    }
+    return north;
+}
+
+TEST_F(NavigationTest, AClosedGateKeepsAgentsOutOfItsGroundOnlyAndOpeningItLetsThemThrough) {
+    for (bool avoidance : {false, true}) {
+        SCOPED_TRACE(avoidance ? "crowd" : "plain");
+        load(gatedDoorway());
+        agent->avoidance = avoidance;
+        auto* gate = findObject("Doorway")->component<NavGate>();
+        ASSERT_FALSE(t.engine().module<engine::NavigationModule>()->gatePolys(*gate)->empty());
+        const Vec3 north{0, 0, 6};
+
+        // Closed: the only way north is shut, for agents and for queries that ask as they do.
+        auto asAgent = navigation::findPath({0, 0, -6}, north, navigation::ClosedGates::Avoid);
+        ASSERT_TRUE(asAgent);
+        EXPECT_FALSE(asAgent->complete);
+        auto opener = navigation::findPath({0, 0, -6}, north);
+        ASSERT_TRUE(opener);
+        EXPECT_TRUE(opener->complete) << "a walker that opens doors goes through";
+        EXPECT_LT(chase(t, *agent, north, 4), -0.5f) << "it never set foot in the doorway";
+        EXPECT_LT(distance(agent->object().position(), {0, 0, -1}), 1.0f) << "it waits at it";
+
+        // Only the doorway's own ground is shut: a walk along the wall right beside it is
+        // straight.
+        auto beside = navigation::findPath({-4, 0, -1}, {4, 0, -1}, navigation::ClosedGates::Avoid);
+        ASSERT_TRUE(beside);
+        EXPECT_TRUE(beside->complete);
+        EXPECT_LT(beside->length(), 8.3f);
+
+        // Opened: the waiting agent plans again by itself and walks through.
+        gate->closed = false;
+        EXPECT_GT(chase(t, *agent, north, 4), 5.5f);
+
+        // Closed again with the agent north, then taken away: gone, it closes nothing.
+        gate->closed = true;
+        EXPECT_LT(chase(t, *agent, {0, 0, -6}, 4), 6.5f);
+        EXPECT_GT(agent->object().position().z, 0.5f) << "shut in north";
+        destroy(gate->object());
+        EXPECT_LT(chase(t, *agent, {0, 0, -6}, 4) - agent->object().position().z, 7.0f);
+        EXPECT_LT(agent->object().position().z, -5.5f);
+    }
+}
+
+TEST_F(NavigationTest, AGateThatCameAfterTheBakeClosesNothingAndSaysSo) {
+    load(arena(false));
+    Object& late = createObject("Late Gate");
+    late.setPosition({0, 0, 6});
+    late.addComponent<NavGate>().closed = true;
+    t.frames(1);
+    EXPECT_TRUE(
+        t.logged("NavGate on object 'Late Gate' at [0.00, 0.00, 6.00]: no gate ground of "
+                 "the navigation mesh in its box; it closes nothing"));
+    auto path = navigation::findPath({0, 0, -6}, {0, 0, 6}, navigation::ClosedGates::Avoid);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->complete);
 }
 
 // A chase sets the destination every frame: a target creeping along (each step well inside
