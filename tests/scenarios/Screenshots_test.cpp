@@ -68,8 +68,9 @@ struct Picture {
     int count(int x0, int y0, int x1, int y1,
               const std::function<bool(int, int, int)>& test) const {
         int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
+        // A shot that failed is a blank picture; the box is cut to it rather than read past it.
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
                 if (const unsigned char* p = at(x, y); test(p[0], p[1], p[2])) ++n;
         return n;
     }
@@ -121,7 +122,13 @@ protected:
         fs::path file = dir_ / (name + ".png");
         args.insert(args.end(), {"--prefs", (dir_ / "prefs.db").string(), "--frames",
                                  std::to_string(frames), "--screenshot", file.string()});
-        EXPECT_EQ(runGame(args), 0) << name;
+        // xvfb-run -a picks a free display by looking, so two shots started at once by a
+        // parallel ctest can pick the same one and one display server fails to start: only a
+        // game that left no picture is started again, so a real fault still fails every time.
+        int code = runGame(args);
+        for (int retry = 0; retry < 2 && code != 0 && !fs::exists(file); ++retry)
+            code = runGame(args);
+        EXPECT_EQ(code, 0) << name;
         Picture p = load(file);
         EXPECT_EQ(p.width, 1280) << name;
         EXPECT_EQ(p.height, 720) << name;
