@@ -15,7 +15,7 @@ void EnemyAttack::fields(FieldList<EnemyAttack>& f) {
 void EnemyAttack::onTriggerEntered(Collider& other) {
     Object& o = other.object();
     if (o.tag != tags::Player || !Enemyhealth || Enemyhealth->health <= 0) return;
-    if (Health* h = o.component<Health>()) h->SetDamage(Damage);
+    if (Health* h = o.componentInParent<Health>()) h->SetDamage(Damage);
 }
 
 }  // namespace rs

@@ -7,7 +7,7 @@ namespace rs {
 
 void EnemyFireAttack::onOwnParticleHit(Object& hitObject) {
     if (hitObject.tag != tags::Player) return;
-    if (Health* h = hitObject.component<Health>()) h->SetDamage(Damage);
+    if (Health* h = hitObject.componentInParent<Health>()) h->SetDamage(Damage);
 }
 
 }  // namespace rs

@@ -1,0 +1,82 @@
+// The player's side of free roam on the game's own map, played through input scripts: a
+// crouching player is struck, healed and refilled as a standing one is.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "character/Health.h"
+#include "character/PhysicsFirstPersonController.h"
+#include "character/PlayerSitDown.h"
+#include "character/WeaponAmmo.h"
+#include "core/physics.h"
+#include "core/scene.h"
+#include "core/time.h"
+#include "enemy/EnemyHealth.h"
+#include "engine/input/InputScript.h"
+#include "engine/world/SceneSwitcher.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+struct FreeRoamPlayer : ::testing::Test {
+    std::unique_ptr<test::TestEngine> t;
+    Object* player = nullptr;
+
+    // FreeRoam with the player placed at `at` facing north (+z), and `script` to play.
+    void start(const std::string& script, Vec3 at) {
+        t.reset();
+        t = std::make_unique<test::TestEngine>(test::TestEngineOptions{3, {}, true});
+        std::string error;
+        ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
+        for (const std::string& line : t->engine().log().texts())
+            ASSERT_EQ(line.find("FreeRoam.json"), std::string::npos) << line;
+        player = findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        player->setPosition(at);
+        ASSERT_TRUE(t->playScript(script, "player.json", error)) << error;
+    }
+    void until(double seconds) { t->until(seconds); }
+    Object& camera() const { return *player->find("Main Camera"); }
+    // Turns the body and the view so that the view's centre line, the crosshair's, passes
+    // through `target`.
+    void look(Vec3 target) {
+        Vec3 along = target - camera().position();
+        player->setRotation(Quat::lookRotation({along.x, 0, along.z}));
+        camera().setRotation(Quat::lookRotation(along));
+        player->component<PhysicsFirstPersonController>()->mouseLook.Init(*player, camera());
+    }
+};
+
+TEST_F(FreeRoamPlayer, CrouchedThePlayerIsStruckHealedAndTakesABox) {
+    // A ghoul two units ahead strikes the crouching player.
+    start(R"({"events": [{"at": 0.1, "press": "SitDown"}]})", {-21, 1, 3});
+    Health* health = player->component<Health>();
+    until(0.5);
+    ASSERT_TRUE(player->component<PlayerSitDown>()->crouched());
+    while (gameTime() < 6 && health->health == 100) t->frames(1);
+    EXPECT_LT(health->health, 100) << "struck on the crouching capsule";
+
+    // From the start, crouched: right into the first box, then ahead into the first kit.
+    start(R"({"events": [{"at": 0.1, "press": "SitDown"},
+      {"at": 0.5, "axis": "Vertical", "value": 1}, {"at": 1.1, "axis": "Vertical", "value": 0},
+      {"at": 1.1, "axis": "Horizontal", "value": 1}, {"at": 2.3, "axis": "Horizontal", "value": 0},
+      {"at": 2.5, "axis": "Vertical", "value": 1}, {"at": 3.0, "axis": "Vertical", "value": 0}]})",
+          {0, 1, -45});
+    health = player->component<Health>();
+    WeaponAmmo* pistol = player->find("Main Camera/HandsGun")->component<WeaponAmmo>();
+    Ref<Object> box(findObject("ArmoredBox 1")), kit(findObject("FirstAidKit 1"));
+    t->frames(1);
+    health->SetDamage(60);
+    int magazines = pistol->Magazine;
+    until(4.0);
+    EXPECT_TRUE(player->component<PlayerSitDown>()->crouched());
+    EXPECT_FALSE(box) << "taken at " << player->position().x << ", " << player->position().z;
+    EXPECT_EQ(pistol->Magazine, magazines + 5);
+    EXPECT_FALSE(kit);
+    EXPECT_EQ(health->health, 100);
+}
+
+}  // namespace
+}  // namespace rs
