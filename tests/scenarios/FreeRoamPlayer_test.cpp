@@ -1,5 +1,6 @@
 // The player's side of free roam on the game's own map, played through input scripts: a
-// crouching player is struck, healed and refilled as a standing one is.
+// crouching player is struck, healed and refilled as a standing one is; and the sniper hits
+// what the crosshair and its scope are on at 10 and 40 units.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,6 +77,34 @@ TEST_F(FreeRoamPlayer, CrouchedThePlayerIsStruckHealedAndTakesABox) {
     EXPECT_EQ(pistol->Magazine, magazines + 5);
     EXPECT_FALSE(kit);
     EXPECT_EQ(health->health, 100);
+}
+
+TEST_F(FreeRoamPlayer, TheSniperHitsTheHeadUnderTheCrosshairAndItsScopeAtTenAndFortyUnits) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+    } cases[] = {{"10 units", {0, 1, -45}}, {"40 units", {-30, 1, -45}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(R"({"events": [{"at": 0.3, "tap": "7"}, {"at": 2.0, "press": "Aiming"},
+                             {"at": 2.6, "tap": "Fire1"}]})",
+              c.at);
+        Object* dummy = findObject("Dummy 1");
+        Object* head = dummy->find("Head");
+        t->frames(1);
+        look(head->position());
+        until(2.5);
+        Object* scope = player->find("Main Camera/HandsSniperRifle/ScopeCamera");
+        ASSERT_TRUE(scope->isActiveInTree()) << "the rifle is in hand";
+        ASSERT_TRUE(findObject("ScopeOverlay")->isActive()) << "aiming through the scope";
+        auto seen = physics::raycast({scope->position(), scope->forward()}, 300,
+                                     physics::defaultQueryMask(), physics::Triggers::Ignore);
+        ASSERT_TRUE(seen && seen->collider);
+        EXPECT_EQ(&seen->collider->object(), head) << "the scope's reticle is on the head";
+        until(3.5);
+        EXPECT_EQ(dummy->component<EnemyHealth>()->health, 1000 - (80 + 4))
+            << "one hit on the head: the rifle's 80 and the head's own 4";
+    }
 }
 
 }  // namespace
