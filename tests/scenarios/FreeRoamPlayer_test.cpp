@@ -1,6 +1,7 @@
 // The player's side of free roam on the game's own map, played through input scripts: a
-// crouching player is struck, healed and refilled as a standing one is; and the sniper hits
-// what the crosshair and its scope are on at 10 and 40 units.
+// crouching player is struck, healed and refilled as a standing one is; the sniper hits what
+// the crosshair and its scope are on at 10 and 40 units; and the stairs are walked up to their
+// landing in every lane.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -104,6 +105,31 @@ TEST_F(FreeRoamPlayer, TheSniperHitsTheHeadUnderTheCrosshairAndItsScopeAtTenAndF
         until(3.5);
         EXPECT_EQ(dummy->component<EnemyHealth>()->health, 1000 - (80 + 4))
             << "one hit on the head: the rifle's 80 and the head's own 4";
+    }
+}
+
+TEST_F(FreeRoamPlayer, TheStairsAreWalkedUpToTheLandingInEveryLane) {
+    // The steps span x 42 to 46; their foot is at z 5.25 and the landing starts at z 10.25,
+    // 1.8 up (the body's centre 2.8 up there).
+    for (float x : {42.5f, 44.0f, 45.5f}) {
+        SCOPED_TRACE(x);
+        start(R"({"events": [{"at": 0.3, "axis": "Vertical", "value": 1},
+                             {"at": 2.2, "axis": "Vertical", "value": 0}]})",
+              {x, 1, 3});
+        destroyNow(*findObject("Ghoul Landing"));  // it would come down the stairs at us
+        double foot = -1, landing = -1;
+        while (gameTime() < 2.2 && landing < 0) {
+            t->frames(1);
+            Vec3 p = player->position();
+            if (foot < 0 && p.z > 5.25f - 0.4f) foot = gameTime();
+            if (p.z > 10.25f && p.y > 2.75f) landing = gameTime();
+        }
+        ASSERT_GT(landing, 0) << "stopped at z " << player->position().z << ", height "
+                              << player->position().y;
+        EXPECT_LT(landing - foot, 1.5) << "up the 4.5 units of stairs at walking pace";
+        until(4.0);
+        EXPECT_GT(player->position().y, 2.75f) << "still on the landing";
+        EXPECT_NEAR(player->position().x, x, 0.3f) << "kept to its lane";
     }
 }
 
