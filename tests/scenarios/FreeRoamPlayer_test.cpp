@@ -1,7 +1,8 @@
 // The player's side of free roam on the game's own map, played through input scripts: a
 // crouching player is struck, healed and refilled as a standing one is; the sniper hits what
-// the crosshair and its scope are on at 10 and 40 units; and the stairs are walked up to their
-// landing in every lane.
+// the crosshair and its scope are on at 10 and 40 units; the stairs are walked up to their
+// landing in every lane; and a standing player at a low tunnel's mouth is told to crouch and
+// cannot jump the view into its roof.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -131,6 +132,45 @@ TEST_F(FreeRoamPlayer, TheStairsAreWalkedUpToTheLandingInEveryLane) {
         EXPECT_GT(player->position().y, 2.75f) << "still on the landing";
         EXPECT_NEAR(player->position().x, x, 0.3f) << "kept to its lane";
     }
+}
+
+TEST_F(FreeRoamPlayer, AtTheLowTunnelsMouthAStandingPlayerIsToldToCrouchAndCannotJump) {
+    // The roof's underside is 1.7 up, from z -19 to -9; its volume reaches half a unit beyond.
+    start(R"({"events": [{"at": 0.3, "axis": "Vertical", "value": 1},
+      {"at": 2.0, "tap": "Jump"},
+      {"at": 3.0, "press": "SitDown"}, {"at": 3.6, "release": "SitDown"},
+      {"at": 3.8, "tap": "Jump"}, {"at": 5.0, "axis": "Vertical", "value": 0}]})",
+          {0, 1, -24});
+    Object* hint = findObject("HUD")->find("CrouchHint");
+    ASSERT_NE(hint, nullptr);
+    auto* sit = player->component<PlayerSitDown>();
+    auto* controller = player->component<PhysicsFirstPersonController>();
+    struct Check {
+        double at;
+        const char* what;
+        bool inside, hinted;
+    } checks[] = {
+        {1.0, "walking up to the mouth", false, false},
+        {1.9, "stopped by the roof at the mouth", true, true},
+        {2.9, "the jump was refused", true, true},
+        {3.4, "crouched, the hint is gone", true, false},
+        {4.0, "inside, the button let go, still crouched and no jump", true, false},
+        {6.0, "out at the far end, standing", false, false},
+    };
+    float highestView = 0;
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.what);
+        while (gameTime() < c.at) {
+            t->frames(1);
+            highestView = std::max(highestView, camera().position().y);
+            ASSERT_FALSE(controller->Jumping()) << "at z " << player->position().z;
+        }
+        EXPECT_EQ(sit->insideTunnel(), c.inside) << "at z " << player->position().z;
+        EXPECT_EQ(hint->isActive(), c.hinted);
+    }
+    EXPECT_LT(highestView, 1.7f) << "the view never rose to the roof";
+    EXPECT_GT(player->position().z, -8.5f);
+    EXPECT_FALSE(sit->crouched());
 }
 
 }  // namespace
