@@ -3,11 +3,13 @@
 #include "character/AimingShowHide.h"
 #include "character/ChangingGun.h"
 #include "character/CountAmmo.h"
+#include "character/CrouchHint.h"
 #include "character/DropCamera.h"
 #include "character/EnterInTunnel.h"
 #include "character/Health.h"
 #include "character/HoteKey.h"
 #include "character/KnockWithKnife.h"
+#include "character/PausePanel.h"
 #include "character/PhysicsFirstPersonController.h"
 #include "character/PlayAnimationIdleOther.h"
 #include "character/PlayerBehaviorControl.h"
@@ -17,9 +19,8 @@
 #include "character/PlayerSitDown.h"
 #include "character/PlayerWalk.h"
 #include "character/SelectWeapon.h"
-#include "character/SniperZoom.h"
-#include "character/PausePanel.h"
 #include "character/SniperScope.h"
+#include "character/SniperZoom.h"
 #include "character/SpotLightOnOff.h"
 #include "character/WeaponAmmo.h"
 #include "core/components.h"
@@ -47,6 +48,7 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, KnockWithKnife);
     RS_REGISTER(registry, SniperZoom);
     RS_REGISTER(registry, SniperScope);
+    RS_REGISTER(registry, CrouchHint);
     RS_REGISTER(registry, PausePanel);
     RS_REGISTER(registry, SpotLightOnOff);
 }

@@ -15,7 +15,12 @@ void PausePanel::onStarted() {
 }
 
 void PausePanel::frameTick() {
-    if (input::buttonPressed("Pause")) OnPause();
+    if (input::panelButtonPressed("Pause")) OnPause();
+}
+
+// A panel that goes with its scene while up must not leave the next one deaf.
+void PausePanel::onDisabled() {
+    if (paused()) input::holdForPanel(false);
 }
 
 bool PausePanel::paused() const {
@@ -30,8 +35,10 @@ void PausePanel::OnPause() {
     }
     if (Object* p = panel.get()) p->setActive(true);
     setTimeScale(0);
-    // The panel has the screen: no thumb on it may walk, look or fire meanwhile.
+    // The panel has the screen: no thumb, key, button or stick acts on the game meanwhile,
+    // and nothing pressed now is left to act once it closes.
     input::showThumbControls(false);
+    input::holdForPanel(true);
     show();
 }
 
@@ -39,11 +46,13 @@ void PausePanel::Continue() {
     if (Object* p = panel.get()) p->setActive(false);
     setTimeScale(1);
     input::showThumbControls(true);
+    input::holdForPanel(false);
 }
 
 void PausePanel::Menu() {
     setTimeScale(1);
     input::showThumbControls(true);
+    input::holdForPanel(false);
     scenes::load(menuScene);
 }
 

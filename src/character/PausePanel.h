@@ -1,8 +1,10 @@
 #pragma once
 // Free roam's pause panel: the virtual button "Pause" (Escape, the HUD's pause button, a
-// gamepad's start) opens it, stops time and hides the thumb controls; "Continue" closes it and lets
-// time run again; "Menu" lets time run and loads the menu scene. Its look-sensitivity slider steps
-// the player's multiplier by a tenth between its limits and its toggle inverts the vertical look
+// gamepad's start) opens it, stops time, hides the thumb controls and holds the game's input
+// (core/input.h), so no key, button, stick or finger acts on the game while it is up and
+// nothing pressed meanwhile acts after it; "Continue" closes it and lets time run again; "Menu"
+// lets time run and loads the menu scene. Its look-sensitivity slider steps the player's
+// multiplier by a tenth between its limits and its toggle inverts the vertical look
 // (LookSettings.h); both are stored at once and shown on the panel's labels and bar.
 #include <string>
 
@@ -36,6 +38,7 @@ public:
 
     void onStarted() override;
     void frameTick() override;
+    void onDisabled() override;
 
     void OnPause();  // opens a closed panel, closes an open one
     void Continue();

@@ -5,6 +5,7 @@
 
 #include "character/Health.h"
 #include "character/PlayerBehaviorListener.h"
+#include "character/PlayerSitDown.h"
 #include "core/input.h"
 #include "core/time.h"
 
@@ -42,6 +43,7 @@ void PhysicsFirstPersonController::onStarted() {
     if (cam) mouseLook.Init(object(), cam->object());
     playerHealth = component<Health>();
     PlayerPosition = component<PlayerBehaviorListener>();
+    crouching = component<PlayerSitDown>();
 }
 
 bool PhysicsFirstPersonController::alive() const {
@@ -56,7 +58,8 @@ void PhysicsFirstPersonController::frameTick() {
     if (!alive()) return;
     RotateView();
     bool sitting = PlayerPosition && PlayerPosition->PlayerPosition == PlayerBehavior::Sit;
-    if (input::buttonPressed("Jump") && !m_Jump && !sitting) m_Jump = true;
+    bool underRoof = crouching && crouching->insideTunnel();
+    if (input::buttonPressed("Jump") && !m_Jump && !sitting && !underRoof) m_Jump = true;
 }
 
 void PhysicsFirstPersonController::RotateView() {

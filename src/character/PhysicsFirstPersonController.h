@@ -5,7 +5,8 @@
 // Choices: the ground checks skip the player's own colliders (the cast starts inside the
 // capsule); the slope curve is read at the ground's angle from up, taken negative when the
 // wanted direction leads downhill, so flat ground and downward slopes push at full strength
-// and a wall (90) not at all.
+// and a wall (90) not at all. No jump is taken inside a tunnel's volume (its low roof and its
+// mouths): it would only knock the head and the view into the roof.
 #include "character/MouseLook.h"
 #include "core/curve.h"
 #include "core/fields.h"
@@ -16,6 +17,7 @@
 namespace rs {
 
 class PlayerBehaviorListener;
+class PlayerSitDown;
 class Health;
 
 struct MovementSettings {
@@ -99,6 +101,7 @@ private:
     std::optional<Hit> castDown(float extra) const;
 
     Ref<PlayerBehaviorListener> PlayerPosition;
+    Ref<PlayerSitDown> crouching;  // knows whether the player is under a tunnel's roof
     Ref<Health> playerHealth;
     Ref<RigidBody> m_RigidBody;
     float m_YRotation = 0;  // never read

@@ -31,6 +31,14 @@ bool pointerOverUi();    // the pointer is over an active UI element
 // "Mouse Y"; Escape lets it go. Without the request a click only presses the pointer.
 void wantPointerCapture();
 
+// A panel over the game that stops it (a pause panel) holds the game's input while it is up:
+// every button, key and the pointer read as up and every axis as 0, and whatever was down or
+// pushed meanwhile still does after the hold until it has come back to rest, so nothing
+// pressed, held or queued while the panel was up acts on the game then or later. The UI's own
+// buttons are clicked as ever; the panel reads its own virtual buttons past the hold.
+void holdForPanel(bool held);
+bool panelButtonPressed(std::string_view name);
+
 // The scene's on-screen thumb controls (stick, look pad, round buttons) step aside while a
 // panel over the game has the screen, as a pause panel does: hidden, no finger or click starts
 // one, and what they held is let go at once, so no axis sticks once they are back. A newly

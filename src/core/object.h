@@ -130,6 +130,9 @@ public:
     T* componentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> componentsInChildren(bool includeInactive = false) const;
+    // This object's, or else the nearest ancestor's: what a child collider belongs to.
+    template <class T>
+    T* componentInParent() const;
     const std::vector<std::unique_ptr<Component>>& allComponents() const { return components_; }
 
     Component& addComponent(std::unique_ptr<Component> component) {
@@ -212,6 +215,13 @@ std::vector<T*> Object::componentsInChildren(bool includeInactive) const {
     for (Component* c : all)
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
+}
+
+template <class T>
+T* Object::componentInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (T* t = o->component<T>()) return t;
+    return nullptr;
 }
 
 // A stored scene object that can be copied into the scene (see scene.h: spawn).

@@ -15,7 +15,7 @@ void EnemyAttack::fields(FieldList<EnemyAttack>& f) {
 void EnemyAttack::onTriggerEntered(Collider& other) {
     Object& o = other.object();
     if (o.tag != tags::Player || !Enemyhealth || Enemyhealth->health <= 0) return;
-    if (Damageable* h = o.component<Damageable>()) h->SetDamage(Damage);
+    if (Damageable* h = o.componentInParent<Damageable>()) h->SetDamage(Damage);
 }
 
 }  // namespace rs

@@ -7,7 +7,7 @@ namespace rs {
 
 void EnemyFireAttack::onOwnParticleHit(Object& hitObject) {
     if (hitObject.tag != tags::Player) return;
-    if (Damageable* h = hitObject.component<Damageable>()) h->SetDamage(Damage);
+    if (Damageable* h = hitObject.componentInParent<Damageable>()) h->SetDamage(Damage);
 }
 
 }  // namespace rs

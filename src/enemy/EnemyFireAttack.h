@@ -1,8 +1,8 @@
 #pragma once
 // A free-roam enemy's fire: on the particle system whose particles hurt the player, each
 // particle that strikes a "Player" object takes `Damage` from its health. The enemy's own
-// health is not asked: flames still in flight after its death still burn. A "Player" object
-// without health is left alone.
+// health is not asked: flames still in flight after its death still burn. The health is the
+// struck object's or its nearest ancestor's; a "Player" object with none is left alone.
 #include "core/fields.h"
 #include "core/object.h"
 

@@ -184,43 +184,49 @@ Texture loadTexture(std::string_view path) {
 
 namespace input {
 bool button(std::string_view name) {
-    return Engine::current().input().button(name);
+    return Engine::current().input().gameButton(name);
 }
 bool buttonPressed(std::string_view name) {
-    return Engine::current().input().buttonPressed(name);
+    return Engine::current().input().gameButtonPressed(name);
 }
 bool buttonReleased(std::string_view name) {
-    return Engine::current().input().buttonReleased(name);
+    return Engine::current().input().gameButtonReleased(name);
 }
 float axis(std::string_view name) {
-    return Engine::current().input().axis(name);
+    return Engine::current().input().gameAxis(name);
 }
 bool key(std::string_view name) {
-    return Engine::current().input().key(name);
+    return Engine::current().input().gameKey(name);
 }
 bool keyPressed(std::string_view name) {
-    return Engine::current().input().keyPressed(name);
+    return Engine::current().input().gameKeyPressed(name);
 }
 bool keyReleased(std::string_view name) {
-    return Engine::current().input().keyReleased(name);
+    return Engine::current().input().gameKeyReleased(name);
 }
 bool pointer() {
-    return Engine::current().input().pointer();
+    return Engine::current().input().gamePointer();
 }
 bool pointerPressed() {
-    return Engine::current().input().pointerPressed();
+    return Engine::current().input().gamePointerPressed();
 }
 bool pointerReleased() {
-    return Engine::current().input().pointerReleased();
+    return Engine::current().input().gamePointerReleased();
 }
 Vec2 pointerPosition() {
     return Engine::current().input().pointerPosition();
 }
 Vec2 pointerDelta() {
-    return Engine::current().input().pointerDelta();
+    return Engine::current().input().gamePointerDelta();
 }
 bool pointerOverUi() {
     return Engine::current().input().pointerOverUi();
+}
+void holdForPanel(bool held) {
+    Engine::current().input().holdForGame(held);
+}
+bool panelButtonPressed(std::string_view name) {
+    return Engine::current().input().buttonPressed(name);
 }
 void wantPointerCapture() {
     Engine::current().input().wantCapture();

@@ -10,6 +10,29 @@
 
 namespace rs {
 
+namespace {
+
+// How many of the carried weapons the box has something for; each of them gets it.
+int refill(const ChangingGun& guns) {
+    int given = 0;
+    for (const auto& entry : guns.EntAnimList) {
+        Object* model = entry.gameObjForAnimator.get();
+        WeaponAmmo* ammo = model ? model->component<WeaponAmmo>() : nullptr;
+        if (!ammo) continue;
+        for (const ArmoredBox::Refill& r : ArmoredBox::kRefills) {
+            if (entry.animationName != r.weapon) continue;
+            if (r.bullets)
+                ammo->bulletCount += r.amount;
+            else
+                ammo->AddMagazines(r.amount);
+            ++given;
+        }
+    }
+    return given;
+}
+
+}  // namespace
+
 void ArmoredBox::onStarted() {
     startY = object().position().y;
 }
@@ -21,21 +44,9 @@ void ArmoredBox::physicsTick() {
 void ArmoredBox::onTriggerEntered(Collider& other) {
     Object& player = other.object();
     if (player.tag != tags::Player) return;
-    if (auto* guns = player.component<ChangingGun>()) {
-        for (const auto& entry : guns->EntAnimList) {
-            Object* model = entry.gameObjForAnimator.get();
-            WeaponAmmo* ammo = model ? model->component<WeaponAmmo>() : nullptr;
-            if (!ammo) continue;
-            for (const Refill& r : kRefills) {
-                if (entry.animationName != r.weapon) continue;
-                if (r.bullets)
-                    ammo->bulletCount += r.amount;
-                else
-                    ammo->AddMagazines(r.amount);
-            }
-        }
-    }
-    destroy(object());
+    // A crouching player touches with a child capsule; the switcher is on the body.
+    ChangingGun* guns = player.componentInParent<ChangingGun>();
+    if (guns && refill(*guns) > 0) destroy(object());
 }
 
 }  // namespace rs

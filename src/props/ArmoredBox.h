@@ -1,8 +1,9 @@
 #pragma once
 // The ammunition box: the player who touches it gets spare ammunition for every weapon they
-// carry that the box knows by name, and the box is gone whether or not one matched. Spare
-// magazines go through WeaponAmmo::AddMagazines, so a player who ran dry can reload again; the
-// grenade's count is its bulletCount, raised directly. Neither has an upper limit.
+// carry that the box knows by name, and the box is gone; a box that finds nothing to give (no
+// switcher on the toucher or its ancestors, no weapon it knows) stays for someone it can serve.
+// Spare magazines go through WeaponAmmo::AddMagazines, so a player who ran dry can reload
+// again; the grenade's count is its bulletCount, raised directly. Neither has an upper limit.
 #include <string_view>
 
 #include "core/fields.h"

@@ -20,7 +20,7 @@ void FirstAidKit::physicsTick() {
 void FirstAidKit::onTriggerEntered(Collider& other) {
     Object& player = other.object();
     if (player.tag != tags::Player) return;
-    Health* vitals = player.component<Health>();
+    Health* vitals = player.componentInParent<Health>();
     if (!vitals || vitals->health >= kFullHealth) return;
     vitals->health = kFullHealth;
     destroy(object());

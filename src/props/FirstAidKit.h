@@ -1,6 +1,8 @@
 #pragma once
 // The first-aid kit: a hurt player who touches it is back at 100 health and the kit is gone;
-// at full health (100 or more) it stays and goes on bobbing.
+// at full health (100 or more) it stays and goes on bobbing. The health is the touching
+// collider's object's or its nearest ancestor's, so the crouching capsule (a child of the
+// body) heals the player as the standing one does.
 #include "core/fields.h"
 #include "core/object.h"
 

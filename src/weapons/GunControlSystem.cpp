@@ -43,7 +43,7 @@ void GunControlSystem::frameTick() {
 }
 
 void GunControlSystem::CalculationStartEndVector() {
-    startPosition = object().position();
+    startPosition = transfObj->position();
     endPosition = transfObj->forward() * range;
     startCenter =
         Vec3{transfObj->forward().x, transfObj->forward().y, transfObj->forward().z} * range;
@@ -77,12 +77,15 @@ void GunControlSystem::SelectRangomRay() {
 
 void GunControlSystem::GunShot() {
     EnemyAI::HearNoise(object().position(), noiseRadius);
+    // Every ray leaves from the view as it stands now, so a volley goes where the crosshair
+    // is even when the player has moved since the ring was laid.
+    const Vec3 origin = transfObj->position();
     for (const Bullet& b : seletedRay) {
         Vec3 direction = b.vBullet + transfObj->forward() * rangeshot;
         // Trigger volumes (sight and attack ranges, tunnel entries) are not solid: a bullet
         // passes through them.
         std::optional<Hit> hit =
-            physics::raycast({b.Center, direction.normalized()}, rangeshot,
+            physics::raycast({origin, direction.normalized()}, rangeshot,
                              physics::defaultQueryMask(), physics::Triggers::Ignore);
         if (!hit || !hit->collider) continue;
         Object& part = hit->collider->object();

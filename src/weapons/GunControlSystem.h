@@ -5,11 +5,14 @@
 // a part tagged "HitedEnemy" spawns the hit effect and deals gunDamage to that part. Each
 // volley switches the muzzle light on for timeFlash seconds.
 //
-// Choices: the choice draws from all N ring points (a ring of one point always gives that
-// point; an empty ring selects nothing instead of reading past the ring); rays pass through
-// trigger volumes, which are not solid; a hit part without an EnemyDamage is skipped. The
-// debug rays are one frame's debug lines. Each volley is heard by the enemies within
-// noiseRadius of the gun, who come for the player (EnemyAI::HearNoise).
+// Choices: the rays leave from the aim (the view), not from this component's weapon model, so
+// they pass through the crosshair at every range while the model keeps the muzzle effect; and
+// from where the view is at the volley, not where it stood when the ring was laid (a point's
+// Center, which only the debug rays start from). The choice draws from all N ring points (a
+// ring of one point always gives that point; an empty ring selects nothing instead of reading
+// past the ring); rays pass through trigger volumes, which are not solid; a hit part without
+// an EnemyDamage is skipped. The debug rays are one frame's debug lines. Each volley is heard
+// by the enemies within noiseRadius of the gun, who come for the player (EnemyAI::HearNoise).
 #include <vector>
 
 #include "core/fields.h"
@@ -20,7 +23,7 @@ namespace rs {
 
 struct Bullet {
     Vec3 vBullet;  // the point's offset from the aim line, world axes
-    Vec3 Center;   // the ray's origin, world
+    Vec3 Center;   // the aim's position when the ring was laid, world
 
     static void fields(FieldList<Bullet>& f) {
         RS_FIELD(f, vBullet);
@@ -35,7 +38,7 @@ public:
 
     float range = 2;           // aim length of the debug rays
     float rangeshot = 2;       // aim length of the shot and the rays' reach
-    Ref<Object> transfObj;     // the aim: forward axis shoots, rotation orients the ring
+    Ref<Object> transfObj;     // the aim (the view): rays leave from it along its forward axis
     float minRadius = 0.005f;  // >= 0
     float radius = 1;          // the ring's radius, >= 0
     float timer = 0;           // seconds since the ring was computed

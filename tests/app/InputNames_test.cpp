@@ -80,6 +80,7 @@ const std::map<std::string, What, std::less<>> kCalls = {
     {"button", What::Button},
     {"buttonPressed", What::Button},
     {"buttonReleased", What::Button},
+    {"panelButtonPressed", What::Button},
     {"axis", What::Axis},
     {"key", What::Key},
     {"keyPressed", What::Key},

@@ -1,7 +1,7 @@
 // The character controller on real physics: the walk speed, the dead stop, the target speed of
-// combined input, the slope curve on a real ramp, jumps (refused while crouched, landing), the
-// pitch clamp, the aiming sensitivity, the player's own multiplier and inversion, and the
-// freeze of a dead player.
+// combined input, the slope curve on a real ramp, jumps (refused while crouched or under a
+// tunnel's roof, landing), the pitch clamp, the aiming sensitivity, the player's own multiplier
+// and inversion, and the freeze of a dead player.
 #include "character/PhysicsFirstPersonController.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +110,27 @@ TEST_F(ControllerTest, AJumpRequestWhileCrouchingIsIgnored) {
     f.t.seconds(0.3);
     EXPECT_FALSE(f.controller->Jumping());
     EXPECT_NEAR(f.player->position().y, y, 0.02f);
+}
+
+TEST(ControllerInATunnel, AJumpIsRefusedStandingOrCrouched) {
+    for (bool crouched : {false, true}) {
+        SCOPED_TRACE(crouched ? "crouched, the button let go" : "standing");
+        test::PlayerFixture in;
+        ASSERT_TRUE(in.load(test::standingAt("[30, 1.0, 0]")));  // in the tunnel's volume
+        in.press("SitDown", crouched);
+        in.t.seconds(0.5);
+        in.press("SitDown", false);
+        in.t.seconds(0.1);
+        ASSERT_TRUE(in.sit->insideTunnel());
+        ASSERT_EQ(in.sit->crouched(), crouched);
+        float y = in.player->position().y;
+        in.press("Jump");
+        in.t.frames(1);
+        in.press("Jump", false);
+        in.t.seconds(0.3);
+        EXPECT_FALSE(in.controller->Jumping());
+        EXPECT_NEAR(in.player->position().y, y, 0.02f) << "the head stays out of the roof";
+    }
 }
 
 TEST_F(ControllerTest, PitchStaysWithinTheLimitsHoweverFarTheAxisIsPushed) {

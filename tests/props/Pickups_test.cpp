@@ -23,8 +23,10 @@ struct PickupsTest : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(t.loadSceneText("Props", R"({"objects": []})")); }
 
     // A toucher with a collider; a "Player" one carries the switcher and vitals, left
-    // disabled so that only the pickup acts on them.
-    Collider& toucher(const std::string& tag, const std::vector<std::string>& weapons = {}) {
+    // disabled so that only the pickup acts on them. `onChild` puts the collider on a child of
+    // the same tag, as the crouching capsule is.
+    Collider& toucher(const std::string& tag, const std::vector<std::string>& weapons = {},
+                      bool onChild = false) {
         Object& o = createObject(tag + " toucher");
         o.tag = tag;
         auto& guns = o.addComponent<ChangingGun>();
@@ -39,11 +41,14 @@ struct PickupsTest : ::testing::Test {
             guns.EntAnimList.push_back(e);
         }
         o.addComponent<Health>().setEnabled(false);
-        return o.addComponent<SphereCollider>();
+        if (!onChild) return o.addComponent<SphereCollider>();
+        Object& capsule = createObject("Crouch", &o);
+        capsule.tag = tag;
+        return capsule.addComponent<SphereCollider>();
     }
     WeaponAmmo& ammo(Collider& player, int i) {
         return *player.object()
-                    .component<ChangingGun>()
+                    .componentInParent<ChangingGun>()
                     ->EntAnimList[i]
                     .gameObjForAnimator->component<WeaponAmmo>();
     }
@@ -68,24 +73,35 @@ TEST_F(PickupsTest, ABoxTouchedByAnythingButThePlayerStaysAndGivesNothing) {
     }
 }
 
-TEST_F(PickupsTest, ABoxGivesEachKnownWeaponItsAmountAndIsGoneEvenWhenNoneMatched) {
+TEST_F(PickupsTest, ABoxGivesEachKnownWeaponItsAmountAndStaysWhenItHasNothingToGive) {
     struct Case {
         std::vector<std::string> weapons;
         std::vector<int> magazines, bullets;  // after one box, from 3 and 10
+        bool crouching, taken;
     } cases[] = {
-        {{"HandsGun", "HandsGrenade"}, {8, 3}, {10, 15}},
-        {{"HandsShootgun", "HandsGrenadeGun", "HandsSniperRifle"}, {39, 6, 8}, {10, 10, 10}},
-        {{"HandsTommyGun", "HandsFNScar", "Knife", "handsgun"}, {8, 8, 3, 3}, {10, 10, 10, 10}},
-        {{"Knife"}, {3}, {10}},
-        {{}, {}, {}},
+        {{"HandsGun", "HandsGrenade"}, {8, 3}, {10, 15}, false, true},
+        {{"HandsShootgun", "HandsGrenadeGun", "HandsSniperRifle"},
+         {39, 6, 8},
+         {10, 10, 10},
+         false,
+         true},
+        {{"HandsTommyGun", "HandsFNScar", "Knife", "handsgun"},
+         {8, 8, 3, 3},
+         {10, 10, 10, 10},
+         false,
+         true},
+        {{"HandsGun", "HandsGrenade"}, {8, 3}, {10, 15}, true, true},
+        {{"Knife"}, {3}, {10}, false, false},
+        {{}, {}, {}, false, false},
     };
     for (const Case& c : cases) {
-        Collider& player = toucher("Player", c.weapons);
+        SCOPED_TRACE(c.crouching ? "crouching" : "standing");
+        Collider& player = toucher("Player", c.weapons, c.crouching);
         for (std::size_t i = 0; i < c.weapons.size(); ++i) ammo(player, i).magazineEmpty = true;
         Ref<ArmoredBox> box(&pickup<ArmoredBox>());
         box->onTriggerEntered(player);
         t.frames(1);
-        EXPECT_FALSE(box);
+        EXPECT_EQ(!box, c.taken) << c.weapons.size() << " weapons";
         for (std::size_t i = 0; i < c.weapons.size(); ++i) {
             WeaponAmmo& a = ammo(player, i);
             EXPECT_EQ(a.Magazine, c.magazines[i]) << c.weapons[i];
@@ -94,6 +110,16 @@ TEST_F(PickupsTest, ABoxGivesEachKnownWeaponItsAmountAndIsGoneEvenWhenNoneMatche
                 << c.weapons[i] << ": a refill clears it";
         }
     }
+}
+
+TEST_F(PickupsTest, ABoxTouchedByAPlayerColliderWithNoSwitcherAboveItStays) {
+    Object& body = createObject("Body");
+    Object& capsule = createObject("Crouch", &body);
+    capsule.tag = "Player";
+    Ref<ArmoredBox> box(&pickup<ArmoredBox>());
+    box->onTriggerEntered(capsule.addComponent<SphereCollider>());
+    t.frames(1);
+    EXPECT_TRUE(box);
 }
 
 TEST_F(PickupsTest, APlayerWhoRanDryReloadsAgainAfterABox) {
@@ -112,13 +138,15 @@ TEST_F(PickupsTest, AKitHealsTheHurtToExactlyAHundredAndStaysAtFullHealth) {
     struct Case {
         std::string tag;
         int before, after;
-        bool taken;
-    } cases[] = {{"Player", 100, 100, false}, {"Player", 120, 120, false},
-                 {"Player", 99, 100, true},   {"Player", 37, 100, true},
-                 {"Player", -5, 100, true},   {"Enemy", 37, 37, false}};
+        bool taken, crouching = false;
+    } cases[] = {{"Player", 100, 100, false},    {"Player", 120, 120, false},
+                 {"Player", 99, 100, true},      {"Player", 37, 100, true},
+                 {"Player", -5, 100, true},      {"Enemy", 37, 37, false},
+                 {"Player", 37, 100, true, true}};
     for (const Case& c : cases) {
-        Collider& other = toucher(c.tag);
-        Health& vitals = *other.object().component<Health>();
+        SCOPED_TRACE(c.crouching ? "crouching" : "standing");
+        Collider& other = toucher(c.tag, {}, c.crouching);
+        Health& vitals = *other.object().componentInParent<Health>();
         vitals.health = c.before;
         Ref<FirstAidKit> kit(&pickup<FirstAidKit>());
         kit->onTriggerEntered(other);

@@ -4,7 +4,8 @@
 // settings back onto the panel. While the panel is open the thumb controls step aside: the
 // drags they had end, and no finger or click starts a stick, a look or a round button until
 // Continue. A dead player's controls step aside the same way, and stay aside through a pause,
-// until the next scene.
+// until the next scene. No key, button, stick or axis acts on the game while the panel is up,
+// and nothing pressed or held during the pause acts after Continue until it is let go.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,9 +13,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "character/ChangingGun.h"
 #include "character/Health.h"
+#include "character/PhysicsFirstPersonController.h"
+#include "character/PlayerSitDown.h"
+#include "character/WeaponAmmo.h"
 #include "core/input.h"
 #include "core/prefs.h"
+#include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "core/ui.h"
@@ -83,6 +89,63 @@ TEST_F(PauseScenario, PauseStopsTimeAndTheSettingsAreStoredAndShown) {
     again->frames(2);
     EXPECT_EQ(text("Panel/SensitivityText"), "Look sensitivity 1.10");
     EXPECT_EQ(text("Panel/InvertButton/InvertButtonLabel"), "Invert look: on");
+}
+
+TEST_F(PauseScenario, NoInputActsWhilePausedAndNothingPressedDuringThePauseActsAfterIt) {
+    auto t = start(R"({"events": [
+        {"at": 0.3, "tap": "Pause"},
+        {"at": 0.5, "tap": "SpotOn"}, {"at": 0.5, "tap": "2"}, {"at": 0.5, "tap": "Jump"},
+        {"at": 0.5, "keyDown": "Q"},
+        {"at": 0.6, "press": "SitDown"}, {"at": 0.6, "press": "Fire1"},
+        {"at": 0.6, "axis": "Vertical", "value": 1}, {"at": 0.6, "axis": "Mouse X", "value": 5},
+        {"at": 1.0, "click": "ContinueButton"},
+        {"at": 2.0, "release": "SitDown"}, {"at": 2.0, "release": "Fire1"},
+        {"at": 2.0, "axis": "Vertical", "value": 0}, {"at": 2.0, "axis": "Mouse X", "value": 0},
+        {"at": 2.3, "press": "SitDown"}, {"at": 2.3, "axis": "Vertical", "value": 1},
+        {"at": 3.0, "tap": "Pause"}, {"at": 3.2, "tap": "Reboot"},
+        {"at": 3.5, "click": "ContinueButton"}]})");
+    Object* player = findObject("Player");
+    auto* controller = player->component<PhysicsFirstPersonController>();
+    auto* sit = player->component<PlayerSitDown>();
+    auto* guns = player->component<ChangingGun>();
+    auto* pistol = player->find("Main Camera/HandsGun")->component<WeaponAmmo>();
+    Light* flashlight = player->find("Main Camera/Flashlight")->component<Light>();
+    t->frames(6);
+    const bool lightOn = flashlight->enabled();
+    const int bullets = pistol->bulletCount;
+    const Vec3 at = player->position();
+    const Quat facing = player->rotation();
+    struct Check {
+        double at;
+        const char* what;
+        bool paused;
+    } checks[] = {
+        {0.9, "paused, with buttons, keys and axes fed", true},
+        {1.9, "after Continue, with what was pressed during the pause still held", false},
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.what);
+        bool jumped = false;
+        while (unscaledTime() < c.at) {
+            t->frames(1);
+            jumped |= controller->Jumping() || controller->jumpRequested();
+        }
+        EXPECT_FALSE(jumped) << "a jump";
+        EXPECT_EQ(timeScale() == 0, c.paused);
+        EXPECT_EQ(flashlight->enabled(), lightOn) << "the flashlight";
+        EXPECT_FALSE(guns->changeAnimation) << "a weapon change";
+        EXPECT_FALSE(sit->crouchWanted()) << "a crouch";
+        EXPECT_EQ(pistol->bulletCount, bullets) << "a shot";
+        EXPECT_LT(distance(player->position(), at), 0.01f) << "a walk";
+        EXPECT_EQ(player->rotation(), facing) << "a turn";
+    }
+    // Let go and pressed again, the buttons and the stick act as ever.
+    t->frames(30);  // 2.4 s
+    EXPECT_TRUE(sit->crouchWanted());
+    t->frames(12);
+    EXPECT_GT(distance(player->position(), at), 0.1f);
+    while (unscaledTime() < 3.8) t->frames(1);
+    EXPECT_EQ(scenes::loaded().front().name, "FreeRoam") << "\"Reboot\" while paused";
 }
 
 TEST_F(PauseScenario, TheThumbControlsStepAsideWhilePausedAndNoDragOutlivesThePause) {

@@ -61,7 +61,8 @@ TEST_F(FreeRoamWeaponsScenario, PistolLauncherAndHandGrenadeHitTheDummiesAndPush
         EXPECT_EQ(line.find("FreeRoam"), std::string::npos) << line;
 
     // The pistol: every play of its shot takes one bullet, ejects one shell and lands one hit
-    // on the dummy's body (20 and the body's own 1).
+    // on the dummy where the crosshair is, at eye height, where its neck meets its head: 20
+    // and the part's own, 1 for the body or 4 for the head.
     until(2.9);
     EXPECT_NEAR(player->eulerAngles().y, 90, 0.01f) << "facing the dummies";
     Object* pistol = player->find("Main Camera/HandsGun");
@@ -79,7 +80,10 @@ TEST_F(FreeRoamWeaponsScenario, PistolLauncherAndHandGrenadeHitTheDummiesAndPush
     EXPECT_GE(plays, 2);
     EXPECT_EQ(ammo->bulletCount, 7 - plays) << "one bullet per shot, exactly";
     EXPECT_EQ(count("Shell (copy)"), plays);
-    EXPECT_EQ(health("Dummy 1"), 1000 - 21 * plays);
+    int lost = 1000 - health("Dummy 1");
+    EXPECT_GE(lost, 21 * plays);
+    EXPECT_LE(lost, 24 * plays);
+    EXPECT_EQ((lost - 21 * plays) % 3, 0) << lost << " is not one hit per shot";
 
     // The grenade launcher at the wall south of the dummies: the blast pushes the crate beside
     // the wall and costs the two dummies in range 100 and their parts' own for body and head.

@@ -1,5 +1,5 @@
 // The hitscan spread: the ring and its orientation, the choice among its points, the volley's
-// real rays (range, layers, what they hurt) and the muzzle flash.
+// real rays (where they leave from, range, layers, what they hurt) and the muzzle flash.
 #include "weapons/GunControlSystem.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +122,29 @@ TEST_F(GunControlSystemTest, AVolleyHurtsThePartItsRaysHitOncePerRay) {
             EXPECT_NEAR(o->position().z, -0.2f, 0.02f) << "at the hit";
         }
     EXPECT_FALSE(gun->Shot);
+}
+
+TEST_F(GunControlSystemTest, AVolleyLeavesFromTheAimAsItIsNowNotFromTheGunOrAnEarlierRing) {
+    // The body is 0.6 wide: a ray a unit to the side of the aim's line misses it.
+    struct Case {
+        const char* name;
+        bool ringLaidAside;  // else the gun model alone sits aside
+    } cases[] = {{"the gun model a unit beside the aim", false},
+                 {"the aim moved a unit since the ring was laid beside the gun", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(4, 1, "", "", c.ringLaidAside ? "[1, 1, -3]" : "[0, 1, -3]");
+        Object* aim = findObject("Aim");
+        if (c.ringLaidAside) {
+            gun->timeBettwen = 1000;  // the ring stays where it was laid
+            gun->timer = 0;
+            aim->setPosition({0, 1, -3});
+        }
+        gun->object().setPosition({1, 1, -3});
+        t.frames(1);
+        volley();
+        EXPECT_EQ(health->health, 100 - (5 + 1)) << "one ray on the body, along the aim's line";
+    }
 }
 
 TEST_F(GunControlSystemTest, RaysStopAtTheirRangeAtWallsAndAtTheRayIgnoringLayer) {

@@ -20,6 +20,17 @@ void VirtualInput::Switch::publish() {
     released = !held;
 }
 
+void VirtualInput::HoldMark::follow(bool hold, bool held, bool released) {
+    quiet = false;
+    if (hold) {
+        kept = kept || held;
+    } else if (kept && !held) {
+        // A press on the very next frame is a fresh one and shows.
+        kept = false;
+        quiet = released;
+    }
+}
+
 void VirtualInput::Pointer::publish() {
     pressed = released = false;
     delta = fedDelta;
@@ -42,6 +53,11 @@ const VirtualInput::Switch& VirtualInput::find(const Switches& switches, std::st
     static const Switch kNever;
     auto it = switches.find(name);
     return it == switches.end() ? kNever : it->second;
+}
+
+const VirtualInput::Switch& VirtualInput::seen(const Switch& s) const {
+    static const Switch kUp;
+    return gameHeld_ || s.mark.hides() ? kUp : s;
 }
 
 VirtualInput::Switch& VirtualInput::findOrAdd(Switches& switches, std::string_view name) {
@@ -74,6 +90,12 @@ void VirtualInput::clearAxis(std::string_view name) {
 float VirtualInput::axis(std::string_view name) const {
     auto it = axes_.find(name);
     return it == axes_.end() ? 0.0f : it->second.value;
+}
+
+float VirtualInput::gameAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    if (it == axes_.end() || gameHeld_ || it->second.kept) return 0;
+    return it->second.value;
 }
 
 void VirtualInput::setPointer(int id, bool down, Vec2 position) {
@@ -111,6 +133,19 @@ void VirtualInput::beginFrame() {
     for (auto& [name, button] : buttons_) button.publish();
     for (auto& [name, key] : keys_) key.publish();
     for (auto& [name, axis] : axes_) axis.value = axis.fed;
+    followHold();
+}
+
+void VirtualInput::followHold() {
+    for (auto* switches : {&buttons_, &keys_})
+        for (auto& [name, s] : *switches) s.mark.follow(gameHeld_, s.held, s.released);
+    pointer_.mark.follow(gameHeld_, pointer_.held, pointer_.released);
+    for (auto& [name, axis] : axes_) {
+        if (gameHeld_ && axis.value != 0)
+            axis.kept = true;
+        else if (!gameHeld_ && axis.value == 0)
+            axis.kept = false;
+    }
 }
 
 }  // namespace rs::engine

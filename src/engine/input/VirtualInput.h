@@ -13,6 +13,12 @@
 // Each published frame carries at most one transition per button, key and pointer: a press
 // and release fed between two frames show as pressed (and held) on one frame and released on
 // the next, and longer bursts play out one transition per frame.
+//
+// Game code reads through a hold (input::holdForPanel, for a pause panel): while it is on,
+// every button, key and the pointer read as up and every axis as 0 for the game; whatever was
+// down or pushed during it stays so for the game after it until it has come back to rest, so
+// nothing done while the panel was up acts on the game later. The UI, the thumb controls and
+// the recorder read the published state as it is.
 #include <deque>
 #include <functional>
 #include <map>
@@ -83,13 +89,41 @@ public:
     // Every pointer held this frame or released on it, by id.
     std::vector<PointerState> pointers() const;
 
+    void holdForGame(bool held) { gameHeld_ = held; }
+    // The readers above as game code sees them, through the hold.
+    bool gameButton(std::string_view name) const { return seen(find(buttons_, name)).held; }
+    bool gameButtonPressed(std::string_view name) const {
+        return seen(find(buttons_, name)).pressed;
+    }
+    bool gameButtonReleased(std::string_view name) const {
+        return seen(find(buttons_, name)).released;
+    }
+    float gameAxis(std::string_view name) const;
+    bool gameKey(std::string_view name) const { return seen(find(keys_, name)).held; }
+    bool gameKeyPressed(std::string_view name) const { return seen(find(keys_, name)).pressed; }
+    bool gameKeyReleased(std::string_view name) const { return seen(find(keys_, name)).released; }
+    bool gamePointer() const { return !pointerHidden() && pointer_.held; }
+    bool gamePointerPressed() const { return !pointerHidden() && pointer_.pressed; }
+    bool gamePointerReleased() const { return !pointerHidden() && pointer_.released; }
+    Vec2 gamePointerDelta() const { return pointerHidden() ? Vec2{} : pointer_.delta; }
+
 private:
     friend class InputRecorder;  // reads what each frame published
+
+    // Whether the game's hold hides a button, a key or the pointer: from a frame it is down
+    // under the hold until it is let go after it, that release included.
+    struct HoldMark {
+        bool kept = false;   // down under the hold and not let go since
+        bool quiet = false;  // this frame is that release
+        void follow(bool hold, bool held, bool released);
+        bool hides() const { return kept || quiet; }
+    };
 
     struct Switch {
         bool fed = false;  // the latest state the backend reported
         int pending = 0;   // transitions fed but not yet published, oldest first
         bool held = false, pressed = false, released = false;
+        HoldMark mark;
         void set(bool down);
         void publish();
     };
@@ -97,6 +131,7 @@ private:
 
     struct Axis {
         float fed = 0, value = 0;
+        bool kept = false;  // pushed under the game's hold and not back at rest since
     };
 
     struct PointerEdge {
@@ -111,10 +146,15 @@ private:
         std::deque<PointerEdge> pending;
         bool held = false, pressed = false, released = false;
         Vec2 position, delta;
+        HoldMark mark;
         void publish();
     };
 
     static const Switch& find(const Switches& switches, std::string_view name);
+    // The switch as the game sees it: all up while the hold is on or its mark hides it.
+    const Switch& seen(const Switch& s) const;
+    bool pointerHidden() const { return gameHeld_ || pointer_.mark.hides(); }
+    void followHold();
     static Switch& findOrAdd(Switches& switches, std::string_view name);
 
     Switches buttons_, keys_;
@@ -127,6 +167,7 @@ private:
     std::function<bool(Vec2)> overUiTest_;
     std::function<void(VirtualInput&)> router_;
     bool captureWanted_ = false;
+    bool gameHeld_ = false;
 };
 
 }  // namespace rs::engine

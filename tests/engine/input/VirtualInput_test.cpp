@@ -261,5 +261,92 @@ TEST(VirtualInput, AsksTheUiTestAboutThePublishedPointerPosition) {
     EXPECT_EQ(asked, (std::vector<Vec2>{{10, 10}, {10, 10}, {80, 10}}));
 }
 
+// The game's readers of the same channels, through a panel's hold.
+const Channel kGameChannels[] = {
+    {"button", [](VirtualInput& in, bool d) { in.setButton("Fire1", d); },
+     [](const VirtualInput& in) { return in.gameButton("Fire1"); },
+     [](const VirtualInput& in) { return in.gameButtonPressed("Fire1"); },
+     [](const VirtualInput& in) { return in.gameButtonReleased("Fire1"); }},
+    {"key", [](VirtualInput& in, bool d) { in.setKey("Q", d); },
+     [](const VirtualInput& in) { return in.gameKey("Q"); },
+     [](const VirtualInput& in) { return in.gameKeyPressed("Q"); },
+     [](const VirtualInput& in) { return in.gameKeyReleased("Q"); }},
+    {"pointer",
+     [](VirtualInput& in, bool d) {
+         in.setPointer(d, {5, 5});
+     },
+     [](const VirtualInput& in) { return in.gamePointer(); },
+     [](const VirtualInput& in) { return in.gamePointerPressed(); },
+     [](const VirtualInput& in) { return in.gamePointerReleased(); }},
+};
+
+class VirtualInputHold : public testing::TestWithParam<Channel> {};
+
+// What went down under the hold, or was down when it began, stays up for the game after it,
+// release included, until a fresh press; the published state underneath is untouched.
+TEST_P(VirtualInputHold, HidesEverySwitchFromTheGameUntilItIsLetGoAndPressedAfresh) {
+    const Channel& game = GetParam();
+    const Channel* published = nullptr;
+    for (const Channel& c : kChannels)
+        if (std::string(c.name) == game.name) published = &c;
+    ASSERT_NE(published, nullptr);
+    const Channel& seen = *published;
+    struct Step {
+        const char* what;
+        int feed;                      // 1 down, 0 up, -1 nothing
+        int hold;                      // 1 on, 0 off, -1 unchanged
+        bool held, pressed, released;  // as the game reads them
+    } steps[] = {
+        {"down before the hold", 1, -1, true, true, false},
+        {"the hold begins", -1, 1, false, false, false},
+        {"the hold ends, still down", -1, 0, false, false, false},
+        {"let go", 0, -1, false, false, false},
+        {"pressed afresh", 1, -1, true, true, false},
+        {"let go again", 0, -1, false, false, true},
+        {"pressed under the hold", 1, 1, false, false, false},
+        {"the hold ends, still down again", -1, 0, false, false, false},
+        {"let go once more", 0, -1, false, false, false},
+        {"pressed after it", 1, -1, true, true, false},
+    };
+    VirtualInput input;
+    bool down = false;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.feed >= 0) game.set(input, down = s.feed == 1);
+        if (s.hold >= 0) input.holdForGame(s.hold == 1);
+        input.beginFrame();
+        EXPECT_EQ(game.held(input), s.held);
+        EXPECT_EQ(game.pressed(input), s.pressed);
+        EXPECT_EQ(game.released(input), s.released);
+        EXPECT_EQ(seen.held(input), down)
+            << "the UI and the thumb controls read the published state";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChannel, VirtualInputHold, testing::ValuesIn(kGameChannels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VirtualInput, AnAxisPushedUnderTheHoldReadsZeroForTheGameUntilItRests) {
+    VirtualInput input;
+    input.setAxis("Vertical", 1);
+    input.setPointer(true, {0, 0});
+    input.beginFrame();
+    input.movePointer({30, 0});
+    input.holdForGame(true);
+    input.beginFrame();
+    EXPECT_EQ(input.gameAxis("Vertical"), 0);
+    EXPECT_EQ(input.axis("Vertical"), 1);
+    EXPECT_EQ(input.gamePointerDelta(), (Vec2{}));
+    EXPECT_EQ(input.pointerDelta(), (Vec2{30, 0}));
+    input.holdForGame(false);
+    input.beginFrame();
+    EXPECT_EQ(input.gameAxis("Vertical"), 0) << "still pushed since the hold";
+    input.setAxis("Vertical", 0);
+    input.beginFrame();
+    input.setAxis("Vertical", 0.5f);
+    input.beginFrame();
+    EXPECT_EQ(input.gameAxis("Vertical"), 0.5f) << "pushed afresh after resting";
+}
+
 }  // namespace
 }  // namespace rs::engine
