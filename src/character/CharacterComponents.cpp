@@ -6,8 +6,11 @@
 #include "character/DropCamera.h"
 #include "character/EnterInTunnel.h"
 #include "character/Health.h"
+#include "character/HitMarker.h"
 #include "character/HoteKey.h"
+#include "character/HurtMarker.h"
 #include "character/KnockWithKnife.h"
+#include "character/PausePanel.h"
 #include "character/PhysicsFirstPersonController.h"
 #include "character/PlayAnimationIdleOther.h"
 #include "character/PlayerBehaviorControl.h"
@@ -16,10 +19,10 @@
 #include "character/PlayerPlaySound.h"
 #include "character/PlayerSitDown.h"
 #include "character/PlayerWalk.h"
+#include "character/RoamTally.h"
 #include "character/SelectWeapon.h"
-#include "character/SniperZoom.h"
-#include "character/PausePanel.h"
 #include "character/SniperScope.h"
+#include "character/SniperZoom.h"
 #include "character/SpotLightOnOff.h"
 #include "character/WeaponAmmo.h"
 #include "core/components.h"
@@ -49,6 +52,9 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, SniperScope);
     RS_REGISTER(registry, PausePanel);
     RS_REGISTER(registry, SpotLightOnOff);
+    RS_REGISTER(registry, RoamTally);
+    RS_REGISTER(registry, HitMarker);
+    RS_REGISTER(registry, HurtMarker);
 }
 
 }  // namespace rs
