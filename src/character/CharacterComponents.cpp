@@ -10,6 +10,7 @@
 #include "character/HoteKey.h"
 #include "character/HurtMarker.h"
 #include "character/KnockWithKnife.h"
+#include "character/LeavePanel.h"
 #include "character/PausePanel.h"
 #include "character/PhysicsFirstPersonController.h"
 #include "character/PlayAnimationIdleOther.h"
@@ -19,6 +20,7 @@
 #include "character/PlayerPlaySound.h"
 #include "character/PlayerSitDown.h"
 #include "character/PlayerWalk.h"
+#include "character/RoamEndPanel.h"
 #include "character/RoamTally.h"
 #include "character/SelectWeapon.h"
 #include "character/SniperScope.h"
@@ -55,6 +57,8 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, RoamTally);
     RS_REGISTER(registry, HitMarker);
     RS_REGISTER(registry, HurtMarker);
+    RS_REGISTER(registry, RoamEndPanel);
+    RS_REGISTER(registry, LeavePanel);
 }
 
 }  // namespace rs
