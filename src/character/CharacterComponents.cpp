@@ -7,8 +7,11 @@
 #include "character/DropCamera.h"
 #include "character/EnterInTunnel.h"
 #include "character/Health.h"
+#include "character/HitMarker.h"
 #include "character/HoteKey.h"
+#include "character/HurtMarker.h"
 #include "character/KnockWithKnife.h"
+#include "character/LeavePanel.h"
 #include "character/PausePanel.h"
 #include "character/PhysicsFirstPersonController.h"
 #include "character/PlayAnimationIdleOther.h"
@@ -18,6 +21,8 @@
 #include "character/PlayerPlaySound.h"
 #include "character/PlayerSitDown.h"
 #include "character/PlayerWalk.h"
+#include "character/RoamEndPanel.h"
+#include "character/RoamTally.h"
 #include "character/SelectWeapon.h"
 #include "character/SniperScope.h"
 #include "character/SniperZoom.h"
@@ -51,6 +56,11 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, CrouchHint);
     RS_REGISTER(registry, PausePanel);
     RS_REGISTER(registry, SpotLightOnOff);
+    RS_REGISTER(registry, RoamTally);
+    RS_REGISTER(registry, HitMarker);
+    RS_REGISTER(registry, HurtMarker);
+    RS_REGISTER(registry, RoamEndPanel);
+    RS_REGISTER(registry, LeavePanel);
 }
 
 }  // namespace rs

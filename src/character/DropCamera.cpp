@@ -1,10 +1,18 @@
 #include "character/DropCamera.h"
 
+#include <algorithm>
+
 #include "character/ChangingGun.h"
 #include "character/Health.h"
 #include "core/input.h"
 
 namespace rs {
+
+namespace {
+// The blood overlay is opaque once health reaches 0 and would hide the fall: while dead it
+// thins to a veil the ground shows through.
+constexpr float kDeathVeil = 0.35f;  // opacity
+}  // namespace
 
 void DropCamera::frameTick() {
     if (!playerHealth || playerHealth->health > 0) return;
@@ -14,6 +22,8 @@ void DropCamera::frameTick() {
     if (playerCurrentGun)
         if (Object* gun = playerCurrentGun->CurrentAnimator.gameObjForAnimator.get())
             gun->setActive(false);
+    if (RawImage* blood = playerHealth->Blood.get())
+        blood->color.a = std::min(blood->color.a, kDeathVeil);
     if (colliderCamera) colliderCamera->trigger = false;
     if (rbCamera) {
         rbCamera->kinematic = false;

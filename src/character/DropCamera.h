@@ -1,8 +1,9 @@
 #pragma once
 // The free-roam death camera: once health is gone the weapon in hand disappears and the
 // camera, until then a kinematic body without gravity and a trigger volume, becomes a solid
-// falling body that drops and rolls on the ground, and the thumb controls step aside.
-// Repeated every frame while dead.
+// falling body that drops and rolls on the ground, and the thumb controls step aside. The
+// blood overlay, opaque at no health, thins to a veil so that the fall is seen. Repeated every
+// frame while dead.
 #include "character/ChangingGun.h"
 #include "character/Health.h"
 #include "core/fields.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/time.h"
+
 namespace rs {
 
 namespace {
@@ -20,18 +22,26 @@ void Health::onStarted() {
 void Health::physicsTick() {
     showText();
     // Only hits tint the overlay; healing above 20 clears it here.
-    if (health > kBloodFrom && Blood) Blood->color = Color{1, 1, 1, 0};
+    if (health > kBloodFrom) tintBlood(0);
 }
 
 void Health::SetDamage(int damage) {
     health -= damage;
-    if (health <= kBloodFrom && Blood)
-        Blood->color = Color{
-            1, 1, 1, kBloodOpacity + kBloodPerPoint * static_cast<float>(kBloodFrom - health)};
+    if (health <= kBloodFrom)
+        tintBlood(kBloodOpacity + kBloodPerPoint * static_cast<float>(kBloodFrom - health));
+}
+
+void Health::SetDamageFrom(int damage, Vec3 origin) {
+    blow_ = {origin, gameTime(), blow_.count + 1};
+    SetDamage(damage);
 }
 
 void Health::showText() {
     if (textHealth) textHealth->text = std::to_string(health) + "%";
+}
+
+void Health::tintBlood(float opacity) {
+    if (RawImage* blood = Blood.get()) blood->color.a = opacity;
 }
 
 }  // namespace rs

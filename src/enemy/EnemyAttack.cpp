@@ -15,7 +15,9 @@ void EnemyAttack::fields(FieldList<EnemyAttack>& f) {
 void EnemyAttack::onTriggerEntered(Collider& other) {
     Object& o = other.object();
     if (o.tag != tags::Player || !Enemyhealth || Enemyhealth->health <= 0) return;
-    if (Damageable* h = o.componentInParent<Damageable>()) h->SetDamage(Damage);
+    // Struck from where the enemy stands, so that the player's HUD can point to it.
+    if (Damageable* h = o.componentInParent<Damageable>())
+        h->SetDamageFrom(Damage, Enemyhealth->object().position());
 }
 
 }  // namespace rs

@@ -7,7 +7,9 @@ namespace rs {
 
 void EnemyFireAttack::onOwnParticleHit(Object& hitObject) {
     if (hitObject.tag != tags::Player) return;
-    if (Damageable* h = hitObject.componentInParent<Damageable>()) h->SetDamage(Damage);
+    // Burnt from where the fire leaves the enemy, so that the player's HUD can point to it.
+    if (Damageable* h = hitObject.componentInParent<Damageable>())
+        h->SetDamageFrom(Damage, object().position());
 }
 
 }  // namespace rs

@@ -163,15 +163,16 @@ TEST_F(FreeRoamScenario, WalkJumpCrouchThroughTheTunnelSwitchFireReloadDieAndReb
     PlayerBehavior movement = listener->MovementState;
     Quat facing = player->rotation();
     Object& camera = controller->cam->object();
-    until(24.5);
+    until(23.9);  // the death camera's three seconds; then the end panel stops time
     EXPECT_EQ(listener->MovementState, movement) << "Aiming and walking after death change nothing";
     EXPECT_EQ(player->rotation(), facing);
     EXPECT_FALSE(tommy->isActive());
     EXPECT_LT(camera.position().y, 0.7f);
     EXPECT_EQ(healthText->text, std::to_string(health->health) + "%");
 
-    until(25.5);
+    while (unscaledTime() < 25.5) t->frames(1);
     EXPECT_EQ(sceneNow(), "Main");
+    EXPECT_EQ(timeScale(), 1) << "the menu runs at full speed";
 }
 
 }  // namespace

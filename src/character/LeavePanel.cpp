@@ -1,0 +1,30 @@
+#include "character/LeavePanel.h"
+
+#include "core/input.h"
+#include "core/scene.h"
+#include "core/time.h"
+
+namespace rs {
+
+void LeavePanel::onStarted() {
+    if (Object* p = panel.get()) p->setActive(false);
+}
+
+void LeavePanel::Ask() {
+    if (asking()) return;
+    if (Object* p = panel.get()) p->setActive(true);
+    takeover_.take(hideWhileShown);
+}
+
+void LeavePanel::Yes() {
+    setTimeScale(1);
+    input::showThumbControls(true);
+    scenes::load(0);
+}
+
+void LeavePanel::No() {
+    if (Object* p = panel.get()) p->setActive(false);
+    takeover_.giveBack();
+}
+
+}  // namespace rs
