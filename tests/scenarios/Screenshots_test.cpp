@@ -398,8 +398,9 @@ TEST_F(Screenshots, theDeathCameraLiesOnTheGroundAndTheViewSinksToIt) {
                            150);
     auto sand = [](int r, int g, int b) { return r > 220 && g > 190 && b < 215 && r > b + 35; };
     auto grass = [](int r, int g, int b) { return g > 100 && g > r + 20 && g > b + 30; };
-    // The middle of the path ahead, below the horizon: 60 x 230 pixels.
-    const int x0 = 610, y0 = 450, x1 = 670, y1 = 680, all = (x1 - x0) * (y1 - y0);
+    // The middle of the path ahead, below the horizon and above the thumbs' weapon row:
+    // 60 x 150 pixels.
+    const int x0 = 610, y0 = 450, x1 = 670, y1 = 600, all = (x1 - x0) * (y1 - y0);
     EXPECT_GT(standing.count(x0, y0, x1, y1, sand), all * 8 / 10) << "standing over the path";
     EXPECT_LT(fallen.count(x0, y0, x1, y1, sand), all / 50) << "the path sank to the horizon";
     EXPECT_GT(fallen.count(x0, y0, x1, y1, grass), all * 8 / 10) << "grass right at the eye";
