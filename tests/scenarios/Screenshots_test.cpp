@@ -183,6 +183,10 @@ TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
     auto input = script("night", R"({"events": [{"at": 0.1, "press": "Night"}]})");
     Picture night = shoot("night", {"--scene", "FreeRoam", "--input", input.string()}, 30);
     EXPECT_LT(brightness(night) * 3, brightness(day)) << "night is far darker";
+    // Yet the moon and a little ambient light keep the houses and the path in sight: a mean of
+    // 40 over the red, green and blue of each sampled pixel, where an unlit night is about 25.
+    const long samples = (500 / 4) * (900 / 4);
+    EXPECT_GT(brightness(night), 40 * samples) << "night is not pitch black";
 
     // The flashlight's cone falls on the path ahead, below the crosshair; beside it the night
     // stays dark.
