@@ -21,7 +21,7 @@ namespace {
 // Numbers arrive as text so that every fault (a sign, an overflow, inf, nan) is caught here
 // with its own message rather than wrapped or rounded by the parser.
 struct Raw {
-    std::string seconds, frames, seed, reaction;
+    std::string seconds, frames, seed, reaction, windowSize;
 };
 
 // The user's text in an error line: short, and no control characters.
@@ -58,7 +58,26 @@ bool decimalNumber(const std::string& text, double& out) {
     return std::isfinite(out);
 }
 
+// "WxH", two whole numbers of pixels.
+bool readWindowSize(const std::string& text, Options& o) {
+    auto x = text.find('x');
+    unsigned long long w = 0, h = 0;
+    bool ok = x != std::string::npos && wholeNumber(text.substr(0, x), w) &&
+              wholeNumber(text.substr(x + 1), h);
+    auto fits = [](unsigned long long side) {
+        return side >= kMinWindowSide && side <= kMaxWindowSide;
+    };
+    if (!ok || !fits(w) || !fits(h))
+        return fail("--window-size: expected WIDTHxHEIGHT in pixels, each from " +
+                    std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                    ", got " + shown(text));
+    o.windowWidth = static_cast<int>(w);
+    o.windowHeight = static_cast<int>(h);
+    return true;
+}
+
 bool readNumbers(const Raw& raw, Options& o) {
+    if (!raw.windowSize.empty() && !readWindowSize(raw.windowSize, o)) return false;
     if (!raw.seconds.empty()) {
         double s = 0;
         if (!decimalNumber(raw.seconds, s) || s <= 0 || s > kMaxSeconds)
@@ -124,6 +143,9 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
     app.add_flag("--window", o.window, "Open a window and play");
     app.add_flag("--play", o.play,
                  "A window when a display is available, else headless with --autoplay");
+    app.add_option("--window-size", raw.windowSize,
+                   "The window's size in pixels (default 1280x720; 1280x590 is a 19.5:9 phone)")
+        ->type_name("WxH");
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
     app.add_option("--autoplay-reaction", raw.reaction,
                    "A person's reaction time for the run's autopilot: it turns to a target seen "

@@ -28,7 +28,12 @@ struct Options {
     std::string assets = "assets";
     std::string config;  // empty: config/game.json in the folder that holds the assets folder
     std::string log;     // empty: the default log file (defaultLogFile)
+    int windowWidth = 1280, windowHeight = 720;  // pixels; a phone's shape gives its layouts a try
 };
+
+// The window's sides, each from this many pixels to kMaxWindowSide.
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowSide = 8192;
 
 // The longest run the command line asks for: a day of play.
 constexpr double kMaxSeconds = 86400;

@@ -137,6 +137,8 @@ int play(int argc, char** argv) {
     if (!o.prefs.empty()) eo.prefsFile = o.prefs;
     if (!o.config.empty()) eo.configFile = o.config;
     eo.window = o.window;
+    eo.screenWidth = o.windowWidth;
+    eo.screenHeight = o.windowHeight;
     setUpLog(o, eo);
     rs::engine::Engine engine(eo);
     if (script) checkRecordedData(engine, o, *script);

@@ -13,9 +13,10 @@ void ChangeOfDayAndNight::physicsTick() {
 
 void ChangeOfDayAndNight::ChangeDayOrNight(bool day) {
     if (dirLight) dirLight->setEnabled(day);
+    if (moonLight) moonLight->setEnabled(!day);
     object().setLocalRotation(day ? Quat::euler(154, 2.33f, 0) : Quat::euler(270, 0, 0));
     render::Environment& env = render::environment();
-    env.ambientIntensity = day ? 1.0f : 0.0f;
+    env.ambientIntensity = day ? 1.0f : nightAmbient;
     env.reflectionIntensity = day ? 1.0f : 0.0f;
 }
 

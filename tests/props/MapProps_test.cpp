@@ -274,6 +274,27 @@ TEST_F(MapPropsTest, DayAndNightAreAppliedAgainEveryTickWhileHeldAndDayWins) {
     EXPECT_FALSE(light.enabled()) << "nothing is applied with no button held";
 }
 
+TEST_F(MapPropsTest, NightTurnsOnTheMoonAndItsAmbientLightAndDayTurnsThemOff) {
+    Object& sun = at("Sun", {});
+    auto& light = sun.addComponent<Light>();
+    auto& moon = at("Moon", {}).addComponent<Light>();
+    auto& sw = sun.addComponent<ChangeOfDayAndNight>();
+    sw.dirLight = Ref<Light>(&light);
+    sw.moonLight = Ref<Light>(&moon);
+    sw.nightAmbient = 0.3f;
+    struct Case {
+        bool day, sunOn, moonOn;
+        float ambient;
+    } cases[] = {{false, false, true, 0.3f}, {true, true, false, 1}, {false, false, true, 0.3f}};
+    for (const Case& c : cases) {
+        sw.ChangeDayOrNight(c.day);
+        EXPECT_EQ(light.enabled(), c.sunOn) << c.day;
+        EXPECT_EQ(moon.enabled(), c.moonOn) << c.day;
+        EXPECT_FLOAT_EQ(render::environment().ambientIntensity, c.ambient) << c.day;
+        EXPECT_EQ(render::environment().reflectionIntensity, c.day ? 1 : 0) << c.day;
+    }
+}
+
 RigidBody& crate(MapPropsTest& m, Vec3 p, int colliders) {
     Object& o = m.at("Crate", p);
     auto& b = o.addComponent<RigidBody>();

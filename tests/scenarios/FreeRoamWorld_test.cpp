@@ -193,9 +193,13 @@ TEST_F(FreeRoamWorld, NightAndBackToDayOnTheirButtons) {
     EXPECT_FALSE(light->enabled());
     EXPECT_NEAR(sun->localRotation().eulerAngles().x, 270, 0.01f);
     engine::SceneLighting night = engine::sceneLighting(t->engine());
-    EXPECT_EQ(night.ambient, Vec3{});
+    // The moon and a little ambient light: dim, bluish, far below the day's.
+    EXPECT_GT(night.ambient.x, 0);
+    EXPECT_LT(night.ambient.x * 5, day.ambient.x);
     EXPECT_EQ(night.reflection, 0);
-    EXPECT_EQ(night.lightColor, Vec3{});
+    EXPECT_GT(night.lightColor.z, night.lightColor.x) << "bluish";
+    EXPECT_LT(night.lightColor.length() * 2, day.lightColor.length());
+    EXPECT_FALSE(night.lightDir == day.lightDir) << "the moon's own direction";
     EXPECT_LT(night.sky.z, day.sky.z);
     until(2.0);
     EXPECT_TRUE(light->enabled());
@@ -205,6 +209,7 @@ TEST_F(FreeRoamWorld, NightAndBackToDayOnTheirButtons) {
     EXPECT_TRUE(near(sun->localRotation() * Vec3::forward(), noon * Vec3::forward(), 1e-4f));
     EXPECT_TRUE(near(sun->localRotation() * Vec3::up(), noon * Vec3::up(), 1e-4f));
     EXPECT_GT(engine::sceneLighting(t->engine()).lightColor.x, 0);
+    EXPECT_FALSE(findObject("Moon")->component<Light>()->enabled()) << "no moon by day";
 }
 
 TEST_F(FreeRoamWorld, WalkingIntoAWallBesideTheCratesPushesThem) {

@@ -183,6 +183,10 @@ TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
     auto input = script("night", R"({"events": [{"at": 0.1, "press": "Night"}]})");
     Picture night = shoot("night", {"--scene", "FreeRoam", "--input", input.string()}, 30);
     EXPECT_LT(brightness(night) * 3, brightness(day)) << "night is far darker";
+    // Yet the moon and a little ambient light keep the houses and the path in sight: a mean of
+    // 40 over the red, green and blue of each sampled pixel, where an unlit night is about 25.
+    const long samples = (500 / 4) * (900 / 4);
+    EXPECT_GT(brightness(night), 40 * samples) << "night is not pitch black";
 
     // The flashlight's cone falls on the path ahead, below the crosshair; beside it the night
     // stays dark.
@@ -398,8 +402,9 @@ TEST_F(Screenshots, theDeathCameraLiesOnTheGroundAndTheViewSinksToIt) {
                            150);
     auto sand = [](int r, int g, int b) { return r > 220 && g > 190 && b < 215 && r > b + 35; };
     auto grass = [](int r, int g, int b) { return g > 100 && g > r + 20 && g > b + 30; };
-    // The middle of the path ahead, below the horizon: 60 x 230 pixels.
-    const int x0 = 610, y0 = 450, x1 = 670, y1 = 680, all = (x1 - x0) * (y1 - y0);
+    // The middle of the path ahead, below the horizon and above the thumbs' weapon row:
+    // 60 x 150 pixels.
+    const int x0 = 610, y0 = 450, x1 = 670, y1 = 600, all = (x1 - x0) * (y1 - y0);
     EXPECT_GT(standing.count(x0, y0, x1, y1, sand), all * 8 / 10) << "standing over the path";
     EXPECT_LT(fallen.count(x0, y0, x1, y1, sand), all / 50) << "the path sank to the horizon";
     EXPECT_GT(fallen.count(x0, y0, x1, y1, grass), all * 8 / 10) << "grass right at the eye";

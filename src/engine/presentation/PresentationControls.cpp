@@ -14,7 +14,11 @@ namespace rs::engine {
 
 namespace {
 
-// A button: its name, or {"name", "at": [x, y] in fractions of the screen, "radius" pixels}.
+// Longer does not fit inside a thumb-sized circle.
+constexpr std::size_t kMaxLabelBytes = 12;
+
+// A button: its name, or {"name", "label", "at": [x, y] in fractions of the screen, "radius"
+// pixels}.
 bool readButton(const nlohmann::json& b, const std::string& where, const InputMap& vocabulary,
                 ThumbLayout& layout, std::string& error) {
     const nlohmann::json* name = b.is_object() && b.contains("name") ? &b["name"] : &b;
@@ -28,7 +32,15 @@ bool readButton(const nlohmann::json& b, const std::string& where, const InputMa
     ThumbPlace place;
     for (auto& [key, v] : b.items()) {
         if (key == "name") continue;
-        if (key == "at") {
+        if (key == "label") {
+            if (!v.is_string() || v.get<std::string>().empty() ||
+                v.get<std::string>().size() > kMaxLabelBytes) {
+                error = where + "/label: expected a word or two, 1 to " +
+                        std::to_string(kMaxLabelBytes) + " characters";
+                return false;
+            }
+            layout.labels[n] = v.get<std::string>();
+        } else if (key == "at") {
             bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
             if (ok) place.at = {v[0].get<float>(), v[1].get<float>()};
             if (!ok || place.at.x < 0 || place.at.x > 1 || place.at.y < 0 || place.at.y > 1) {

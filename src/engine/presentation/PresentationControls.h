@@ -1,13 +1,15 @@
 #pragma once
 // Which on-screen thumb controls a scene wants, from its "touchControls" section:
 //   "touchControls": {"stick": true, "look": true,
-//                     "buttons": ["Jump", {"name": "Fire1", "at": [0.9, 0.3], "radius": 56}]}
+//                     "buttons": ["Jump", {"name": "Fire1", "label": "Fire", "at": [0.9, 0.3],
+//                                          "radius": 56}]}
 // The stick (a finger down on the left half) and the look (a drag on the right half) feed the
 // axes the input map's "touchControls" names for them; each button holds the virtual button of
-// its name, placed at fractions of the screen from the bottom left or, without
-// "at", in rows at the bottom right. Scenes without the section (the run, the menus) show
-// none, so their screens stay clean. Read headless too, so such scenes load and play the same
-// everywhere (ThumbRouter.h routes the pointers).
+// its name and shows its label (the name without one), placed at fractions of the screen from
+// the bottom left or, without "at", in rows at the bottom right. Sizes follow the screen's
+// height, so a button stays as large under the thumb on a taller or a wider phone. Scenes without
+// the section (the run, the menus) show none, so their screens stay clean. Read headless too, so
+// such scenes load and play the same everywhere (ThumbRouter.h routes the pointers).
 #include <map>
 #include <optional>
 #include <string>
@@ -23,14 +25,15 @@ namespace rs::engine {
 
 struct ThumbPlace {
     Vec2 at;            // fractions of the screen, from the bottom left
-    float radius = 39;  // pixels
+    float radius = 39;  // pixels on a screen 720 high, scaled with the screen's height
 };
 
 struct ThumbLayout {
     bool stick = false;
     bool look = false;
     std::vector<std::string> buttons;
-    std::map<std::string, ThumbPlace> placed;  // the buttons given a place
+    std::map<std::string, ThumbPlace> placed;   // the buttons given a place
+    std::map<std::string, std::string> labels;  // the words shown, where not the button's name
 };
 
 struct InputMap;

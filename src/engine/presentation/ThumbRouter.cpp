@@ -10,7 +10,9 @@ namespace rs::engine {
 
 namespace {
 
-// Pixels of a phone held sideways; a button's default radius, the stick's reach.
+// Pixels of a phone held sideways, on a screen this high; a button's default radius, the
+// stick's reach.
+constexpr float kReferenceHeight = 720;
 constexpr float kStickRadius = 90, kButtonRadius = 39, kGap = 12, kMargin = 40;
 // A finger's drag turns the view as the mouse does: about one look unit per 20 pixels.
 constexpr float kLookPerPixel = 0.05f;
@@ -23,25 +25,30 @@ ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height
     g.look = layout.look;
     g.width = width;
     g.height = height;
-    g.stickRadius = kStickRadius;
-    g.stickHome = {kMargin + kStickRadius, kMargin + kStickRadius};
+    // A thumb is as wide on every phone: sizes follow the height, which is the phone's width
+    // held sideways, while places are fractions of the screen.
+    float scale = height > 0 ? height / kReferenceHeight : 1;
+    float margin = kMargin * scale, radius = kButtonRadius * scale, side = 2 * radius;
+    g.stickRadius = kStickRadius * scale;
+    g.stickHome = {margin + g.stickRadius, margin + g.stickRadius};
     // Buttons without a place go in rows of up to five at the bottom right, the first nearest
     // the corner.
-    float side = 2 * kButtonRadius;
-    int perRow = std::clamp(static_cast<int>((width / 2 - kMargin) / (side + kGap)), 1, 5);
+    float step = side + kGap * scale;
+    int perRow = std::clamp(static_cast<int>((width / 2 - margin) / step), 1, 5);
     int unplaced = 0;
     for (const std::string& name : layout.buttons) {
+        auto label = layout.labels.find(name);
+        ThumbCircle c{name, label != layout.labels.end() ? label->second : name, {}, radius};
         if (auto it = layout.placed.find(name); it != layout.placed.end()) {
             const ThumbPlace& p = it->second;
-            g.buttons.push_back({name, {p.at.x * width, p.at.y * height}, p.radius});
-            continue;
+            c.centre = {p.at.x * width, p.at.y * height};
+            c.radius = p.radius * scale;
+        } else {
+            int row = unplaced / perRow, col = unplaced % perRow;
+            ++unplaced;
+            c.centre = {width - margin - col * step - radius, margin + row * step + radius};
         }
-        int row = unplaced / perRow, col = unplaced % perRow;
-        ++unplaced;
-        g.buttons.push_back({name,
-                             {width - kMargin - col * (side + kGap) - kButtonRadius,
-                              kMargin + row * (side + kGap) + kButtonRadius},
-                             kButtonRadius});
+        g.buttons.push_back(std::move(c));
     }
     return g;
 }

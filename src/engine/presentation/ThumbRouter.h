@@ -20,7 +20,8 @@ struct ThumbLayout;
 
 // Pixels, origin at the bottom left, as the pointer is.
 struct ThumbCircle {
-    std::string name;
+    std::string name;   // the virtual button it holds
+    std::string label;  // what it shows
     Vec2 centre;
     float radius = 0;
 };

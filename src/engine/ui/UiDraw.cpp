@@ -21,6 +21,8 @@ namespace rs::engine {
 namespace {
 
 constexpr float kSmallFont = 22, kLargeFont = 56;
+// Latin-1, and the minus sign that a "Zoom −" button shows.
+constexpr ImWchar kGlyphs[] = {0x0020, 0x00FF, 0x2212, 0x2212, 0};
 
 ImU32 colorOf(Color c) {
     auto byte = [](float v) {
@@ -172,8 +174,9 @@ UiFonts loadUiFonts(const std::filesystem::path& file, std::string& error) {
     UiFonts f;
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     if (looksLikeFont(file)) {
-        f.small = atlas.AddFontFromFileTTF(file.c_str(), kSmallFont);
-        f.large = f.small ? atlas.AddFontFromFileTTF(file.c_str(), kLargeFont) : nullptr;
+        f.small = atlas.AddFontFromFileTTF(file.c_str(), kSmallFont, nullptr, kGlyphs);
+        f.large = f.small ? atlas.AddFontFromFileTTF(file.c_str(), kLargeFont, nullptr, kGlyphs)
+                          : nullptr;
     }
     if (!f.small) {
         error = file.string() + ": no readable font; the UI falls back to a small built-in font";

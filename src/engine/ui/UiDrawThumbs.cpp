@@ -28,10 +28,11 @@ void drawThumbControls(const ThumbControlsModule& thumbs, const UiFonts& fonts) 
         list.AddCircleFilled(mid, b.radius,
                              down ? IM_COL32(255, 210, 60, 170) : IM_COL32(0, 0, 0, 90), 32);
         list.AddCircle(mid, b.radius, IM_COL32(255, 255, 255, 150), 32, 2);
-        float size = b.name.size() > 6 ? 14.0f : 18.0f;
-        float w = textWidth(fonts, size, b.name.c_str());
+        // Sized to the button, so a short word reads at a glance and a longer one still fits.
+        float size = b.radius * (b.label.size() > 6 ? 0.32f : 0.4f);
+        float w = textWidth(fonts, size, b.label.c_str());
         drawText(list, fonts, size, mid.x - w / 2, mid.y - size / 2, IM_COL32(255, 255, 255, 230),
-                 b.name.c_str());
+                 b.label.c_str());
     }
 }
 

@@ -79,6 +79,13 @@ TEST(ThumbLayouts, sectionsAreReadOrRefusedWithThePlaceOfTheFault) {
         {R"({"buttons": [{"name": "Jump", "radius": 0}]})",
          "/buttons/0/radius: expected pixels, 8 to 400"},
         {R"({"buttons": [{"name": "Jump", "size": 3}]})", "/buttons/0/size: unknown key 'size'"},
+        {R"({"buttons": [{"name": "Jump", "label": "Hop"}]})", ""},
+        {R"({"buttons": ["Fire1", {"name": "Jump", "label": ""}]})",
+         "/buttons/1/label: expected a word or two, 1 to 12 characters"},
+        {R"({"buttons": [{"name": "Jump", "label": "Jump over the wall"}]})",
+         "/buttons/0/label: expected a word or two, 1 to 12 characters"},
+        {R"({"buttons": [{"name": "Jump", "label": 3}]})",
+         "/buttons/0/label: expected a word or two, 1 to 12 characters"},
         {R"({"look": "yes"})", "/look: expected true or false"},
         {R"([])", ": expected an object, found array"},
     };

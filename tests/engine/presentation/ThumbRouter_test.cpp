@@ -102,5 +102,28 @@ TEST(ThumbRouter, FeedsTheAxesItIsBoundTo) {
         EXPECT_EQ(input.axis(axis), 0) << axis;
 }
 
+// A thumb is as wide on every phone: sizes follow the screen's height, places its fractions.
+TEST(ThumbRouter, SizesFollowTheScreensHeightAndPlacesItsFractions) {
+    engine::InputMap vocabulary;
+    vocabulary.buttons = {"Fire1", "Jump"};
+    std::string error;
+    auto layout = engine::readThumbLayout(nlohmann::json::parse(kLayout), vocabulary, error);
+    ASSERT_TRUE(layout) << error;
+    struct Case {
+        float width, height, scale;
+    } cases[] = {{1280, 720, 1}, {1280, 590, 590.0f / 720}, {2532, 1170, 1170.0f / 720}};
+    for (const Case& c : cases) {
+        engine::ThumbGeometry g = engine::thumbGeometry(*layout, c.width, c.height);
+        ASSERT_EQ(g.buttons.size(), 2u);
+        const engine::ThumbCircle& fire = g.buttons[0];
+        EXPECT_FLOAT_EQ(fire.radius, 58 * c.scale) << c.height;
+        EXPECT_FLOAT_EQ(fire.centre.x, 0.9f * c.width) << c.height;
+        EXPECT_FLOAT_EQ(fire.centre.y, 0.24f * c.height) << c.height;
+        EXPECT_FLOAT_EQ(g.buttons[1].radius, 39 * c.scale) << "the default radius";
+        EXPECT_FLOAT_EQ(g.stickRadius, 90 * c.scale) << c.height;
+        EXPECT_EQ(fire.label, "Fire1") << "without a label, the name";
+    }
+}
+
 }  // namespace
 }  // namespace rs
