@@ -34,7 +34,14 @@
 //
 // With --standard it runs the standard wave instead (see "The standard wave" in
 // docs/physics-navigation.md), a workload another engine can rebuild, with plain path
-// following and with the crowd, for N = 500 and 2,000.
+// following and with the crowd, for N = 500 and 2,000: two fresh runs of each, timed second by
+// second with the two sides in turn. Its floor puts each body where its agent stands once per
+// physics tick, after the eye's sweep, as the engine's colliders follow their objects, and
+// builds the bodies at the first sweep, as the engine builds its colliders. It prints
+// wave.standard_ms_per_sim_s_<case> and wave.standard_floor_ms_per_sim_s_<case> (the median
+// timed second of each side) and wave.standard_ratio_vs_floor_<case> (the median of the
+// seconds' ratios), the ratio only once both sides took the same physics ticks, strikes and
+// sweep hits and every agent ends where the engine's does.
 //
 // Prints wave.realtime_factor_n<N> (simulated seconds per wall second, engine),
 // wave.floor_realtime_factor_n<N>, wave.ratio_vs_floor_n<N> (engine wall time / floor wall
@@ -57,6 +64,7 @@
 #include "BulletFloors.h"
 #include "DetourFloors.h"
 #include "GameEngine.h"
+#include "Paired.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/physics.h"
@@ -569,7 +577,10 @@ constexpr float kStandardStrike = 1.5f;  // feet to feet
 constexpr float kStandardRadius = 0.4f, kStandardHeight = 1.8f;
 constexpr float kStandardAcceleration = 8;  // the agents' default
 constexpr int kStandardSlices = 10;         // timed simulated seconds
-constexpr int kStandardRounds = 2;
+constexpr int kStandardRounds = 2;          // fresh engines and floors, timed second by second
+// At the end each agent stands where the engine's does, to within this (m): both walk the same
+// corridors on the same mesh with the same arithmetic, so only rounding may part them.
+constexpr float kStandardPlaceTolerance = 1e-3f;
 
 float standardSpeed(int i) {
     return 3 + 0.5f * static_cast<float>(i % 5);  // 3, 3.5, 4, 4.5, 5
@@ -744,6 +755,7 @@ struct StandardFloor {
     benchfloor::FixedTicks physicsTicks;
     std::size_t hits = 0;
     int ticks = 0, strikes = 0;
+    bool bodiesInWorld = false;
 
     StandardFloor(const dtNavMesh* mesh, int n, bool withCrowd) : useCrowd(withCrowd) {
         query->init(mesh, 4096);
@@ -761,15 +773,13 @@ struct StandardFloor {
             a->body.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             a->body.setActivationState(ISLAND_SLEEPING);
             respawn(*a);
-            a->pose = poseOf(*a);
-            a->body.setWorldTransform(a->pose);
-            world.addCollisionObject(&a->body, 1, -1);
             agents.push_back(std::move(a));
         }
         frame();  // as the engine's first frame
     }
     ~StandardFloor() {
-        for (auto& a : agents) world.removeCollisionObject(&a->body);
+        if (bodiesInWorld)
+            for (auto& a : agents) world.removeCollisionObject(&a->body);
         for (auto& o : statics) world.removeCollisionObject(o.get());
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
@@ -806,7 +816,12 @@ struct StandardFloor {
         a.crowd = crowd->addAgent(a.pos, &q);
     }
 
+    // The eye's sweep sees the bodies where the last tick left them; then, as the engine's
+    // colliders follow their objects once per physics tick, each body that moved since is put
+    // where its agent stands, and the world steps.
     void physicsStep() {
+        bool placing = !bodiesInWorld;
+        if (placing) placeBodies();
         found.clear();
         btSphereShape probe(kSweepRadius);
         btVector3 eye(player[0], player[1] + kStandardEye, player[2]);
@@ -816,7 +831,31 @@ struct StandardFloor {
             btTransform(btQuaternion::getIdentity(), eye + btVector3(0, 0, kSweepLength)), cb, 0);
         hits += found.size();
         ++ticks;
+        if (!placing) moveBodies();
         world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
+    }
+
+    void moveBodies() {
+        for (auto& a : agents) {
+            btTransform pose = poseOf(*a);
+            if (pose == a->pose) continue;
+            a->pose = pose;
+            a->body.setWorldTransform(pose);
+            world.updateSingleAabb(&a->body);
+        }
+    }
+
+    // The engine builds a collider's Bullet object when the first query or physics tick after
+    // the collider joined needs it (here the eye's first sweep), where its agent stands then,
+    // with the bounds of its shape alone (a moved object's bounds carry Bullet's contact
+    // margin): a sweep grazing an agent finds it or not by those bounds.
+    void placeBodies() {
+        bodiesInWorld = true;
+        for (auto& a : agents) {
+            a->pose = poseOf(*a);
+            a->body.setWorldTransform(a->pose);
+            world.addCollisionObject(&a->body, 1, -1);
+        }
     }
 
     void chase(Agent& a) {
@@ -844,11 +883,6 @@ struct StandardFloor {
                 benchfloor::PathFollower::follow(a->path, kDt, a->speed, kStandardAcceleration, 0);
                 dtVcopy(a->pos, a->path.pos);
             }
-            btTransform pose = poseOf(*a);
-            if (pose == a->pose) continue;
-            a->pose = pose;
-            a->body.setWorldTransform(pose);
-            world.updateSingleAabb(&a->body);
         }
     }
 
@@ -857,59 +891,94 @@ struct StandardFloor {
     }
 };
 
-struct StandardFigures {
-    double engineSeconds = 1e30, floorSeconds = 1e30;
-    int engineStrikes = 0, floorStrikes = 0, engineTicks = 0, floorTicks = 0;
-    double engineHitsPerTick = 0, floorHitsPerTick = 0;
+// What each side did over the timed seconds, to be the same before a ratio is printed.
+struct StandardWork {
+    long long strikes = 0, ticks = 0, hits = 0;
 };
 
-StandardFigures measureStandard(int n, bool crowd) {
+struct StandardFigures {
+    bench::Rounds rounds;  // one per timed second
+    StandardWork engine, floor;
+    bool samePlaces = true;
+};
+
+// Where the two sides' agents stand apart at the end: a floor that walked its agents otherwise
+// would time other work.
+bool sameStandardPlaces(const StandardEngine& e, const StandardFloor& f, bench::WorkCheck& check,
+                        const std::string& name) {
+    int apart = 0;
+    float most = 0;
+    for (std::size_t i = 0; i < f.agents.size(); ++i) {
+        const rs::Ref<StandardChaser>& c = e.chasers[i];
+        if (!c) continue;
+        rs::Vec3 p = c->object().position();
+        const float* q = f.agents[i]->pos;
+        float d = std::sqrt((p.x - q[0]) * (p.x - q[0]) + (p.y - q[1]) * (p.y - q[1]) +
+                            (p.z - q[2]) * (p.z - q[2]));
+        most = std::max(most, d);
+        apart += d > kStandardPlaceTolerance;
+    }
+    if (apart == 0) return true;
+    check.differs("standard " + name + ": " + std::to_string(apart) +
+                  " agents stand apart at the end, the farthest " + std::to_string(most) + " m");
+    return false;
+}
+
+StandardFigures measureStandard(int n, bool crowd, bench::WorkCheck& check,
+                                const std::string& name) {
     StandardFigures out;
     for (int round = 0; round < kStandardRounds; ++round) {
         StandardEngine engine(n, crowd);
         StandardFloor floor(engine.mesh(), n, crowd);
+        int strikes0 = engine.strikes(), floorStrikes0 = floor.strikes;
         int ticks0 = engine.eye->ticks, floorTicks0 = floor.ticks;
-        auto [te, tf] = inTurn(
-            kStandardSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); });
-        if (te < out.engineSeconds) {
-            out.engineSeconds = te;
-            out.engineStrikes = engine.strikes();
-            out.engineTicks = engine.eye->ticks - ticks0;
-            out.engineHitsPerTick = double(engine.eye->hits) / engine.eye->ticks;
-        }
-        if (tf < out.floorSeconds) {
-            out.floorSeconds = tf;
-            out.floorStrikes = floor.strikes;
-            out.floorTicks = floor.ticks - floorTicks0;
-            out.floorHitsPerTick = double(floor.hits) / floor.ticks;
-        }
+        std::size_t hits0 = engine.eye->hits, floorHits0 = floor.hits;
+        out.rounds.add(bench::inTurn(
+            kStandardSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); }));
+        out.engine.strikes += engine.strikes() - strikes0;
+        out.engine.ticks += engine.eye->ticks - ticks0;
+        out.engine.hits += static_cast<long long>(engine.eye->hits - hits0);
+        out.floor.strikes += floor.strikes - floorStrikes0;
+        out.floor.ticks += floor.ticks - floorTicks0;
+        out.floor.hits += static_cast<long long>(floor.hits - floorHits0);
+        out.samePlaces = sameStandardPlaces(engine, floor, check, name) && out.samePlaces;
     }
     return out;
 }
 
 int runStandard() {
-    const double simulated = kStandardSlices * kSliceFrames * kDt;
+    bench::WorkCheck check("wave --standard");
+    const double simulated = kStandardRounds * kStandardSlices * kSliceFrames * kDt;
     for (bool crowd : {false, true}) {
         for (int n : {500, 2000}) {
-            StandardFigures f = measureStandard(n, crowd);
             std::string name = std::string(crowd ? "crowd_" : "") + "n" + std::to_string(n);
+            StandardFigures f = measureStandard(n, crowd, check, name);
             std::printf(
-                "# standard %s: engine %.3f s, floor %.3f s for %.1f simulated s; physics ticks "
-                "engine %d, floor %d; strikes engine %d, floor %d; sweep hits per tick engine "
-                "%.1f, floor %.1f\n",
-                name.c_str(), f.engineSeconds, f.floorSeconds, simulated, f.engineTicks,
-                f.floorTicks, f.engineStrikes, f.floorStrikes, f.engineHitsPerTick,
-                f.floorHitsPerTick);
+                "# standard %s: per timed second (median of %zu) engine %.4f s, floor %.4f s; "
+                "over %.1f simulated s: physics ticks engine %lld, floor %lld; strikes engine "
+                "%lld, floor %lld; sweep hits engine %lld, floor %lld\n",
+                name.c_str(), f.rounds.engine.size(), f.rounds.engineMedian(),
+                f.rounds.floorMedian(), simulated, f.engine.ticks, f.floor.ticks, f.engine.strikes,
+                f.floor.strikes, f.engine.hits, f.floor.hits);
+            bool same = f.samePlaces;
+            same =
+                check.same("standard " + name + " physics ticks", f.engine.ticks, f.floor.ticks) &&
+                same;
+            same = check.same("standard " + name + " strikes", f.engine.strikes, f.floor.strikes) &&
+                   same;
+            same =
+                check.same("standard " + name + " sweep hits", f.engine.hits, f.floor.hits) && same;
             std::printf("wave.standard_ms_per_sim_s_%s = %.1f ms\n", name.c_str(),
-                        1000 * f.engineSeconds / simulated);
+                        1000 * f.rounds.engineMedian());
             std::printf("wave.standard_floor_ms_per_sim_s_%s = %.1f ms\n", name.c_str(),
-                        1000 * f.floorSeconds / simulated);
-            std::printf("wave.standard_ratio_vs_floor_%s = %.2f x\n", name.c_str(),
-                        f.engineSeconds / f.floorSeconds);
+                        1000 * f.rounds.floorMedian());
+            if (same)
+                std::printf("wave.standard_ratio_vs_floor_%s = %.3f x\n", name.c_str(),
+                            f.rounds.ratio());
             std::fflush(stdout);
         }
     }
-    return 0;
+    return check.exitCode();
 }
 
 }  // namespace
