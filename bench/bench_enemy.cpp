@@ -61,6 +61,7 @@
 
 #include "BulletFloors.h"
 #include "DetourFloors.h"
+#include "EngineAgents.h"
 #include "GameEngine.h"
 #include "Paired.h"
 #include "app/GameComponents.h"
@@ -113,24 +114,12 @@ constexpr float kSlowSpeed = 1.0f, kFastSpeed = 4.0f, kSpeedBand = 0.5f;
 constexpr float kBlockedPart = 0.9f;
 constexpr int kAttacksBeforeShout = 3, kIdleLoops = 4;
 constexpr float kIdleOtherEnd = 0.9f, kSoundWindow = 0.1f, kBehaviourWindow = 0.1f;
-constexpr float kStillTarget = 1e-3f, kFacing = 1e-3f;
-constexpr int kMaxPathPolys = 256, kMaxCorners = 64;
 
 btVector3 bt(Vec3 v) {
     return {v.x, v.y, v.z};
 }
 btQuaternion bt(Quat q) {
     return {q.x, q.y, q.z, q.w};
-}
-void put(float* out, Vec3 v) {
-    out[0] = v.x, out[1] = v.y, out[2] = v.z;
-}
-Vec3 vec(const float* v) {
-    return {v[0], v[1], v[2]};
-}
-float flatDistance(Vec3 a, Vec3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
 }
 
 // Points of the mesh all over the map, away from the player's start.
@@ -219,7 +208,8 @@ struct Kind {
     std::vector<B> attacks;
     int idle = -1, idleOther = -1;
     float minDistance = 0, speedRun = 0, maxSpeed = 0;
-    float speed = 0, acceleration = 0, angularSpeed = 0, stoppingDistance = 0, replan = 0;
+    float speed = 0;  // the agent's at the start
+    benchfloor::AgentRules rules;
     struct Effect {
         int state;
         float start, stop;
@@ -270,18 +260,9 @@ struct Emitter {
     }
 };
 
-struct FloorEnemy {
+// An enemy: its object and agent (walked as the engine walks them), and its components' state.
+struct FloorEnemy : benchfloor::EngineAgent {
     const Kind* kind = nullptr;
-    // The object: where the agent put it and how it turned it.
-    Vec3 position;
-    Quat rotation;
-    // The agent.
-    std::vector<Vec3> corners;
-    Vec3 plannedTarget, heldTarget, end, velocity;
-    dtPolyRef targetRef = 0;
-    bool hasPath = false, complete = false, endHeld = false, stopped = false, turned = false;
-    float remaining = 0, speedNow = 0, speed = 0, heading = 0;
-    Quat turnedTo;
     // The animator.
     rs::AnimatorLayerRun run;
     uint64_t parameters = 0;
@@ -338,8 +319,7 @@ std::unique_ptr<btCollisionShape> shapeOf(const rs::Collider& c, Vec3 s) {
 struct FloorSide {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
-    std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
-    std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
+    benchfloor::EngineWalker walker{query, filter};
     std::vector<Kind> kinds;
     std::vector<std::unique_ptr<FloorEnemy>> enemies;
     Vec3 player;
@@ -446,9 +426,9 @@ struct FloorSide {
         k.speedRun = ai.speedRun;
         k.maxSpeed = ai.maxSpeed;
         auto* agent = o.component<rs::NavAgent>();
-        k.speed = agent->speed, k.acceleration = agent->acceleration;
-        k.angularSpeed = agent->angularSpeed, k.stoppingDistance = agent->stoppingDistance;
-        k.replan = agent->replanDistance;
+        k.speed = agent->speed;
+        k.rules = {agent->acceleration, agent->angularSpeed, agent->radius, agent->stoppingDistance,
+                   agent->replanDistance};
         if (agent->avoidance || !ai.navMeshEnable) {
             std::fprintf(stderr, "enemy: %s: the floor walks plain agents that see\n",
                          o.name.c_str());
@@ -557,120 +537,6 @@ struct FloorSide {
         return btTransform(bt(r), bt(at + r * s.center));
     }
 
-    // ---- The agent, as the engine's navigation module walks a plain one ------------------
-
-    void plan(FloorEnemy& en, Vec3 target) {
-        en.plannedTarget = target;
-        en.endHeld = false;
-        en.hasPath = false;
-        en.corners.clear();
-        float start[3], end[3], startPt[3], endPt[3];
-        put(start, en.position);
-        put(end, target);
-        dtPolyRef startRef = 0, endRef = 0;
-        query->findNearestPoly(end, benchfloor::kExtents, &filter, &endRef, endPt);
-        en.targetRef = 0;
-        query->findNearestPoly(start, benchfloor::kExtents, &filter, &startRef, startPt);
-        if (!startRef || !endRef) {
-            en.remaining = 0;
-            return;
-        }
-        en.end = vec(endPt);
-        int npolys = 0;
-        query->findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &npolys,
-                        kMaxPathPolys);
-        if (npolys == 0) return;
-        bool complete = polys[npolys - 1] == endRef;
-        if (!complete) query->closestPointOnPoly(polys[npolys - 1], endPt, endPt, nullptr);
-        int n = 0;
-        query->findStraightPath(startPt, endPt, polys.data(), npolys, straight.data(), nullptr,
-                                nullptr, &n, kMaxCorners);
-        std::vector<Vec3> path;
-        for (int i = 0; i < n; ++i) path.push_back(vec(&straight[i * 3]));
-        if (path.empty()) path.push_back(vec(startPt));
-        if (path.size() == 1) path.push_back(vec(endPt));
-        en.complete = complete;
-        en.end = vec(endPt);
-        en.corners.assign(path.begin() + 1, path.end());
-        if (en.corners.empty()) en.corners.push_back(path.back());
-        en.targetRef = endRef;
-        en.hasPath = true;
-        float len = rs::distance(en.position, en.corners[0]);
-        for (std::size_t i = 1; i < en.corners.size(); ++i)
-            len += rs::distance(en.corners[i - 1], en.corners[i]);
-        en.remaining = len;
-    }
-
-    void setDestination(FloorEnemy& en, Vec3 target) {
-        if (en.endHeld && flatDistance(target, en.heldTarget) <= kStillTarget) return;
-        float h = 0, t[3];
-        put(t, target);
-        bool near = en.targetRef && flatDistance(target, en.plannedTarget) <= en.kind->replan &&
-                    dtStatusSucceed(query->getPolyHeight(en.targetRef, t, &h));
-        if (!near) return plan(en, target);
-        en.heldTarget = target;
-        en.endHeld = false;
-        if (en.corners.empty()) return;
-        if (en.complete) en.end = en.corners.back() = Vec3{target.x, h, target.z};
-        en.endHeld = true;
-    }
-
-    static void follow(FloorEnemy& en, float dt) {
-        const Kind& k = *en.kind;
-        float remaining = 0;
-        if (!en.corners.empty()) {
-            remaining = rs::distance(en.position, en.corners[0]);
-            for (std::size_t i = 1; i < en.corners.size(); ++i)
-                remaining += rs::distance(en.corners[i - 1], en.corners[i]);
-        }
-        float togo = remaining - k.stoppingDistance;
-        if (en.stopped || togo <= 1e-4f) {
-            en.velocity = {};
-            en.speedNow = 0;
-            en.remaining = remaining;
-            return;
-        }
-        float brake = std::sqrt(2 * std::max(k.acceleration, 1e-3f) * togo);
-        float wanted = std::min(en.speed, brake);
-        float step = std::max(k.acceleration, 0.0f) * dt;
-        en.speedNow = wanted > en.speedNow ? std::min(wanted, en.speedNow + step)
-                                           : std::max(wanted, en.speedNow - step);
-        float move = std::min(en.speedNow * dt, togo);
-        Vec3 before = en.position;
-        std::size_t consumed = 0;
-        while (move > 0 && consumed < en.corners.size()) {
-            Vec3 to = en.corners[consumed] - en.position;
-            float len = to.length();
-            if (len <= move) {
-                en.position = en.corners[consumed++];
-                move -= len;
-            } else {
-                en.position += to * (move / len);
-                move = 0;
-            }
-        }
-        if (consumed >= en.corners.size()) consumed = en.corners.size() - 1;
-        en.corners.erase(en.corners.begin(), en.corners.begin() + consumed);
-        en.velocity = dt > 0 ? (en.position - before) / dt : Vec3{};
-        en.remaining = std::max(0.0f, remaining - rs::distance(before, en.position));
-    }
-
-    static void turn(FloorEnemy& en, float dt) {
-        const Kind& k = *en.kind;
-        if (k.angularSpeed <= 0 ||
-            en.velocity.x * en.velocity.x + en.velocity.z * en.velocity.z < 1e-6f)
-            return;
-        float want = std::atan2(en.velocity.x, en.velocity.z) * rs::kRadToDeg;
-        float have = en.turned ? en.heading : en.rotation.eulerAngles().y;
-        float diff = std::remainder(want - have, 360.0f);
-        if (en.turned && std::abs(diff) < kFacing) return;
-        float most = k.angularSpeed * dt;
-        en.heading = have + std::clamp(diff, -most, most);
-        if (std::abs(en.heading) > 360) en.heading = std::remainder(en.heading, 360.0f);
-        en.rotation = Quat::euler(0, en.heading, 0).normalized();
-        en.turned = true;
-    }
-
     // ---- The enemy's components, in tick order --------------------------------------------
 
     // A reading of the current or the next state, as the animator gives it.
@@ -746,7 +612,7 @@ struct FloorSide {
 
     void chase(FloorEnemy& en) {
         const Kind& k = *en.kind;
-        setDestination(en, player);
+        walker.setDestination(en, k.rules, player);
         if (en.remaining <= k.minDistance) en.maxSpeed = kSlowSpeed;
         if (en.remaining > k.minDistance + kSpeedBand) en.maxSpeed = kFastSpeed;
         if (en.curSpeed > 0 && en.curSpeed <= k.speedRun)
@@ -962,8 +828,8 @@ struct FloorSide {
     void frame() {
         for (int n = physicsTicks.due(kDt, kPhysicsStep); n > 0; --n) physicsStep();
         for (auto& en : enemies) {
-            follow(*en, kDt);
-            turn(*en, kDt);
+            benchfloor::EngineWalker::follow(*en, en->kind->rules, kDt);
+            benchfloor::EngineWalker::turn(*en, en->kind->rules, kDt);
         }
         for (auto& en : enemies) animate(*en, kDt);
     }

@@ -68,6 +68,7 @@
 
 #include "BulletFloors.h"
 #include "DetourFloors.h"
+#include "EngineAgents.h"
 #include "GameEngine.h"
 #include "Paired.h"
 #include "app/GameComponents.h"
@@ -150,31 +151,19 @@ struct EveryObject : btCollisionWorld::ConvexResultCallback {
 
 // The engine's frame as its clock has it (the standard wave's loop keeps kDt, its own).
 const float kFrame = static_cast<float>(1.0 / 60.0);
-// The engine's navigation rules, as constants of its own file.
-constexpr float kStillTarget = 1e-3f, kFacing = 1e-3f;
-constexpr int kMaxPathPolys = 256, kMaxCorners = 64;
 // At the end each enemy stands where the engine's does, to within this (m).
 constexpr float kPlaceTolerance = 1e-3f;
 
 btQuaternion bt(rs::Quat q) {
     return {q.x, q.y, q.z, q.w};
 }
-void put(float* out, rs::Vec3 v) {
-    out[0] = v.x, out[1] = v.y, out[2] = v.z;
-}
-rs::Vec3 vec(const float* v) {
-    return {v[0], v[1], v[2]};
-}
-float flatDistance(rs::Vec3 a, rs::Vec3 b) {
-    float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 // What the floor copies from a template: the agent, the capsule, the animator's controller
 // and the rest pose of each part its clips move (the template's placement, which the engine's
 // animator takes at its first pose).
 struct AgentTraits {
-    float acceleration, angularSpeed, radius, height, stoppingDistance, replanDistance, speed;
+    benchfloor::AgentRules rules;
+    float height, speed;
     bool avoidance;
     float capsuleRadius, capsuleHeight;
     rs::Vec3 capsuleCentre;
@@ -218,21 +207,18 @@ struct EngineWave {
         }
         auto* a = t.object->component<rs::NavAgent>();
         auto* cap = t.object->component<rs::CapsuleCollider>();
-        AgentTraits out{a->acceleration,
-                        a->angularSpeed,
-                        a->radius,
-                        a->height,
-                        a->stoppingDistance,
-                        a->replanDistance,
-                        a->speed,
-                        a->avoidance,
-                        cap->radius,
-                        cap->height,
-                        cap->center,
-                        c,
-                        {},
-                        c->layers[0].findState("Run"),
-                        c->layers[0].findState("Attack(1)")};
+        AgentTraits out{
+            {a->acceleration, a->angularSpeed, a->radius, a->stoppingDistance, a->replanDistance},
+            a->height,
+            a->speed,
+            a->avoidance,
+            cap->radius,
+            cap->height,
+            cap->center,
+            c,
+            {},
+            c->layers[0].findState("Run"),
+            c->layers[0].findState("Attack(1)")};
         for (const std::string& path : c->parts) {
             rs::Object* part = t.object->find(path);
             out.rest.push_back(part
@@ -279,20 +265,10 @@ struct EngineWave {
 };
 
 struct FloorWave {
-    struct Agent {
+    // An enemy: its object and agent (walked as the engine walks them), its animator and its
+    // capsule.
+    struct Agent : benchfloor::EngineAgent {
         const AgentTraits* traits = nullptr;
-        // The object: where the agent put it and how it turned it.
-        rs::Vec3 position;
-        rs::Quat rotation;
-        // The agent, walking in the crowd or on its own corners.
-        int crowd = -1;
-        std::vector<rs::Vec3> corners;
-        rs::Vec3 plannedTarget, heldTarget, end, velocity;
-        dtPolyRef targetRef = 0;
-        bool hasPath = false, complete = false, endHeld = false, stopped = false;
-        bool crowdStopped = false, crowdTargetValid = false, turned = false;
-        float remaining = 0, speedNow = 0, speed = 0, heading = 0;
-        float crowdSpeed = 0, crowdAcceleration = 0, crowdRadius = 0;
         // The enemy.
         bool noMove = false;
         // The animator, and where its parts' local transforms stand in `poses`.
@@ -309,8 +285,7 @@ struct FloorWave {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtCrowd* crowd = dtAllocCrowd();
     dtQueryFilter filter;
-    std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
-    std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
+    benchfloor::EngineWalker walker{query, filter, crowd};
     std::vector<std::unique_ptr<Agent>> agents;
     rs::Vec3 player;  // where the enemies see the player this frame
     rs::Ray aim;      // the gun's view at this frame's ticks
@@ -358,14 +333,14 @@ struct FloorWave {
             a->speed = t.speed;
             a->run.current = t.controller->layers[0].entry;
             if (t.avoidance && inCrowd < settings.crowdCapacity) {
-                dtCrowdAgentParams q =
-                    benchfloor::crowdParams(t.radius, t.height, t.acceleration, t.speed);
+                dtCrowdAgentParams q = benchfloor::crowdParams(t.rules.radius, t.height,
+                                                               t.rules.acceleration, t.speed);
                 float p[3];
-                put(p, a->position);
+                benchfloor::put(p, a->position);
                 a->crowd = crowd->addAgent(p, &q);
                 inCrowd += a->crowd >= 0;
-                a->crowdSpeed = t.speed, a->crowdAcceleration = t.acceleration;
-                a->crowdRadius = t.radius;
+                a->crowdSpeed = t.speed, a->crowdAcceleration = t.rules.acceleration;
+                a->crowdRadius = t.rules.radius;
             }
             a->shape = std::make_unique<btCapsuleShape>(
                 std::max(1e-4f, t.capsuleRadius),
@@ -466,7 +441,7 @@ struct FloorWave {
     void think(Agent& a) {
         const AgentTraits& t = *a.traits;
         if (!a.noMove) {
-            setDestination(a, player);
+            walker.setDestination(a, t.rules, player);
             if (a.run.current != t.run) play(a, t.run);
         }
         float d = rs::distance(a.position, player);
@@ -482,195 +457,26 @@ struct FloorWave {
         }
     }
 
-    // ---- The agent, as the engine's navigation module walks it ----------------------------
-
-    void requestCrowdTarget(Agent& a, dtPolyRef ref, const float* at) {
-        crowd->requestMoveTarget(a.crowd, ref, at);
-        a.crowdTargetValid = false;
-    }
-    void dropCrowdTarget(Agent& a) {
-        crowd->resetMoveTarget(a.crowd);
-        a.crowdTargetValid = false;
-    }
-
-    void plan(Agent& a, rs::Vec3 target) {
-        a.plannedTarget = target;
-        a.endHeld = false;
-        a.hasPath = false;
-        a.corners.clear();
-        float start[3], end[3], startPt[3], endPt[3];
-        put(start, a.position);
-        put(end, target);
-        dtPolyRef startRef = 0, endRef = 0;
-        query->findNearestPoly(end, benchfloor::kExtents, &filter, &endRef, endPt);
-        a.targetRef = 0;
-        if (a.crowd < 0)
-            query->findNearestPoly(start, benchfloor::kExtents, &filter, &startRef, startPt);
-        if ((a.crowd < 0 && !startRef) || !endRef) {
-            a.remaining = 0;
-            return;
-        }
-        a.end = vec(endPt);
-        if (a.crowd >= 0) {
-            requestCrowdTarget(a, endRef, endPt);
-            a.targetRef = endRef;
-            a.hasPath = true;
-            a.remaining = flatDistance(a.position, vec(endPt));
-            if (a.stopped) dropCrowdTarget(a);
-            a.crowdStopped = a.stopped;
-            return;
-        }
-        int npolys = 0;
-        query->findPath(startRef, endRef, startPt, endPt, &filter, polys.data(), &npolys,
-                        kMaxPathPolys);
-        if (npolys == 0) return;
-        bool complete = polys[npolys - 1] == endRef;
-        if (!complete) query->closestPointOnPoly(polys[npolys - 1], endPt, endPt, nullptr);
-        int n = 0;
-        query->findStraightPath(startPt, endPt, polys.data(), npolys, straight.data(), nullptr,
-                                nullptr, &n, kMaxCorners);
-        std::vector<rs::Vec3> path;
-        for (int i = 0; i < n; ++i) path.push_back(vec(&straight[i * 3]));
-        if (path.empty()) path.push_back(vec(startPt));
-        if (path.size() == 1) path.push_back(vec(endPt));
-        a.complete = complete;
-        a.end = vec(endPt);
-        a.corners.assign(path.begin() + 1, path.end());
-        if (a.corners.empty()) a.corners.push_back(path.back());
-        a.targetRef = endRef;
-        a.hasPath = true;
-        float len = rs::distance(a.position, a.corners[0]);
-        for (std::size_t i = 1; i < a.corners.size(); ++i)
-            len += rs::distance(a.corners[i - 1], a.corners[i]);
-        a.remaining = len;
-    }
-
-    void setDestination(Agent& a, rs::Vec3 target) {
-        if (a.endHeld && flatDistance(target, a.heldTarget) <= kStillTarget &&
-            (a.crowd < 0 || a.crowdTargetValid))
-            return;
-        float h = 0, t[3];
-        put(t, target);
-        bool near = a.targetRef &&
-                    flatDistance(target, a.plannedTarget) <= a.traits->replanDistance &&
-                    dtStatusSucceed(query->getPolyHeight(a.targetRef, t, &h));
-        if (!near) return plan(a, target);
-        rs::Vec3 end{target.x, h, target.z};
-        a.heldTarget = target;
-        a.endHeld = false;
-        if (a.crowd >= 0) {
-            a.end = end;
-            dtCrowdAgent* ag = crowd->getEditableAgent(a.crowd);
-            float e[3];
-            put(e, end);
-            a.endHeld = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-            if (a.endHeld) ag->corridor.moveTargetPosition(e, query, &filter);
-            dtVcopy(ag->targetPos, e);
-        } else if (!a.corners.empty()) {
-            if (a.complete) a.end = a.corners.back() = end;
-            a.endHeld = true;
-        }
-    }
-
-    static void follow(Agent& a, float dt) {
-        const AgentTraits& t = *a.traits;
-        float remaining = 0;
-        if (!a.corners.empty()) {
-            remaining = rs::distance(a.position, a.corners[0]);
-            for (std::size_t i = 1; i < a.corners.size(); ++i)
-                remaining += rs::distance(a.corners[i - 1], a.corners[i]);
-        }
-        float togo = remaining - t.stoppingDistance;
-        if (a.stopped || togo <= 1e-4f) {
-            a.velocity = {};
-            a.speedNow = 0;
-            a.remaining = remaining;
-            return;
-        }
-        float brake = std::sqrt(2 * std::max(t.acceleration, 1e-3f) * togo);
-        float wanted = std::min(a.speed, brake);
-        float step = std::max(t.acceleration, 0.0f) * dt;
-        a.speedNow = wanted > a.speedNow ? std::min(wanted, a.speedNow + step)
-                                         : std::max(wanted, a.speedNow - step);
-        float move = std::min(a.speedNow * dt, togo);
-        rs::Vec3 before = a.position;
-        std::size_t consumed = 0;
-        while (move > 0 && consumed < a.corners.size()) {
-            rs::Vec3 to = a.corners[consumed] - a.position;
-            float len = to.length();
-            if (len <= move) {
-                a.position = a.corners[consumed++];
-                move -= len;
-            } else {
-                a.position += to * (move / len);
-                move = 0;
-            }
-        }
-        if (consumed >= a.corners.size()) consumed = a.corners.size() - 1;
-        a.corners.erase(a.corners.begin(), a.corners.begin() + consumed);
-        a.velocity = dt > 0 ? (a.position - before) / dt : rs::Vec3{};
-        a.remaining = std::max(0.0f, remaining - rs::distance(before, a.position));
-    }
-
-    static void turn(Agent& a, float dt) {
-        const AgentTraits& t = *a.traits;
-        if (t.angularSpeed <= 0 ||
-            a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z < 1e-6f)
-            return;
-        float want = std::atan2(a.velocity.x, a.velocity.z) * rs::kRadToDeg;
-        float have = a.turned ? a.heading : a.rotation.eulerAngles().y;
-        float diff = std::remainder(want - have, 360.0f);
-        if (a.turned && std::abs(diff) < kFacing) return;
-        float most = t.angularSpeed * dt;
-        a.heading = have + std::clamp(diff, -most, most);
-        if (std::abs(a.heading) > 360) a.heading = std::remainder(a.heading, 360.0f);
-        a.rotation = rs::Quat::euler(0, a.heading, 0).normalized();
-        a.turned = true;
-    }
-
-    void crowdBefore(Agent& a) {
-        const AgentTraits& t = *a.traits;
-        if (a.speed != a.crowdSpeed || t.acceleration != a.crowdAcceleration ||
-            t.radius != a.crowdRadius) {
-            dtCrowdAgentParams p = crowd->getAgent(a.crowd)->params;
-            p.maxSpeed = a.crowdSpeed = a.speed;
-            p.maxAcceleration = a.crowdAcceleration = t.acceleration;
-            p.radius = a.crowdRadius = t.radius;
-            crowd->updateAgentParameters(a.crowd, &p);
-        }
-        if (a.stopped == a.crowdStopped || !a.hasPath) return;
-        a.crowdStopped = a.stopped;
-        if (a.crowdStopped) return dropCrowdTarget(a);
-        float e[3];
-        put(e, a.end);
-        requestCrowdTarget(a, a.targetRef, e);
-        a.endHeld = false;
-    }
-
-    void crowdAfter(Agent& a) {
-        const dtCrowdAgent* ag = crowd->getAgent(a.crowd);
-        a.crowdTargetValid = ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-        a.position = vec(ag->npos);
-        a.velocity = vec(ag->vel);
-    }
+    // ---- The agents, as the engine's navigation module walks them ------------------------
 
     void walk(float dt) {
         bool anyCrowd = false;
         for (auto& a : agents) {
+            const benchfloor::AgentRules& r = a->traits->rules;
             if (a->crowd >= 0) {
                 anyCrowd = true;
-                crowdBefore(*a);
+                walker.crowdBefore(*a, r);
                 continue;
             }
-            follow(*a, dt);
-            turn(*a, dt);
+            benchfloor::EngineWalker::follow(*a, r, dt);
+            benchfloor::EngineWalker::turn(*a, r, dt);
         }
         if (!anyCrowd) return;
         crowd->update(dt, nullptr);
         for (auto& a : agents) {
             if (a->crowd < 0) continue;
-            crowdAfter(*a);
-            turn(*a, dt);
+            walker.crowdAfter(*a);
+            benchfloor::EngineWalker::turn(*a, a->traits->rules, dt);
         }
     }
 
