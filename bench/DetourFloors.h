@@ -112,7 +112,10 @@ struct PathFollower {
             from = &a.corners[i];
         }
         float togo = remaining - stopAt;
-        if (togo <= 1e-4f) return;
+        if (togo <= 1e-4f) {  // arrived: the next move starts from rest, as the engine's does
+            a.speed = 0;
+            return;
+        }
         float wanted = std::min(maxSpeed, std::sqrt(2 * acceleration * togo));
         a.speed = wanted > a.speed ? std::min(wanted, a.speed + acceleration * dt)
                                    : std::max(wanted, a.speed - acceleration * dt);

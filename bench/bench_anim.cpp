@@ -4,13 +4,15 @@
 // The floor's record holds what every animator must keep and look at each frame, whatever its
 // graph: its graph's table, its own parameters, whether it is live, and whether a play or a
 // cross-fade is pending (none is here, but each animator has to be asked).
-// Prints anim.update_ns_per_animator, anim.floor_ns_per_animator and anim.ratio_vs_floor;
-// then adds 1,000 animators whose states carry clips posing a figure of 7 parts (two channels
-// each, as the enemies' rigs have) and prints anim.pose_ns_per_posed_animator, the cost each
-// of those adds to a frame.
+// Both sides are timed in 15 paired rounds of 300 frames from the same states; prints
+// anim.update_ns_per_animator and anim.floor_ns_per_animator (the median rounds) and
+// anim.ratio_vs_floor (the median of the rounds' ratios), the ratio only once every animator
+// ends in the state and at the time of its floor record; then adds 1,000 animators whose states
+// carry clips posing a figure of 7 parts (two channels each, as the enemies' rigs have) and prints
+// anim.pose_ns_per_posed_animator, the cost each of those adds to a frame.
 #include <benchmark/benchmark.h>
 
-#include "BestOf.h"
+#include "Paired.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +30,7 @@
 #include "engine/Engine.h"
 #include "engine/Modules.h"
 #include "engine/animation/Animation.h"
+#include "engine/animation/AnimatorController.h"
 
 namespace {
 
@@ -71,11 +74,44 @@ struct Setup {
             auto& a = static_cast<rs::Animator&>(obj.addComponent(std::move(animator)));
             const char* names[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7"};
             a.play(names[i % kStates]);
+            animators.push_back(&a);
         }
         module->afterFrameTicks(kDelta);
-        // The floor's records start where the animators are.
+        // The graph's numbers as the controller file gave them, so that both sides keep the
+        // same time in every state.
+        std::string error;
+        const rs::engine::AnimLayer& layer = module->controller("Ring", error)->layers[0];
+        for (int i = 0; i < kStates; ++i) {
+            const rs::engine::AnimState& st = layer.states[static_cast<std::size_t>(i)];
+            const rs::engine::AnimTransition& t = layer.transitions[st.transitionBegin];
+            table[static_cast<std::size_t>(i)].rate = st.rate;
+            table[static_cast<std::size_t>(i)].exitTime = t.exitTime;
+        }
         for (int i = 0; i < kAnimators; ++i)
             floor.push_back({table.data(), 0, i % kStates, 0, -1, -1, true, true});
+        syncFloor();
+    }
+
+    // The floor's records put where the animators stand (a state entered by the last update
+    // has not advanced yet: its time is 0).
+    void syncFloor() {
+        for (std::size_t i = 0; i < animators.size(); ++i) {
+            rs::StateReading r = animators[i]->currentState();
+            PlainRun& run = floor[i];
+            run.current = r.name[1] - '0';
+            run.time = r.normalizedTime;
+            run.fresh = r.normalizedTime == 0;
+        }
+    }
+
+    // Animators whose state or time differs from the floor's record.
+    int apart() const {
+        int n = 0;
+        for (std::size_t i = 0; i < animators.size(); ++i) {
+            rs::StateReading r = animators[i]->currentState();
+            n += r.name[1] - '0' != floor[i].current || r.normalizedTime != floor[i].time;
+        }
+        return n;
     }
     ~Setup() {
         engine.reset();
@@ -145,6 +181,7 @@ struct Setup {
     std::filesystem::path dir;
     std::unique_ptr<rs::engine::Engine> engine;
     rs::engine::AnimationModule* module = nullptr;
+    std::vector<rs::Animator*> animators;
 };
 
 // A figure's controller: the ring's graph, each state with a clip of 7 parts, 4 keys each.
@@ -204,11 +241,28 @@ int main(int argc, char** argv) {
                     s.module->liveCount());
         return 1;
     }
-    auto [updateNs, floorNs] = bench::bestNsPerItemInTurn(
-        [&] { s.module->afterFrameTicks(kDelta); }, [&] { s.floorFrame(); }, 300, kAnimators);
+    // The benchmarks above moved the two sides on unequally: both start the paired rounds from
+    // the animators' states.
+    s.syncFloor();
+    constexpr int kFrames = 300, kRounds = 15;
+    auto frames = [](auto frame) {
+        return [frame] {
+            for (int f = 0; f < kFrames; ++f) frame();
+        };
+    };
+    bench::Rounds rounds =
+        bench::inTurn(kRounds, frames([&] { s.module->afterFrameTicks(kDelta); }),
+                      frames([&] { s.floorFrame(); }));
+    const double perAnimator = 1e9 / kFrames / kAnimators;
+    double updateNs = rounds.engineMedian() * perAnimator;
     std::printf("anim.update_ns_per_animator = %.2f ns\n", updateNs);
-    std::printf("anim.floor_ns_per_animator = %.2f ns\n", floorNs);
-    std::printf("anim.ratio_vs_floor = %.2f x\n", updateNs / floorNs);
+    std::printf("anim.floor_ns_per_animator = %.2f ns\n", rounds.floorMedian() * perAnimator);
+    bench::WorkCheck check("anim");
+    if (int apart = s.apart(); apart > 0)
+        check.differs(std::to_string(apart) +
+                      " animators end in another state or time than the floor's records");
+    else
+        std::printf("anim.ratio_vs_floor = %.3f x\n", rounds.ratio());
 
     constexpr int kPosed = 1000;
     std::ofstream(s.dir / "animators" / "Figure.json") << posedControllerText();
@@ -229,9 +283,11 @@ int main(int argc, char** argv) {
         std::printf("anim: the figures' controller was refused\n");
         return 1;
     }
-    double withPosedNs = bench::bestNsPerItem([&] { s.module->afterFrameTicks(kDelta); }, 300, 1) -
-                         updateNs * kAnimators;
+    std::vector<double> withPosed;
+    for (int r = 0; r < kRounds; ++r)
+        withPosed.push_back(bench::seconds(frames([&] { s.module->afterFrameTicks(kDelta); })));
+    double withPosedNs = bench::median(withPosed) * 1e9 / kFrames - updateNs * kAnimators;
     std::printf("anim.pose_ns_per_posed_animator = %.1f ns\n", withPosedNs / kPosed);
     benchmark::Shutdown();
-    return 0;
+    return check.exitCode();
 }

@@ -1,12 +1,15 @@
-// The run played headless by its autopilot, as `railstrike --headless --autoplay --scene GameFPS
-// --seed S` plays it (and the balance report does): the game's scene "GameFPS" and components,
-// a fresh preference store for each of 10 seeds, frames until the game quits (or 600 simulated
-// seconds, the game binary's headless limit).
+// Both kinds of play headless with their autopilots, as `railstrike --headless --autoplay --scene
+// NAME --seed S` plays them: the run on "GameFPS" (as the balance report plays it too) and free
+// roam on "FreeRoam", each with the game's components and a fresh preference store for each of
+// 10 seeds, frames until the game quits (or 600 simulated seconds, the game binary's headless
+// limit).
 //
-// Loading "GameFPS" (reading the scene, placing it, baking its navigation mesh) is outside the
-// timing and printed on its own as autoplay.load_ms; the played frames are inside.
-// Prints autoplay.realtime_factor (simulated seconds over wall seconds of the played frames),
-// autoplay.ms_per_sim_s (wall milliseconds per simulated second) and autoplay.load_ms.
+// Loading the scene (reading it, placing it, baking its navigation mesh) is outside the timing
+// and printed on its own; the played frames are inside.
+// Prints autoplay.realtime_factor (the run: simulated seconds over wall seconds of the played
+// frames), autoplay.ms_per_sim_s (wall milliseconds per simulated second), autoplay.load_ms,
+// and the same three for free roam as autoplay.freeroam_realtime_factor,
+// autoplay.freeroam_ms_per_sim_s and autoplay.freeroam_load_ms.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +35,7 @@ struct Played {
     std::string summary;
 };
 
-Played play(unsigned seed) {
+Played play(const std::string& scene, unsigned seed) {
     using clock = std::chrono::steady_clock;
     auto prefs = std::filesystem::temp_directory_path() / "railstrike-bench-autoplay-prefs.db";
     std::filesystem::remove(prefs);
@@ -46,7 +49,6 @@ Played play(unsigned seed) {
     rs::engine::Engine engine(o);
     rs::engine::installStandardModules(engine);
     rs::registerGameComponents(engine.registry());
-    const std::string scene = "GameFPS";
     std::ostringstream summary;
     rs::Autopilot& pilot = rs::app::installAutopilot(engine, scene, summary);
     std::string error;
@@ -68,22 +70,31 @@ Played play(unsigned seed) {
     return out;
 }
 
-}  // namespace
-
-int main() {
+// Every seed of one scene played to its end; false (and a line) when one did not get there.
+bool playAll(const std::string& scene, const char* prefix) {
     double wall = 0, simulated = 0, load = 0;
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-        Played p = play(seed);
+        Played p = play(scene, seed);
         if (!p.finished) {
-            std::fprintf(stderr, "autoplay: seed %u did not reach game over\n", seed);
-            return 1;
+            std::fprintf(stderr, "autoplay: %s seed %u did not reach its end\n", scene.c_str(),
+                         seed);
+            return false;
         }
         wall += p.wallSeconds;
         simulated += p.simulatedSeconds;
         load += p.loadSeconds;
     }
-    std::printf("autoplay.realtime_factor = %.0f x\n", simulated / wall);
-    std::printf("autoplay.ms_per_sim_s = %.3f ms\n", 1000 * wall / simulated);
-    std::printf("autoplay.load_ms = %.1f ms\n", 1000 * load / kSeeds);
-    return 0;
+    std::printf("autoplay.%srealtime_factor = %.0f x\n", prefix, simulated / wall);
+    std::printf("autoplay.%sms_per_sim_s = %.3f ms\n", prefix, 1000 * wall / simulated);
+    std::printf("autoplay.%sload_ms = %.1f ms\n", prefix, 1000 * load / kSeeds);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    bool ok = playAll("GameFPS", "");
+    ok = playAll("FreeRoam", "freeroam_") && ok;
+    return ok ? 0 : 1;
 }

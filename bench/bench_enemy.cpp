@@ -11,40 +11,49 @@
 // its NavAgent walks (plain path following: the templates walk without crowd avoidance), its
 // five colliders (sight, attack range and hand volumes, body and head) follow it every
 // physics step against the player's body, and the Spitter's fire particles fly with a ray
-// each per frame. Strikes and fire are made harmless (damage 0) so the chase goes on. Each
-// copy sees the player at once, as if the player had entered its sight.
+// each per physics step. Strikes and fire are made harmless (damage 0) so the chase goes on.
+// Each copy sees the player at once, as if the player had entered its sight.
 //
-// Floor: the same mesh (the engine's bake) and plain Detour path following with the engine's
-// re-plan rule, all chasing the player's position; per physics tick, per enemy, the same
-// decisions in plain code (the behaviour read back from the animation, the trigger change,
-// the blocking states, the speed band, walk or run from the last measured speed, attack
-// choices and the shout, the idle alternation, the effect and sound windows) on state and
-// trigger indices; per frame a plain animation record per enemy (triggers, exit times,
-// cycles) and its clip sampled into the parts' placements (cross-faded through a
-// transition), the path walk, a yaw turn and the particles with one Bullet ray each; each
-// 0.02 s a Bullet world holding the map's boxes, the player's dynamic capsule and the five
-// shapes of every enemy moved to it, stepped, with its touching pairs with the player
-// compared to the last step's for the enters and exits the volumes act on.
+// Floor: from the same spawn points, the same mesh (the engine's bake) and plain Detour path
+// following with the engine's re-plan rule and arithmetic; per physics tick, per enemy, the
+// same decisions in plain code on state and parameter indices (the behaviour read back from
+// the animation, the trigger change, the blocking states, the speed band, walk or run from
+// the last measured speed, attack choices drawn from a copy of the game's random generator
+// and the shout, the idle alternation, the effect and sound windows); then a Bullet world
+// holding the map's solid colliders, the player's sleeping capsule and the five shapes of
+// every enemy, each shape moved when its enemy moved, stepped, with the pairs touching the
+// player compared to the last step's by the engine's rule (a pair enters on a point that
+// reaches the surface and stays while Bullet keeps any point) for the enters and exits the
+// volumes act on; then the particles, each cone direction drawn from a copy of the particle
+// layer's sequence, with one Bullet ray each. Per frame each enemy's path walk and turn, and
+// its animation record: the engine's own layer run, stepped by the engine's layer update and
+// posed into one array of part transforms by the engine's sampler (as the wave floor poses),
+// so both sides take the same transitions at the same instants.
 //
-// Both sides warm up 2 simulated seconds and are then timed over the same 10 simulated
-// seconds, in alternating one-second slices; the best of three rounds is kept (at 2,000: one
-// round of 3 seconds). Both sides spend most of their time in Bullet's broadphase: the sight
-// volumes of enemies crowding round the player overlap one another, and every moved volume
-// is searched against the others although no two body-less shapes ever pair.
+// Both sides warm up the same 2 simulated seconds from the spawn, frame by frame in turn, and
+// are then timed over the same 10 simulated seconds (at 2,000: 3), second by second in turn,
+// three times (at 2,000: once) from a fresh start. Before a ratio is printed both sides must
+// end in the same state: the same enemies in attack range, the same strikes on the player,
+// the same attack choices drawn, every enemy in the same animation state at the same time and
+// standing where the engine's stands, and as many particles in flight; a difference is an
+// error line and exit code 1. Both sides spend most of their time in Bullet's broadphase: the
+// sight volumes of enemies crowding round the player overlap one another, and every moved
+// volume is searched against the others although no two body-less shapes ever pair.
 //
-// Prints enemy.realtime_factor_n<N>, enemy.floor_realtime_factor_n<N>,
-// enemy.ratio_vs_floor_n<N> (engine wall time / floor wall time).
+// Prints enemy.realtime_factor_n<N> and enemy.floor_realtime_factor_n<N> (simulated seconds
+// per wall second of the median timed second) and enemy.ratio_vs_floor_n<N> (the median of
+// the timed seconds' engine / floor ratios).
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 #include <btBulletDynamicsCommon.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -52,14 +61,19 @@
 
 #include "BulletFloors.h"
 #include "DetourFloors.h"
+#include "EngineAgents.h"
 #include "GameEngine.h"
+#include "Paired.h"
 #include "app/GameComponents.h"
+#include "core/animterms.h"
 #include "core/navigation.h"
 #include "core/particles.h"
 #include "core/physics.h"
 #include "core/resources.h"
 #include "core/scene.h"
+#include "core/tags.h"
 #include "enemy/EnemyAI.h"
+#include "enemy/EnemyAnimationControl.h"
 #include "enemy/EnemyAttack.h"
 #include "enemy/EnemyAttackDetection.h"
 #include "enemy/EnemyBehaviorControl.h"
@@ -69,33 +83,52 @@
 #include "enemy/EnemyPlaySound.h"
 #include "engine/Engine.h"
 #include "engine/Modules.h"
+#include "engine/Random.h"
+#include "engine/animation/AnimClips.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/world/SceneSwitcher.h"
+#include "weapons/GunControlSystem.h"
 
 namespace {
 
 using B = rs::EnemyBehaviorList;
-using Clock = std::chrono::steady_clock;
+using rs::Quat;
+using rs::Vec3;
 
-constexpr float kDt = 1.0f / 60.0f;
+// The engine's frame and physics step, as its clock has them.
+const float kDt = static_cast<float>(1.0 / 60.0);
 constexpr float kPhysicsStep = 0.02f;
 constexpr int kWarmFrames = 120;
 constexpr int kSliceFrames = 60;
 constexpr int kSlices = 10;
 constexpr int kRounds = 3;
+// At the end each enemy stands where the engine's does, to within this (m).
+constexpr float kPlaceTolerance = 1e-3f;
 const char* const kKinds[] = {"Ghoul", "Brawler", "Spitter"};
+constexpr std::size_t kBehaviors = rs::EnemyBehavior::kEnemyBehaviorListNames.size();
 
-btVector3 bt(rs::Vec3 v) {
+// The engine's AI and navigation rules, as constants of their own files.
+constexpr float kSlowSpeed = 1.0f, kFastSpeed = 4.0f, kSpeedBand = 0.5f;
+constexpr float kBlockedPart = 0.9f;
+constexpr int kAttacksBeforeShout = 3, kIdleLoops = 4;
+constexpr float kIdleOtherEnd = 0.9f, kSoundWindow = 0.1f, kBehaviourWindow = 0.1f;
+
+btVector3 bt(Vec3 v) {
     return {v.x, v.y, v.z};
+}
+btQuaternion bt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
 }
 
 // Points of the mesh all over the map, away from the player's start.
-std::vector<rs::Vec3> spawnPoints(int n) {
+std::vector<Vec3> spawnPoints(int n) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> xz(-56, 56);
-    std::vector<rs::Vec3> out;
+    std::vector<Vec3> out;
     while (static_cast<int>(out.size()) < n) {
-        rs::Vec3 want{xz(rng), 0, xz(rng)};
+        Vec3 want{xz(rng), 0, xz(rng)};
         if (std::abs(want.x) < 12 && want.z < -30) continue;
         auto on = rs::navigation::nearestPoint(want, 0.5f);
         if (on && std::abs(on->x - want.x) < 0.1f && std::abs(on->z - want.z) < 0.1f)
@@ -104,144 +137,83 @@ std::vector<rs::Vec3> spawnPoints(int n) {
     return out;
 }
 
+// Counts what the enemy's hand acts on: a player entering the hand's volume.
+class StrikeSpy : public rs::Component {
+public:
+    long long* strikes = nullptr;
+    void onTriggerEntered(rs::Collider& other) override {
+        if (other.object().tag == rs::tags::Player) ++*strikes;
+    }
+};
+
 struct EngineSide {
     std::unique_ptr<rs::engine::Engine> engine;
     // Weak references: an enemy the map kills and removes reads as empty, never dangles.
     std::vector<rs::Ref<rs::EnemyAI>> enemies;
     rs::Object* player = nullptr;
+    long long strikes = 0;
 
+    // The copies spawned, their start hooks still to run.
     explicit EngineSide(int n) {
         engine = gameEngine("enemy", "FreeRoam");
+        engine->registry().add<StrikeSpy>("StrikeSpy");
         player = rs::findWithTag("Player");
+        // A gun draws its bullets' spread from the game's generator every frame, in hand or
+        // not: the player's guns are put away, so that the enemies' attack choices are the
+        // generator's only draws and the floor can make the same ones.
+        for (rs::GunControlSystem* g : rs::findComponents<rs::GunControlSystem>(true))
+            g->setEnabled(false);
         std::vector<rs::Template> templates;
         for (const char* k : kKinds)
             templates.push_back(rs::loadTemplate(std::string("Enemies/") + k));
-        std::vector<rs::Vec3> at = spawnPoints(n);
+        std::vector<Vec3> at = spawnPoints(n);
         for (int i = 0; i < n; ++i) {
-            rs::Object& e = rs::spawn(templates[i % 3], at[i], rs::Quat{});
+            rs::Object& e = rs::spawn(templates[i % 3], at[i], Quat{});
             auto* ai = e.component<rs::EnemyAI>();
             ai->positionPlayer = player;
-            for (auto* a : e.componentsInChildren<rs::EnemyAttack>()) a->Damage = 0;
+            for (auto* a : e.componentsInChildren<rs::EnemyAttack>()) {
+                a->Damage = 0;
+                a->object().addComponent<StrikeSpy>().strikes = &strikes;
+            }
             for (auto* f : e.componentsInChildren<rs::EnemyFireAttack>()) f->Damage = 0;
             enemies.push_back(ai);
         }
-        engine->step();  // start hooks
+    }
+
+    // The first frame runs the start hooks; then every copy sees the player.
+    void start() {
+        engine->step();
         auto* body = player->component<rs::CapsuleCollider>();
         for (const rs::Ref<rs::EnemyAI>& ai : enemies)
             if (ai) ai->onTriggerEntered(*body);
-        for (int f = 1; f < kWarmFrames; ++f) engine->step();
     }
 
     void run(int frames) { stepFrames(*engine, frames); }
     const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
-    int inRange() const {
-        int k = 0;
-        for (const rs::Ref<rs::EnemyAI>& ai : enemies)
-            k += ai && ai->attackDetection && ai->attackDetection->attack;
-        return k;
-    }
 };
 
 // ---- The floor ----------------------------------------------------------------------------
 
-// One kind's animation controller, read into indices.
-struct Controller {
-    struct Transition {
-        int to = 0, trigger = -1;
-        float exitTime = -1;
-    };
-    // One channel of a clip track: keys at fractions of a cycle.
-    struct Channel {
-        std::vector<float> times;
-        std::vector<btVector3> values;    // positions and scales
-        std::vector<btQuaternion> turns;  // rotations
-    };
-    struct Track {
-        int part = 0;
-        Channel position, rotation, scale;
-    };
-    struct State {
-        std::string name;
-        float rate = 1;
-        bool loop = false;
-        std::vector<Transition> transitions;
-        std::vector<Track> clip;
-    };
-    std::map<std::string, int> parts;
-    std::vector<State> states;
-    std::vector<Transition> any;
-    std::map<std::string, int> triggers;
-    int entry = 0;
-
-    int state(const std::string& n) const {
-        for (std::size_t i = 0; i < states.size(); ++i)
-            if (states[i].name == n) return static_cast<int>(i);
-        return -1;
-    }
-    int trigger(const std::string& n) const {
-        auto it = triggers.find(n);
-        return it == triggers.end() ? -1 : it->second;
-    }
-
-    explicit Controller(const std::string& file) {
-        std::ifstream in(file);
-        nlohmann::json j = nlohmann::json::parse(in);
-        for (auto& p : j["parameters"]) triggers[p["name"]] = static_cast<int>(triggers.size());
-        auto& layer = j["layers"][0];
-        for (auto& s : layer["states"]) {
-            states.push_back(
-                {s["name"], 1.0f / s.value("length", 1.0f), s.value("loop", false), {}, {}});
-            for (auto& t : s.value("clip", nlohmann::json::array())) {
-                Track track;
-                auto it = parts.emplace(t["object"], static_cast<int>(parts.size())).first;
-                track.part = it->second;
-                auto keys = [&](const char* channel, Channel& out, bool turn) {
-                    if (!t.contains(channel)) return;
-                    for (auto& k : t[channel]) {
-                        out.times.push_back(k[0]);
-                        if (turn) {
-                            rs::Quat q = rs::Quat::euler(k[1], k[2], k[3]);
-                            out.turns.push_back({q.x, q.y, q.z, q.w});
-                        } else {
-                            out.values.push_back({k[1], k[2], k[3]});
-                        }
-                    }
-                };
-                keys("position", track.position, false);
-                keys("rotation", track.rotation, true);
-                keys("scale", track.scale, false);
-                states.back().clip.push_back(std::move(track));
-            }
-        }
-        auto read = [&](const nlohmann::json& t) {
-            Transition out;
-            out.to = state(t["to"]);
-            out.exitTime = t.value("exitTime", -1.0f);
-            if (t.contains("conditions") && !t["conditions"].empty())
-                out.trigger = trigger(t["conditions"][0]["trigger"]);
-            return out;
-        };
-        for (auto& t : layer["anyState"]) any.push_back(read(t));
-        for (std::size_t i = 0; i < states.size(); ++i)
-            for (auto& t : layer["states"][i].value("transitions", nlohmann::json::array()))
-                states[i].transitions.push_back(read(t));
-        entry = state(layer["entry"]);
-    }
-};
-
-// One enemy's kind, as the floor reads its tables: behaviours by state and trigger index.
+// One kind's tables, read from the template and its controller into indices.
 struct Kind {
-    const Controller* controller;
-    std::vector<int> rowState, rowTrigger;
-    std::vector<B> rowBehavior;
-    std::vector<int> blocking;  // state indices
+    const rs::engine::AnimatorController* controller = nullptr;
+    const rs::engine::AnimLayer* layer = nullptr;
+    struct Row {
+        int state;  // -1: no such state
+        B behavior;
+    };
+    std::vector<Row> rows;
+    std::array<int, kBehaviors> triggerOf{};  // the trigger's parameter bit, -1: none
+    std::vector<int> blocking;
     std::vector<B> attacks;
-    int idle, idleOther;
-    float minDistance, speedRun;
+    int idle = -1, idleOther = -1;
+    float minDistance = 0, speedRun = 0, maxSpeed = 0;
+    float speed = 0;  // the agent's at the start
+    benchfloor::AgentRules rules;
     struct Effect {
         int state;
         float start, stop;
-        int system;  // 0 blood, 1 fire
+        int system;  // 0 blood, 1 mouth
     };
     std::vector<Effect> effects;
     struct Sound {
@@ -249,195 +221,474 @@ struct Kind {
         float start;
     };
     std::vector<Sound> sounds;
-    float sight, range, hand, bodyRadius, bodyHeight, head;
-    rs::Vec3 rangeAt, handAt, bodyAt, headAt, mouthAt;
+    // The shapes, in the engine's order: sight (on the root, with a centre), range, hand,
+    // body, head (on children).
+    struct Shape {
+        bool capsule = false, trigger = false;
+        float radius = 0, height = 0;
+        Vec3 local, center;
+    };
+    std::array<Shape, 5> shapes;
+    struct System {
+        bool present = false;
+        Vec3 local;
+        float duration, rate, speed, lifetime, size, spread, gravity;
+        bool looping, collides;
+        int maxParticles, mask;
+    };
+    std::array<System, 2> systems;
+    std::vector<rs::engine::PartPose> rest;  // per controller part
 };
 
 struct Particle {
-    btVector3 position, velocity;
-    float age;
+    Vec3 position, velocity;
+    float age, lifetime;
 };
 
 struct Emitter {
-    bool emitting = false, collides = false, looping = false;
-    float rate = 0, duration = 0, speed = 0, lifetime = 1;
-    float debt = 0, elapsed = 0;
+    bool emitting = false, freshCycle = false;
+    float cycleTime = 0, debt = 0;
     std::vector<Particle> particles;
-    // As the engine's system: playing again while emitting changes nothing.
+    bool stopped() const { return !emitting && particles.empty(); }
+    // Playing while playing goes on with the running cycle.
     void play() {
         if (emitting) return;
         emitting = true;
-        elapsed = 0;
+        freshCycle = true;
+        cycleTime = 0;
+        debt = 0;
     }
-    bool stopped() const { return !emitting && particles.empty(); }
 };
 
-struct FloorEnemy {
-    const Kind* kind;
-    benchfloor::PathFollower::Agent path;
-    float yaw = 0, speedWanted = 1, curSpeed = 0, velocity = 0;
-    bool stopped = false, inRange = false;
-    int attackCount = 0, cycle = 0;
+// An enemy: its object and agent (walked as the engine walks them), and its components' state.
+struct FloorEnemy : benchfloor::EngineAgent {
+    const Kind* kind = nullptr;
+    // The animator.
+    rs::AnimatorLayerRun run;
+    uint64_t parameters = 0;
+    std::array<float, 6> shownKey{};  // what the parts were last posed for
+    bool posed = false;
+    std::size_t poseAt = 0;
+    // Behaviour control, animation control and AI.
     B behavior = B::Idle, shown = B::None;
-    // The animation record, and the state faded out of during a transition.
-    int state = 0, next = -1, previous = -1;
-    float time = 0, blend = 0, blendLength = 0, previousTime = 0;
-    struct Pose {
-        btVector3 position{0, 0, 0}, scale{1, 1, 1};
-        btQuaternion rotation = btQuaternion::getIdentity();
-    };
-    std::vector<Pose> pose, fading;
-    uint32_t triggers = 0;
-    Emitter blood, fire;
-    int soundsPlayed = 0;
-    // The shapes, in a fixed order: sight, range, hand, body, head.
-    btCollisionObject shapes[5];
-    std::unique_ptr<btCollisionShape> shapeData[5];
+    bool visible = false, inRange = false;
+    float maxSpeed = 0, curSpeed = 0;
+    int attackCount = 0, cycle = 0;
+    long long soundsPlayed = 0;
+    std::array<Emitter, 2> emitters;
+    // The shapes, in the kind's order.
+    std::array<btCollisionObject, 5> shapes;
+    std::array<std::unique_ptr<btCollisionShape>, 5> shapeData;
 };
+
+// Only solid objects stop a particle, as the engine's rays ignore trigger volumes.
+struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+    }
+};
+
+std::unique_ptr<btCollisionShape> shapeOf(const rs::Collider& c, Vec3 s) {
+    auto absMax = [](float a, float b) { return std::max(std::fabs(a), std::fabs(b)); };
+    if (auto* b = dynamic_cast<const rs::BoxCollider*>(&c)) {
+        btVector3 half(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y),
+                       std::fabs(b->size.z * s.z));
+        half *= 0.5f;
+        half.setMax(btVector3(1e-4f, 1e-4f, 1e-4f));
+        return std::make_unique<btBoxShape>(half);
+    }
+    if (auto* sp = dynamic_cast<const rs::SphereCollider*>(&c))
+        return std::make_unique<btSphereShape>(
+            std::max(1e-4f, sp->radius * absMax(absMax(s.x, s.y), s.z)));
+    if (auto* cap = dynamic_cast<const rs::CapsuleCollider*>(&c)) {
+        float along = cap->axis == rs::Axis::X ? s.x : cap->axis == rs::Axis::Y ? s.y : s.z;
+        float across = cap->axis == rs::Axis::X   ? absMax(s.y, s.z)
+                       : cap->axis == rs::Axis::Y ? absMax(s.x, s.z)
+                                                  : absMax(s.x, s.y);
+        float r = std::max(1e-4f, cap->radius * across);
+        float h = std::max(0.0f, cap->height * std::fabs(along) - 2 * r);
+        if (cap->axis == rs::Axis::X) return std::make_unique<btCapsuleShapeX>(r, h);
+        if (cap->axis == rs::Axis::Z) return std::make_unique<btCapsuleShapeZ>(r, h);
+        return std::make_unique<btCapsuleShape>(r, h);
+    }
+    return nullptr;
+}
 
 struct FloorSide {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtQueryFilter filter;
-    benchfloor::PathFollower pather{query, filter};
-    std::vector<std::unique_ptr<Controller>> controllers;
+    benchfloor::EngineWalker walker{query, filter};
     std::vector<Kind> kinds;
     std::vector<std::unique_ptr<FloorEnemy>> enemies;
-    float player[3];
-    std::mt19937 rng{5};
+    Vec3 player;
+    rs::engine::Random random;  // the game's generator, where the engine's stood at the spawn
+    uint64_t particleRandom;    // the particle layer's own sequence, from the same seed
 
     benchfloor::FloorWorld bullet;
     btDiscreteDynamicsWorld& world = bullet.world;
-    std::vector<std::unique_ptr<btBoxShape>> boxShapes;
-    std::vector<std::unique_ptr<btCollisionObject>> boxes;
+    std::vector<std::unique_ptr<btCollisionShape>> mapShapes;
+    std::vector<std::unique_ptr<btCollisionObject>> mapObjects;
     btCapsuleShape playerShape{0.4f, 1.2f};
     std::unique_ptr<btRigidBody> playerBody;
     std::vector<const btCollisionObject*> touching, touchingBefore;
     benchfloor::FixedTicks physicsTicks;
-    long strikes = 0, rays = 0;
+    // Every enemy's part transforms side by side, and the pose being made.
+    std::vector<rs::engine::PartPose> poses, posing, fading;
+    long long strikes = 0, rays = 0;
 
-    explicit FloorSide(const EngineSide& e) {
+    explicit FloorSide(EngineSide& e)
+        : random(e.engine->random()), particleRandom(e.engine->options().seed * 2654435761u + 1) {
         query->init(e.mesh(), 4096);
         filter.setIncludeFlags(1);
         filter.setExcludeFlags(0);
-        rs::Vec3 p = e.player->position();
-        player[0] = p.x, player[1] = p.y, player[2] = p.z;
-        for (rs::BoxCollider* b : rs::findComponents<rs::BoxCollider>()) {
-            if (b->attachedBody() || b->trigger) continue;
-            rs::Object& o = b->object();
-            rs::Vec3 at = o.position() + o.rotation() * b->center;
-            rs::Quat q = o.rotation();
-            boxShapes.push_back(std::make_unique<btBoxShape>(bt(b->size * 0.5f)));
-            auto c = std::make_unique<btCollisionObject>();
-            c->setCollisionShape(boxShapes.back().get());
-            c->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-            c->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), bt(at)));
-            world.addCollisionObject(c.get(), 1, -1);
-            boxes.push_back(std::move(c));
-        }
-        btTransform start(btQuaternion::getIdentity(), bt(p));
+        player = e.player->position();
+        copyMap(e);
+        auto* anim = e.engine->module<rs::engine::AnimationModule>();
+        for (int i = 0; i < 3; ++i) kinds.push_back(readKind(*e.enemies[i], *anim));
+        for (std::size_t i = 0; i < e.enemies.size(); ++i) add(*e.enemies[i], kinds[i % 3]);
+        // The engine builds the player's body after every collider's own object, so each pair
+        // holds the enemy's shape first, as here.
         btVector3 inertia(0, 0, 0);
         playerShape.calculateLocalInertia(10, inertia);
         playerBody = std::make_unique<btRigidBody>(10, nullptr, &playerShape, inertia);
-        playerBody->setWorldTransform(start);
-        playerBody->setAngularFactor(0);
+        playerBody->setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(player)));
         world.addRigidBody(playerBody.get());
-        for (const char* k : kKinds)
-            controllers.push_back(std::make_unique<Controller>(
-                std::string("assets/animators/Enemies/") + k + ".json"));
-        for (int i = 0; i < 3; ++i) kinds.push_back(readKind(*e.enemies[i], *controllers[i]));
-        for (std::size_t i = 0; i < e.enemies.size(); ++i)
-            if (e.enemies[i]) add(*e.enemies[i], kinds[i % 3]);
+        // The player's controller puts its body to sleep at its first tick, standing still.
+        playerBody->setActivationState(ISLAND_SLEEPING);
     }
     ~FloorSide() {
         for (auto& en : enemies)
             for (auto& s : en->shapes) world.removeCollisionObject(&s);
-        for (auto& b : boxes) world.removeCollisionObject(b.get());
+        for (auto& o : mapObjects) world.removeCollisionObject(o.get());
         world.removeRigidBody(playerBody.get());
         dtFreeNavMeshQuery(query);
     }
 
-    static Kind readKind(rs::EnemyAI& ai, const Controller& c) {
-        Kind k;
-        k.controller = &c;
-        for (const rs::Behaviors& row : ai.enemyBehContrl->behList) {
-            k.rowState.push_back(c.state(row.animationName));
-            k.rowTrigger.push_back(c.trigger(row.triggerName));
-            k.rowBehavior.push_back(row.Behavior);
+    // Every solid collider of the map where it stands (what a particle's ray may strike); the
+    // player and the copies come apart.
+    void copyMap(const EngineSide& e) {
+        std::vector<const rs::Object*> apart{e.player};
+        for (const rs::Ref<rs::EnemyAI>& ai : e.enemies) apart.push_back(&ai->object());
+        std::sort(apart.begin(), apart.end());
+        for (rs::Collider* c : rs::findComponents<rs::Collider>()) {
+            rs::Object& o = c->object();
+            if (c->trigger || !c->isActiveAndEnabled()) continue;
+            if (std::binary_search(apart.begin(), apart.end(), &o.root())) continue;
+            Vec3 s = o.worldScale();
+            std::unique_ptr<btCollisionShape> shape = shapeOf(*c, s);
+            if (!shape) continue;
+            Quat r = o.rotation();
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(shape.get());
+            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            obj->setActivationState(ISLAND_SLEEPING);
+            obj->setWorldTransform(btTransform(bt(r), bt(o.position() + r * scale(c->center, s))));
+            world.addCollisionObject(obj.get(), 1, -1);
+            mapShapes.push_back(std::move(shape));
+            mapObjects.push_back(std::move(obj));
         }
-        for (const std::string& s : ai.AnimationBlock) k.blocking.push_back(c.state(s));
+    }
+
+    static Kind readKind(rs::EnemyAI& ai, rs::engine::AnimationModule& anim) {
+        Kind k;
+        rs::Object& o = ai.object();
+        std::string error;
+        k.controller = anim.controller(o.component<rs::Animator>()->controller, error);
+        if (!k.controller || k.controller->layers.size() != 1) {
+            std::fprintf(stderr, "enemy: %s: the floor plays one layer: %s\n", o.name.c_str(),
+                         error.c_str());
+            std::exit(1);
+        }
+        k.layer = &k.controller->layers[0];
+        const rs::engine::AnimLayer& layer = *k.layer;
+        auto parameter = [&](const std::string& name) {
+            for (std::size_t i = 0; i < k.controller->parameters.size(); ++i)
+                if (k.controller->parameters[i].name == name && k.controller->parameters[i].trigger)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        k.triggerOf.fill(-1);
+        std::array<bool, kBehaviors> named{};
+        for (const rs::Behaviors& row : ai.enemyBehContrl->behList) {
+            k.rows.push_back({layer.findState(row.animationName), row.Behavior});
+            auto b = static_cast<std::size_t>(row.Behavior);
+            if (named[b]) continue;  // the first row of a behaviour names its trigger
+            named[b] = true;
+            if (!row.triggerName.empty()) k.triggerOf[b] = parameter(row.triggerName);
+        }
+        for (const std::string& s : ai.AnimationBlock) k.blocking.push_back(layer.findState(s));
         k.attacks = ai.attackList;
-        k.idle = c.state(ai.AnimationIdle);
-        k.idleOther = c.state(ai.AnimationIdleOther);
+        k.idle = layer.findState(ai.AnimationIdle);
+        k.idleOther = layer.findState(ai.AnimationIdleOther);
         k.minDistance = ai.minDistance;
         k.speedRun = ai.speedRun;
-        rs::Object& o = ai.object();
+        k.maxSpeed = ai.maxSpeed;
+        auto* agent = o.component<rs::NavAgent>();
+        k.speed = agent->speed;
+        k.rules = {agent->acceleration, agent->angularSpeed, agent->radius, agent->stoppingDistance,
+                   agent->replanDistance};
+        if (agent->avoidance || !ai.navMeshEnable) {
+            std::fprintf(stderr, "enemy: %s: the floor walks plain agents that see\n",
+                         o.name.c_str());
+            std::exit(1);
+        }
+        const char* systemNames[] = {"Blood", "Mouth"};
+        for (int i = 0; i < 2; ++i) {
+            rs::Object* child = o.find(systemNames[i]);
+            auto* p = child ? child->component<rs::ParticleSystem>() : nullptr;
+            if (!p) continue;
+            k.systems[i] = {true,
+                            child->localPosition(),
+                            p->duration,
+                            p->emissionRate,
+                            p->startSpeed * p->startSpeedMultiplier,
+                            p->startLifetime * p->startLifetimeMultiplier,
+                            p->startSize * p->startSizeMultiplier,
+                            p->spreadAngle,
+                            p->gravityModifier,
+                            p->looping,
+                            p->collides,
+                            p->maxParticles,
+                            p->collisionMask};
+            if (!p->bursts.empty()) {
+                std::fprintf(stderr, "enemy: %s: the floor emits no bursts\n", o.name.c_str());
+                std::exit(1);
+            }
+        }
         for (const auto& e : o.component<rs::EnemyPlayPartEffect>()->animList)
-            k.effects.push_back({c.state(e.animationName), e.percentStart, e.percentStop,
+            k.effects.push_back({layer.findState(e.animationName), e.percentStart, e.percentStop,
                                  e.partSys->object().name == "Mouth" ? 1 : 0});
         for (const auto& s : o.component<rs::EnemyPlaySound>()->animList)
-            k.sounds.push_back({c.state(s.animationName), s.percentStart});
-        k.sight = o.component<rs::SphereCollider>()->radius;
-        auto sphere = [&](const char* name, float& r, rs::Vec3& at) {
-            rs::Object* child = o.find(name);
-            r = child->component<rs::SphereCollider>()->radius;
-            at = child->localPosition();
+            if (s.audioForAnimation)
+                k.sounds.push_back({layer.findState(s.animationName), s.percentStart});
+        auto sphere = [&](int i, const rs::Object& on, Vec3 local) {
+            auto* c = on.component<rs::SphereCollider>();
+            k.shapes[i] = {false, c->trigger, c->radius, 0, local, c->center};
         };
-        sphere("Range", k.range, k.rangeAt);
-        sphere("Hand", k.hand, k.handAt);
-        sphere("Head", k.head, k.headAt);
-        rs::Object* body = o.find("Body");
-        k.bodyRadius = body->component<rs::CapsuleCollider>()->radius;
-        k.bodyHeight = body->component<rs::CapsuleCollider>()->height;
-        k.bodyAt = body->localPosition();
-        if (rs::Object* mouth = o.find("Mouth")) k.mouthAt = mouth->localPosition();
+        sphere(0, o, {});
+        const char* children[] = {"Range", "Hand", "Body", "Head"};
+        for (int i = 1; i < 5; ++i) {
+            rs::Object* child = o.find(children[i - 1]);
+            if (auto* cap = child->component<rs::CapsuleCollider>())
+                k.shapes[i] = {true,        cap->trigger,           cap->radius,
+                               cap->height, child->localPosition(), cap->center};
+            else
+                sphere(i, *child, child->localPosition());
+        }
+        for (const std::string& path : k.controller->parts) {
+            rs::Object* part = o.find(path);
+            k.rest.push_back(part ? rs::engine::PartPose{part->localPosition(),
+                                                         part->localRotation(), part->localScale()}
+                                  : rs::engine::PartPose{});
+        }
         return k;
     }
 
     void add(rs::EnemyAI& ai, const Kind& k) {
         auto en = std::make_unique<FloorEnemy>();
         en->kind = &k;
-        rs::Vec3 at = ai.object().position();
-        float c[3] = {at.x, at.y, at.z};
-        dtPolyRef ref;
-        query->findNearestPoly(c, benchfloor::kExtents, &filter, &ref, en->path.pos);
-        en->state = k.controller->entry;
-        en->blood = {false, false, false, 40, 0.3f, 2, 0.4f, 0, 0, {}};
-        en->fire = {false, true, true, 6, 0.5f, 9, 1.0f, 0, 0, {}};
-        en->shapeData[0] = std::make_unique<btSphereShape>(k.sight);
-        en->shapeData[1] = std::make_unique<btSphereShape>(k.range);
-        en->shapeData[2] = std::make_unique<btSphereShape>(k.hand);
-        en->shapeData[3] =
-            std::make_unique<btCapsuleShape>(k.bodyRadius, k.bodyHeight - 2 * k.bodyRadius);
-        en->shapeData[4] = std::make_unique<btSphereShape>(k.head);
+        en->position = ai.object().position();  // placed on the mesh when the agent joined
+        en->speed = k.speed;
+        en->maxSpeed = k.maxSpeed;
+        en->stopped = true;  // the AI's start hook
+        en->run.current = k.layer->entry;
+        en->poseAt = poses.size();
+        poses.resize(poses.size() + k.controller->parts.size());
         for (int i = 0; i < 5; ++i) {
-            btCollisionObject& s = en->shapes[i];
-            s.setCollisionShape(en->shapeData[i].get());
-            int flags = btCollisionObject::CF_STATIC_OBJECT;
-            if (i < 3) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-            s.setCollisionFlags(flags);
-            s.setUserIndex(i);
-            s.setUserPointer(en.get());
-            world.addCollisionObject(&s, 1, -1);
+            const Kind::Shape& s = k.shapes[i];
+            if (s.capsule)
+                en->shapeData[i] = std::make_unique<btCapsuleShape>(
+                    std::max(1e-4f, s.radius), std::max(0.0f, s.height - 2 * s.radius));
+            else
+                en->shapeData[i] = std::make_unique<btSphereShape>(std::max(1e-4f, s.radius));
+            btCollisionObject& o = en->shapes[i];
+            o.setCollisionShape(en->shapeData[i].get());
+            // Static, so that the pair filter keeps them from one another, as the engine's
+            // groups do; the volumes stay awake to meet the sleeping player, the solid shapes
+            // sleep as the engine's do.
+            if (s.trigger) {
+                o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                o.setActivationState(DISABLE_DEACTIVATION);
+            } else {
+                o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+                o.setActivationState(ISLAND_SLEEPING);
+            }
+            o.setUserIndex(i);
+            o.setUserPointer(en.get());
+            o.setWorldTransform(shapePose(*en, i));
+            world.addCollisionObject(&o, 1, -1);
         }
-        place(*en);
         enemies.push_back(std::move(en));
     }
 
-    void place(FloorEnemy& en) {
+    // Where the engine puts a shape: its object's pose (a child's placed by its parent's),
+    // then the collider's centre.
+    static btTransform shapePose(const FloorEnemy& en, int i) {
+        const Kind::Shape& s = en.kind->shapes[i];
+        Vec3 at = en.position;
+        Quat r = en.rotation;
+        if (i > 0) {
+            at = en.position + en.rotation * s.local;
+            r = (en.rotation * Quat{}).normalized();
+        }
+        return btTransform(bt(r), bt(at + r * s.center));
+    }
+
+    // ---- The enemy's components, in tick order --------------------------------------------
+
+    // A reading of the current or the next state, as the animator gives it.
+    struct Reading {
+        int state = -1;
+        float time = 0;
+        bool loop = false;
+        bool is(int s) const { return state >= 0 && s == state; }
+    };
+    static Reading current(const FloorEnemy& en) {
+        const rs::AnimatorLayerRun& r = en.run;
+        return {r.current, r.time, en.kind->layer->states[r.current].loop};
+    }
+    static Reading next(const FloorEnemy& en) {
+        const rs::AnimatorLayerRun& r = en.run;
+        if (r.next < 0) return {};
+        return {r.next, r.nextTime, en.kind->layer->states[r.next].loop};
+    }
+
+    void setTrigger(FloorEnemy& en, B b, bool on) {
+        int bit = en.kind->triggerOf[static_cast<std::size_t>(b)];
+        if (bit < 0) return;
+        uint64_t mask = uint64_t{1} << bit;
+        en.parameters = on ? en.parameters | mask : en.parameters & ~mask;
+    }
+
+    void tick(FloorEnemy& en) {
         const Kind& k = *en.kind;
-        btQuaternion q(btVector3(0, 1, 0), en.yaw);
-        btMatrix3x3 m(q);
-        btVector3 at(en.path.pos[0], en.path.pos[1], en.path.pos[2]);
-        const rs::Vec3 offsets[5] = {{0, 1, 0}, k.rangeAt, k.handAt, k.bodyAt, k.headAt};
+        Reading now = current(en), coming = next(en);
+        float t = now.time, c = static_cast<float>(rs::cycleIndex(t));
+        // The behaviour control follows the animation back.
+        for (const Kind::Row& row : k.rows) {
+            if (!now.is(row.state)) continue;
+            if (row.behavior != en.behavior && c <= t && t <= c + kBehaviourWindow) {
+                en.behavior = row.behavior;
+                break;
+            }
+            if (row.behavior == en.behavior) break;
+        }
+        // The animation control asks for the behaviour's trigger.
+        if (en.shown != en.behavior) {
+            setTrigger(en, en.shown, false);
+            en.shown = en.behavior;
+            setTrigger(en, en.shown, true);
+        }
+        // The AI: blocking animations, the agent's speed, the decision, the idles.
+        if (!k.blocking.empty()) {
+            if (en.visible) {
+                bool blocking = false;
+                for (int b : k.blocking) {
+                    if (now.is(b)) {
+                        en.stopped = t <= static_cast<float>(rs::cycleIndex(t)) + kBlockedPart;
+                        blocking = true;
+                    }
+                    if (coming.is(b) && coming.time > 0) en.stopped = true;
+                }
+                if (!blocking) en.stopped = false;
+            }
+        } else if (en.visible) {
+            en.stopped = false;
+        }
+        if (en.visible && en.speed != en.maxSpeed) en.speed = en.maxSpeed;
+        if (!en.visible || en.stopped)
+            en.behavior = B::Idle;
+        else
+            chase(en);
+        chooseAttack(en);
+        if (now.is(k.idle) && rs::cycleIndex(t) >= kIdleLoops) en.behavior = B::IdleOther;
+        if (now.is(k.idleOther) && t > kIdleOtherEnd) en.behavior = B::Idle;
+        effects(en, now);
+        sounds(en, now, coming);
+    }
+
+    void chase(FloorEnemy& en) {
+        const Kind& k = *en.kind;
+        walker.setDestination(en, k.rules, player);
+        if (en.remaining <= k.minDistance) en.maxSpeed = kSlowSpeed;
+        if (en.remaining > k.minDistance + kSpeedBand) en.maxSpeed = kFastSpeed;
+        if (en.curSpeed > 0 && en.curSpeed <= k.speedRun)
+            en.behavior = B::Walk;
+        else if (en.curSpeed > k.speedRun)
+            en.behavior = B::Run;
+        else if (en.curSpeed == 0)
+            en.behavior = B::Idle;
+        en.curSpeed = en.velocity.length();
+    }
+
+    void chooseAttack(FloorEnemy& en) {
+        const Kind& k = *en.kind;
+        if (en.attackCount > kAttacksBeforeShout) {
+            en.attackCount = 0;
+            en.behavior = B::Shout;
+            return;
+        }
+        if (!en.inRange || k.attacks.empty()) return;
+        ++en.attackCount;
+        en.behavior = k.attacks[static_cast<std::size_t>(
+            random.range(0, static_cast<int>(k.attacks.size())))];
+    }
+
+    static void effects(FloorEnemy& en, const Reading& now) {
+        float t = now.time;
+        int ci = rs::cycleIndex(t);
+        float c = static_cast<float>(ci);
+        for (const Kind::Effect& e : en.kind->effects) {
+            if (!now.is(e.state) || ci < 0 || t < e.start + c) continue;
+            if (!en.kind->systems[e.system].present) continue;
+            Emitter& p = en.emitters[e.system];
+            if (now.loop) {
+                if (en.cycle != ci) {
+                    en.cycle = ci;
+                    p.play();
+                } else if (ci == 0 && p.stopped()) {
+                    p.play();
+                }
+                if (t >= e.stop + c) p.emitting = false;
+            }
+            if (ci == 0 && !now.loop) {
+                if (t < e.stop)
+                    p.play();
+                else
+                    p.emitting = false;
+            }
+        }
+    }
+
+    static void sounds(FloorEnemy& en, const Reading& now, const Reading& coming) {
+        auto inWindow = [](const Reading& r, float start) {
+            float c = static_cast<float>(rs::cycleIndex(r.time));
+            return start + c <= r.time && r.time <= start + c + kSoundWindow;
+        };
+        for (const Kind::Sound& s : en.kind->sounds) {
+            int c = rs::cycleIndex(now.time);
+            if (now.is(s.state) && c >= 0 && inWindow(now, s.start) && (now.loop || c == 0))
+                ++en.soundsPlayed;
+            if (coming.is(s.state) && inWindow(coming, s.start)) ++en.soundsPlayed;
+        }
+    }
+
+    // ---- The physics step -----------------------------------------------------------------
+
+    void place(FloorEnemy& en) {
         for (int i = 0; i < 5; ++i) {
-            btTransform pose(q, at + m * bt(offsets[i]));
+            btTransform pose = shapePose(en, i);
             if (pose == en.shapes[i].getWorldTransform()) continue;
             en.shapes[i].setWorldTransform(pose);
             world.updateSingleAabb(&en.shapes[i]);
         }
     }
 
-    // Which of the player's neighbours touch it this step; enters and exits against the last.
+    // The pairs touching the player this step, against the last step's: a pair enters when a
+    // point reaches the surface and stays while Bullet keeps any point for it.
     void contacts() {
         touchingBefore.swap(touching);
         touching.clear();
@@ -446,12 +697,12 @@ struct FloorSide {
             const btCollisionObject* other = m->getBody0() == playerBody.get()   ? m->getBody1()
                                              : m->getBody1() == playerBody.get() ? m->getBody0()
                                                                                  : nullptr;
-            if (!other || !other->getUserPointer()) continue;
-            for (int j = 0; j < m->getNumContacts(); ++j)
-                if (m->getContactPoint(j).getDistance() <= 0) {
-                    touching.push_back(other);
-                    break;
-                }
+            if (!other || !other->getUserPointer() || m->getNumContacts() == 0) continue;
+            bool was = std::binary_search(touchingBefore.begin(), touchingBefore.end(), other);
+            float nearest = m->getContactPoint(0).getDistance();
+            for (int j = 1; j < m->getNumContacts(); ++j)
+                nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+            if (was || nearest <= 0) touching.push_back(other);
         }
         std::sort(touching.begin(), touching.end());
         std::vector<const btCollisionObject*> changed;
@@ -461,6 +712,9 @@ struct FloorSide {
             bool entered = std::binary_search(touching.begin(), touching.end(), o);
             auto* en = static_cast<FloorEnemy*>(o->getUserPointer());
             switch (o->getUserIndex()) {
+                case 0:  // sight: the AI sees the player and goes
+                    if (entered) en->stopped = false, en->visible = true;
+                    break;
                 case 1:
                     en->inRange = entered;
                     break;
@@ -473,307 +727,219 @@ struct FloorSide {
         }
     }
 
-    void physicsStep() {
-        for (auto& en : enemies) tick(*en);
-        for (auto& en : enemies) place(*en);
-        world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
-        contacts();
+    float nextRandom(float min, float max) {
+        particleRandom ^= particleRandom >> 12;
+        particleRandom ^= particleRandom << 25;
+        particleRandom ^= particleRandom >> 27;
+        uint64_t bits = (particleRandom * 2685821657736338717ull) >> 40;
+        return min + (max - min) * static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
     }
 
-    static float cycleStart(float t) { return std::trunc(t); }
-    bool blockingState(const FloorEnemy& en, int s) const {
-        for (int b : en.kind->blocking)
-            if (b == s) return true;
-        return false;
-    }
-
-    // The behaviour control, the animation control, the AI and the effects, in tick order.
-    void tick(FloorEnemy& en) {
-        const Kind& k = *en.kind;
-        float t = en.time, c = cycleStart(t);
-        for (std::size_t r = 0; r < k.rowState.size(); ++r) {
-            if (k.rowState[r] != en.state) continue;
-            if (k.rowBehavior[r] != en.behavior && c <= t && t <= c + 0.1f) {
-                en.behavior = k.rowBehavior[r];
-                break;
-            }
-            if (k.rowBehavior[r] == en.behavior) break;
-        }
-        if (en.shown != en.behavior) {
-            int left = trigger(k, en.shown), entered = trigger(k, en.behavior);
-            if (left >= 0) en.triggers &= ~(1u << left);
-            en.shown = en.behavior;
-            if (entered >= 0) en.triggers |= 1u << entered;
-        }
-        // Blocking animations.
-        bool blocking = false;
-        for (int b : k.blocking) {
-            if (en.state == b) {
-                en.stopped = t <= c + 0.9f;
-                blocking = true;
-            }
-            if (en.next == b) en.stopped = true;
-        }
-        if (!blocking) en.stopped = false;
-        // The decision.
-        if (en.stopped) {
-            en.behavior = B::Idle;
-        } else {
-            pather.retarget(en.path, player, 0.5f);
-            float remaining = 0;
-            const float* from = en.path.pos;
-            for (std::size_t i = 0; i < en.path.corners.size(); i += 3) {
-                remaining += dtVdist(from, &en.path.corners[i]);
-                from = &en.path.corners[i];
-            }
-            if (remaining <= k.minDistance) en.speedWanted = 1;
-            if (remaining > k.minDistance + 0.5f) en.speedWanted = 4;
-            if (en.curSpeed > 0 && en.curSpeed <= k.speedRun)
-                en.behavior = B::Walk;
-            else if (en.curSpeed > k.speedRun)
-                en.behavior = B::Run;
-            else if (en.curSpeed == 0)
-                en.behavior = B::Idle;
-            en.curSpeed = en.velocity;
-        }
-        if (en.attackCount > 3) {
-            en.attackCount = 0;
-            en.behavior = B::Shout;
-        } else if (en.inRange) {
-            ++en.attackCount;
-            en.behavior = k.attacks[std::uniform_int_distribution<int>(
-                0, static_cast<int>(k.attacks.size()) - 1)(rng)];
-        }
-        if (en.state == k.idle && cycleStart(t) >= 4) en.behavior = B::IdleOther;
-        if (en.state == k.idleOther && t > 0.9f) en.behavior = B::Idle;
-        // Effects and sounds.
-        for (const Kind::Effect& e : k.effects) {
-            if (e.state != en.state || t < e.start + c) continue;
-            Emitter& p = e.system ? en.fire : en.blood;
-            int ci = static_cast<int>(c);
-            if (k.controller->states[en.state].loop) {
-                if (en.cycle != ci) {
-                    en.cycle = ci;
-                    p.play();
-                } else if (ci == 0 && p.stopped()) {
-                    p.play();
-                }
-                if (t >= e.stop + c) p.emitting = false;
-            } else if (ci == 0) {
-                if (t < e.stop)
-                    p.play();
-                else
-                    p.emitting = false;
-            }
-        }
-        for (const Kind::Sound& s : k.sounds)
-            if (s.state == en.state && s.start + c <= t && t <= s.start + c + 0.1f)
-                ++en.soundsPlayed;
-    }
-
-    static int trigger(const Kind& k, B b) {
-        for (std::size_t r = 0; r < k.rowBehavior.size(); ++r)
-            if (k.rowBehavior[r] == b) return k.rowTrigger[r];
-        return -1;
-    }
-
-    void enter(FloorEnemy& en, int to) {
-        en.next = to;
-        en.previous = en.state;
-        en.previousTime = en.time;
-        en.blend = en.blendLength = 0.1f;
-        en.state = to;
-        en.time = 0;
-    }
-
-    // A channel at a state's normalised time, as the engine samples it.
-    template <class V, class Mix>
-    static V sample(const std::vector<float>& times, const std::vector<V>& values, float t,
-                    bool loop, Mix mix) {
-        std::size_t n = times.size();
-        float f = loop ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
-        if (f <= times[0] && !loop) return values[0];
-        for (std::size_t i = 1; i < n; ++i)
-            if (f < times[i]) {
-                if (f < times[i - 1]) break;
-                return mix(values[i - 1], values[i],
-                           (f - times[i - 1]) / (times[i] - times[i - 1]));
-            }
-        if (!loop || n == 1) return f < times[0] ? values[0] : values[n - 1];
-        // Past the last key of a loop: on towards the first key of the next cycle.
-        float from = times[n - 1], to = times[0] + 1, at = f < times[0] ? f + 1 : f;
-        return mix(values[n - 1], values[0], (at - from) / (to - from));
-    }
-
-    static void poseOf(const Controller& c, int state, float t,
-                       std::vector<FloorEnemy::Pose>& out) {
-        out.assign(c.parts.size(), FloorEnemy::Pose{});
-        const Controller::State& s = c.states[state];
-        auto lerp = [](const btVector3& a, const btVector3& b, float k) { return a.lerp(b, k); };
-        auto slerp = [](const btQuaternion& a, const btQuaternion& b, float k) {
-            return a.slerp(b, k);
-        };
-        for (const Controller::Track& tr : s.clip) {
-            FloorEnemy::Pose& p = out[tr.part];
-            if (!tr.position.times.empty())
-                p.position = sample(tr.position.times, tr.position.values, t, s.loop, lerp);
-            if (!tr.rotation.times.empty())
-                p.rotation = sample(tr.rotation.times, tr.rotation.turns, t, s.loop, slerp);
-            if (!tr.scale.times.empty())
-                p.scale = sample(tr.scale.times, tr.scale.values, t, s.loop, lerp);
-        }
-    }
-
-    // The parts' local placements: the state's pose, cross-faded from the one left.
-    void pose(FloorEnemy& en) {
-        const Controller& c = *en.kind->controller;
-        poseOf(c, en.state, en.time, en.pose);
-        if (en.blend <= 0 || en.previous < 0) return;
-        poseOf(c, en.previous, en.previousTime, en.fading);
-        float k = 1 - en.blend / en.blendLength;
-        for (std::size_t i = 0; i < en.pose.size(); ++i) {
-            en.pose[i].position = en.fading[i].position.lerp(en.pose[i].position, k);
-            en.pose[i].scale = en.fading[i].scale.lerp(en.pose[i].scale, k);
-            en.pose[i].rotation = en.fading[i].rotation.slerp(en.pose[i].rotation, k);
-        }
-    }
-
-    void animate(FloorEnemy& en, float dt) {
-        const Controller& c = *en.kind->controller;
-        if (en.blend > 0 && (en.blend -= dt) <= 0) en.next = -1;
-        auto fires = [&](const Controller::Transition& tr) {
-            if (tr.trigger >= 0 && !(en.triggers & (1u << tr.trigger))) return false;
-            if (tr.exitTime >= 0 && en.time < tr.exitTime) return false;
-            if (tr.trigger >= 0) en.triggers &= ~(1u << tr.trigger);
-            return true;
-        };
-        bool moved = false;
-        for (const auto& tr : c.any)
-            if (tr.to != en.state && fires(tr)) {
-                enter(en, tr.to);
-                moved = true;
-                break;
-            }
-        if (!moved)
-            for (const auto& tr : c.states[en.state].transitions)
-                if (fires(tr)) {
-                    enter(en, tr.to);
-                    break;
-                }
-        const Controller::State& s = c.states[en.state];
-        en.time += dt * s.rate;
-        if (!s.loop) en.time = std::min(en.time, 1.0f);
-        if (en.previous >= 0) {
-            const Controller::State& p = c.states[en.previous];
-            en.previousTime += dt * p.rate;
-            if (!p.loop) en.previousTime = std::min(en.previousTime, 1.0f);
-        }
-        pose(en);
-    }
-
-    void emit(Emitter& p, const FloorEnemy& en, rs::Vec3 at, float dt) {
+    void simulate(FloorEnemy& en, int which, float dt) {
+        const Kind::System& s = en.kind->systems[which];
+        if (!s.present) return;
+        Emitter& p = en.emitters[which];
+        Vec3 pull = Vec3{0, -9.81f, 0} * (s.gravity * dt);
         for (Particle& q : p.particles) {
+            q.velocity += pull;
             q.age += dt;
-            btVector3 step = q.velocity * dt;
-            if (p.collides && q.age < p.lifetime) {
-                btVector3 to = q.position + step;
-                btCollisionWorld::ClosestRayResultCallback hit(q.position, to);
-                world.rayTest(q.position, to, hit);
+            Vec3 step = q.velocity * dt;
+            float length = step.length();
+            if (s.collides && length > 0 && q.age < q.lifetime) {
+                Vec3 dir = (step / length).normalized();
+                btVector3 from = bt(q.position), to = bt(q.position + dir * length);
+                SolidRay hit(from, to);
+                world.rayTest(from, to, hit);
                 ++rays;
                 if (hit.hasHit()) {
-                    q.age = p.lifetime;
+                    q.position = q.position + dir * (hit.m_closestHitFraction * length);
+                    q.age = q.lifetime;
                     continue;
                 }
             }
             q.position += step;
         }
-        std::erase_if(p.particles, [&](const Particle& q) { return q.age >= p.lifetime; });
+        std::erase_if(p.particles, [](const Particle& q) { return q.age >= q.lifetime; });
         if (!p.emitting) return;
-        p.elapsed += dt;
-        if (!p.looping && p.elapsed >= p.duration) p.emitting = false;
-        p.debt += p.rate * dt;
-        int owed = static_cast<int>(p.debt);
-        p.debt -= owed;
-        btQuaternion q(btVector3(0, 1, 0), en.yaw);
-        btVector3 forward = btMatrix3x3(q) * btVector3(0, 0, 1);
-        btVector3 origin(en.path.pos[0] + at.x, en.path.pos[1] + at.y, en.path.pos[2] + at.z);
-        for (int i = 0; i < owed; ++i) p.particles.push_back({origin, forward * p.speed, 0});
+        p.cycleTime += dt;
+        p.debt += s.rate * dt;
+        int owed = static_cast<int>(std::floor(p.debt));
+        p.debt -= static_cast<float>(owed);
+        if (p.cycleTime >= s.duration && s.duration > 0) {
+            if (s.looping)
+                p.cycleTime = std::fmod(p.cycleTime - s.duration, std::max(s.duration, 1e-3f));
+            else
+                p.emitting = false;
+        }
+        p.freshCycle = false;
+        Vec3 origin = en.position + en.rotation * s.local;
+        Quat r = (en.rotation * Quat{}).normalized();
+        for (int i = 0; i < owed && static_cast<int>(p.particles.size()) < s.maxParticles; ++i) {
+            // Written as the engine writes it: the compiler picks the order of the two draws.
+            Quat tilt = Quat::axisAngle(Vec3::forward(), nextRandom(0, 360)) *
+                        Quat::axisAngle(Vec3::right(), nextRandom(0, s.spread));
+            Vec3 dir = r * (tilt * Vec3::forward());
+            p.particles.push_back({origin, dir * s.speed, 0, s.lifetime});
+        }
+    }
+
+    void physicsStep() {
+        for (auto& en : enemies) tick(*en);
+        for (auto& en : enemies) place(*en);
+        world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
+        contacts();
+        for (auto& en : enemies) {
+            simulate(*en, 0, kPhysicsStep);
+            simulate(*en, 1, kPhysicsStep);
+        }
+    }
+
+    // ---- The frame ------------------------------------------------------------------------
+
+    void animate(FloorEnemy& en, float dt) {
+        const Kind& k = *en.kind;
+        if (!rs::engine::stepDirect(k.controller->steps.data(), en.run, en.parameters, dt)) {
+            std::vector<const std::string*> events;
+            rs::engine::advanceLayer(*k.controller, *k.layer, en.run, en.parameters, nullptr, dt,
+                                     events);
+        }
+        // The parts keep their pose while the layer stands where it stood.
+        const rs::AnimatorLayerRun& r = en.run;
+        std::array<float, 6> key{static_cast<float>(r.current),
+                                 static_cast<float>(r.next),
+                                 r.time,
+                                 r.next >= 0 ? r.nextTime : 0,
+                                 r.next >= 0 ? r.elapsed : 0,
+                                 r.next >= 0 ? r.duration : 0};
+        if (en.posed && key == en.shownKey) return;
+        en.posed = true;
+        en.shownKey = key;
+        rs::engine::poseLayer(*k.layer, r, k.controller->parts.size(), posing, fading);
+        for (int p : k.layer->parts) {
+            const rs::engine::PartPose& off = posing[p];
+            const rs::engine::PartPose& rest = k.rest[p];
+            rs::engine::PartPose& out = poses[en.poseAt + p];
+            out.position = rest.position + off.position;
+            out.rotation = rest.rotation * off.rotation;
+            out.scale = rs::scale(rest.scale, off.scale);
+        }
     }
 
     void frame() {
         for (int n = physicsTicks.due(kDt, kPhysicsStep); n > 0; --n) physicsStep();
         for (auto& en : enemies) {
-            animate(*en, kDt);
-            float before[3];
-            dtVcopy(before, en->path.pos);
-            if (!en->stopped)
-                benchfloor::PathFollower::follow(en->path, kDt, en->speedWanted, 10, 0);
-            float dx = en->path.pos[0] - before[0], dz = en->path.pos[2] - before[2];
-            en->velocity = std::sqrt(dx * dx + dz * dz) / kDt;
-            if (en->velocity > 1e-3f) {
-                float want = std::atan2(dx, dz);
-                float diff = std::remainder(want - en->yaw, 6.2831853f);
-                float most = 360 * rs::kDegToRad * kDt;
-                en->yaw += std::clamp(diff, -most, most);
-            }
-            emit(en->blood, *en, en->kind->bodyAt, kDt);
-            emit(en->fire, *en, en->kind->mouthAt, kDt);
+            benchfloor::EngineWalker::follow(*en, en->kind->rules, kDt);
+            benchfloor::EngineWalker::turn(*en, en->kind->rules, kDt);
         }
+        for (auto& en : enemies) animate(*en, kDt);
+    }
+
+    // The first frame, then every enemy sees the player.
+    void start() {
+        frame();
+        for (auto& en : enemies) en->stopped = false, en->visible = true;
     }
 
     void run(int frames) {
         for (int f = 0; f < frames; ++f) frame();
     }
-    int inRange() const {
-        int k = 0;
-        for (auto& en : enemies) k += en->inRange;
-        return k;
-    }
 };
 
-template <class F>
-double timed(F f) {
-    auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+// ---- The comparison -----------------------------------------------------------------------
+
+// Whether both sides end in the same state; each difference is a line.
+bool sameEnd(const EngineSide& e, const FloorSide& f, int n, bench::WorkCheck& check) {
+    std::string at = "n=" + std::to_string(n) + ": ";
+    int inRange = 0, floorInRange = 0, rangeApart = 0, animApart = 0, placeApart = 0;
+    long long particles = 0, floorParticles = 0;
+    float farthest = 0;
+    for (std::size_t i = 0; i < f.enemies.size(); ++i) {
+        const FloorEnemy& fe = *f.enemies[i];
+        const rs::EnemyAI* ai = e.enemies[i].get();
+        if (!ai) {
+            check.differs(at + "an engine enemy is gone");
+            return false;
+        }
+        bool in = ai->attackDetection && ai->attackDetection->attack;
+        inRange += in;
+        floorInRange += fe.inRange;
+        rangeApart += in != fe.inRange;
+        rs::StateReading s = ai->enemyBehContrl->animator->currentState();
+        const rs::engine::AnimState& fs = fe.kind->layer->states[fe.run.current];
+        animApart += s.name != fs.name || s.normalizedTime != fe.run.time;
+        float d = rs::distance(ai->object().position(), fe.position);
+        farthest = std::max(farthest, d);
+        placeApart += d > kPlaceTolerance;
+        for (auto* p : ai->object().componentsInChildren<rs::ParticleSystem>())
+            particles += p->particleCount();
+        for (const Emitter& em : fe.emitters)
+            floorParticles += static_cast<long long>(em.particles.size());
+    }
+    bool same = check.same(at + "enemies in attack range", inRange, floorInRange);
+    if (rangeApart > 0)
+        check.differs(at + std::to_string(rangeApart) + " enemies in range on one side only");
+    same = same && rangeApart == 0;
+    same = check.same(at + "strikes on the player", e.strikes, f.strikes) && same;
+    rs::engine::Random engineDraws = const_cast<EngineSide&>(e).engine->random(),
+                       floorDraws = f.random;
+    if (engineDraws.next() != floorDraws.next()) {
+        check.differs(at + "the attack choices drew differently from the game's generator");
+        same = false;
+    }
+    if (animApart > 0) {
+        check.differs(at + std::to_string(animApart) +
+                      " enemies in another animation state or time");
+        same = false;
+    }
+    if (placeApart > 0) {
+        check.differs(at + std::to_string(placeApart) + " enemies stand apart, the farthest " +
+                      std::to_string(farthest) + " m");
+        same = false;
+    }
+    same = check.same(at + "particles in flight", particles, floorParticles) && same;
+    if (rs::Vec3 p = e.player->position(); !(p == f.player)) {
+        check.differs(at + "the engine's player moved");
+        same = false;
+    }
+    return same;
 }
 
 struct Figures {
-    double engineSeconds = 1e30, floorSeconds = 1e30;
-    int engineInRange = 0, floorInRange = 0;
-    long floorStrikes = 0, floorRays = 0;
+    bench::Rounds rounds;
+    int inRange = 0;
+    long long strikes = 0, rays = 0, sounds = 0;
+    bool same = true;
 };
 
 // At 2,000 the pair search of the volumes makes a simulated second cost seconds of wall time; one
-// shorter round keeps the whole benchmark within minutes.
-int roundsFor(int n) {
+// shorter run keeps the whole benchmark within minutes.
+int runsFor(int n) {
     return n >= 2000 ? 1 : kRounds;
 }
 int slicesFor(int n) {
     return n >= 2000 ? 3 : kSlices;
 }
 
-Figures measure(int n) {
+Figures measure(int n, bench::WorkCheck& check) {
     Figures out;
-    for (int round = 0; round < roundsFor(n); ++round) {
+    for (int run = 0; run < runsFor(n); ++run) {
         EngineSide engine(n);
         FloorSide floor(engine);
-        floor.run(kWarmFrames);
-        double te = 0, tf = 0;
-        for (int s = 0; s < slicesFor(n); ++s) {
-            te += timed([&] { engine.run(kSliceFrames); });
-            tf += timed([&] { floor.run(kSliceFrames); });
+        engine.start();
+        floor.start();
+        for (int f = 1; f < kWarmFrames; ++f) {
+            engine.run(1);
+            floor.run(1);
         }
-        if (te < out.engineSeconds) {
-            out.engineSeconds = te;
-            out.engineInRange = engine.inRange();
-        }
-        if (tf < out.floorSeconds) {
-            out.floorSeconds = tf;
-            out.floorInRange = floor.inRange();
-            out.floorStrikes = floor.strikes;
-            out.floorRays = floor.rays;
-        }
+        out.rounds.add(bench::inTurn(
+            slicesFor(n), [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); }));
+        out.same = sameEnd(engine, floor, n, check) && out.same;
+        out.inRange = 0;
+        for (auto& en : floor.enemies) out.inRange += en->inRange;
+        out.strikes = floor.strikes;
+        out.rays = floor.rays;
+        out.sounds = 0;
+        for (auto& en : floor.enemies) out.sounds += en->soundsPlayed;
     }
     return out;
 }
@@ -781,19 +947,21 @@ Figures measure(int n) {
 }  // namespace
 
 int main() {
+    bench::WorkCheck check("enemy");
     const int counts[] = {100, 500, 2000};
     for (int n : counts) {
-        const double simulated = slicesFor(n) * kSliceFrames * kDt;
-        Figures f = measure(n);
+        Figures f = measure(n, check);
+        double second = kSliceFrames * kDt;
         std::printf(
-            "# n=%d: engine %.3f s, floor %.3f s for %.1f simulated s; in attack range: engine "
-            "%d, floor %d; floor strikes %ld, particle rays %ld\n",
-            n, f.engineSeconds, f.floorSeconds, simulated, f.engineInRange, f.floorInRange,
-            f.floorStrikes, f.floorRays);
-        std::printf("enemy.realtime_factor_n%d = %.2f x\n", n, simulated / f.engineSeconds);
-        std::printf("enemy.floor_realtime_factor_n%d = %.2f x\n", n, simulated / f.floorSeconds);
-        std::printf("enemy.ratio_vs_floor_n%d = %.2f x\n", n, f.engineSeconds / f.floorSeconds);
+            "# n=%d: per timed second (median of %zu) engine %.3f s, floor %.3f s; at the end "
+            "in attack range %d; strikes %lld, particle rays %lld, sounds %lld\n",
+            n, f.rounds.engine.size(), f.rounds.engineMedian(), f.rounds.floorMedian(), f.inRange,
+            f.strikes, f.rays, f.sounds);
+        std::printf("enemy.realtime_factor_n%d = %.2f x\n", n, second / f.rounds.engineMedian());
+        std::printf("enemy.floor_realtime_factor_n%d = %.2f x\n", n,
+                    second / f.rounds.floorMedian());
+        if (f.same) std::printf("enemy.ratio_vs_floor_n%d = %.3f x\n", n, f.rounds.ratio());
         std::fflush(stdout);
     }
-    return 0;
+    return check.exitCode();
 }

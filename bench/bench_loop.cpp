@@ -1,9 +1,12 @@
 // The frame loop's own cost: 10,000 components with a frame tick and a physics tick, stepped
 // by the engine, against the same virtual calls made from a plain vector (the floor).
-// Prints loop.ns_per_component_frame, loop.floor_ns_per_component_frame and loop.ratio_vs_floor.
+// Both sides are timed in 15 paired rounds of 200 frames; prints loop.ns_per_component_frame
+// and loop.floor_ns_per_component_frame (the median rounds) and loop.ratio_vs_floor (the
+// median of the rounds' ratios), the ratio only once the engine has called every component's
+// frame and physics hooks as often as the floor did.
 #include <benchmark/benchmark.h>
 
-#include "BestOf.h"
+#include "Paired.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,18 +84,37 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     auto& s = setup();
-    auto [engineNs, floorNs] = bench::bestNsPerItemInTurn([&] { s.engine->step(); },
-                                                          [&] {
-                                                              for (rs::Component* c : s.tickers)
-                                                                  c->physicsTick();
-                                                              for (rs::Component* c : s.tickers)
-                                                                  c->frameTick();
-                                                              benchmark::ClobberMemory();
-                                                          },
-                                                          200, kComponents, 15);
-    std::printf("loop.ns_per_component_frame = %.2f ns\n", engineNs);
-    std::printf("loop.floor_ns_per_component_frame = %.2f ns\n", floorNs);
-    std::printf("loop.ratio_vs_floor = %.2f x\n", engineNs / floorNs);
+    constexpr int kFrames = 200, kRounds = 15;
+    auto ticks = [&] {
+        long long n = 0;
+        for (rs::Component* c : s.tickers) {
+            auto* t = static_cast<Ticker*>(c);
+            n += t->frames + t->physics;
+        }
+        return n;
+    };
+    long long before = ticks();
+    bench::Rounds rounds = bench::inTurn(
+        kRounds,
+        [&] {
+            for (int f = 0; f < kFrames; ++f) s.engine->step();
+        },
+        [&] {
+            for (int f = 0; f < kFrames; ++f) {
+                for (rs::Component* c : s.tickers) c->physicsTick();
+                for (rs::Component* c : s.tickers) c->frameTick();
+                benchmark::ClobberMemory();
+            }
+        });
+    // The floor calls each hook once per frame; the engine must have called as many.
+    long long floorTicks = 2LL * kRounds * kFrames * kComponents;
+    long long engineTicks = ticks() - before - floorTicks;
+    const double perItem = 1e9 / kFrames / kComponents;
+    std::printf("loop.ns_per_component_frame = %.2f ns\n", rounds.engineMedian() * perItem);
+    std::printf("loop.floor_ns_per_component_frame = %.2f ns\n", rounds.floorMedian() * perItem);
+    bench::WorkCheck check("loop");
+    if (check.same("frame and physics ticks", engineTicks, floorTicks))
+        std::printf("loop.ratio_vs_floor = %.3f x\n", rounds.ratio());
     benchmark::Shutdown();
-    return 0;
+    return check.exitCode();
 }

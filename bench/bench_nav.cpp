@@ -8,8 +8,10 @@
 // (nav.bench_map_bake_ms). nav.bake_ms is the run map's bake (assets/scenes/GameFPS.json),
 // or this map's when the run map is not there.
 //
-// Prints nav.bake_ms, nav.engine_ms_per_frame, nav.floor_ms_per_frame, nav.ratio_vs_floor,
-// nav.crowd_engine_ms_per_frame, nav.crowd_floor_ms_per_frame and nav.crowd_ratio_vs_floor.
+// The two sides' frames are timed in turn. Prints nav.bake_ms, nav.engine_ms_per_frame and
+// nav.floor_ms_per_frame (the median frames), nav.ratio_vs_floor (the median of the frames'
+// ratios, only once every agent ends where the floor's does), and the same three for the
+// crowd: nav.crowd_engine_ms_per_frame, nav.crowd_floor_ms_per_frame, nav.crowd_ratio_vs_floor.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +25,7 @@
 
 #include "DetourFloors.h"
 #include "GameEngine.h"
+#include "Paired.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/scene.h"
@@ -68,11 +71,6 @@ std::vector<rs::Vec3> starts() {
 rs::Vec3 targetAt(int frame) {
     float a = frame * 0.004f;
     return {12 * std::cos(a), 0, 12 * std::sin(a)};
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct EngineRun {
@@ -170,6 +168,9 @@ struct CrowdFloor {
             dtCrowdAgentParams q = benchfloor::crowdParams(0.5f, 2, 8, 3.5f);
             agents.push_back({crowd->addAgent(on, &q)});
         }
+        // The engine's first frame, before any destination, already steers agents that
+        // stand too close apart.
+        crowd->update(kDt, nullptr);
     }
     ~CrowdFloor() {
         dtFreeCrowd(crowd);
@@ -220,31 +221,56 @@ double runMapBakeMs() {
     return nav->ready() ? nav->lastBakeMs() : -1;
 }
 
+// Frame by frame in turn, which side goes first alternating.
 template <class A, class B>
-void sideBySide(A& a, B& b, double& ma, double& mb) {
-    std::vector<double> ta, tb;
+bench::Rounds sideBySide(A& a, B& b) {
+    bench::Rounds out;
     for (int f = 0; f < kFrames; ++f) {
-        ta.push_back(a.frame(f));
-        tb.push_back(b.frame(f));
+        if (f % 2 == 0) {
+            double e = a.frame(f);
+            out.add(e, b.frame(f));
+        } else {
+            double fl = b.frame(f);
+            out.add(a.frame(f), fl);
+        }
     }
-    ma = median(ta);
-    mb = median(tb);
+    return out;
+}
+
+// Agents standing apart on the two sides at the end, beyond a millimetre.
+template <class Place>
+int apart(const EngineRun& e, Place floorPlace) {
+    int n = 0;
+    for (std::size_t i = 0; i < e.agents.size(); ++i) {
+        rs::Vec3 p = e.agents[i]->object().position();
+        const float* q = floorPlace(i);
+        float dx = p.x - q[0], dy = p.y - q[1], dz = p.z - q[2];
+        n += std::sqrt(dx * dx + dy * dy + dz * dz) > 1e-3f;
+    }
+    return n;
 }
 
 }  // namespace
 
 int main() {
-    double bake = 0, plainEngine = 0, plainFloor = 0, crowdEngine = 0, crowdFloor = 0;
+    bench::WorkCheck check("nav");
+    double bake = 0;
+    bench::Rounds plain, crowd;
+    int plainApart = 0, crowdApart = 0;
     {
         EngineRun engine(false);
         bake = engine.bakeMs;
         PlainFloor floor(engine.mesh());
-        sideBySide(engine, floor, plainEngine, plainFloor);
+        plain = sideBySide(engine, floor);
+        plainApart = apart(engine, [&](std::size_t i) { return floor.agents[i].pos; });
     }
     {
         EngineRun engine(true);
         CrowdFloor floor(engine.mesh());
-        sideBySide(engine, floor, crowdEngine, crowdFloor);
+        crowd = sideBySide(engine, floor);
+        crowdApart = apart(engine, [&](std::size_t i) {
+            return floor.crowd->getAgent(floor.agents[i].idx)->npos;
+        });
     }
     double runMap = runMapBakeMs();
     if (runMap >= 0) {
@@ -254,11 +280,17 @@ int main() {
         std::printf("# no run map: nav.bake_ms is this benchmark's 100 x 100 map with 36 boxes\n");
         std::printf("nav.bake_ms = %.2f ms\n", bake);
     }
-    std::printf("nav.engine_ms_per_frame = %.3f ms\n", plainEngine);
-    std::printf("nav.floor_ms_per_frame = %.3f ms\n", plainFloor);
-    std::printf("nav.ratio_vs_floor = %.2f x\n", plainEngine / plainFloor);
-    std::printf("nav.crowd_engine_ms_per_frame = %.3f ms\n", crowdEngine);
-    std::printf("nav.crowd_floor_ms_per_frame = %.3f ms\n", crowdFloor);
-    std::printf("nav.crowd_ratio_vs_floor = %.2f x\n", crowdEngine / crowdFloor);
-    return 0;
+    std::printf("nav.engine_ms_per_frame = %.3f ms\n", plain.engineMedian());
+    std::printf("nav.floor_ms_per_frame = %.3f ms\n", plain.floorMedian());
+    if (plainApart > 0)
+        check.differs(std::to_string(plainApart) + " plain agents stand apart at the end");
+    else
+        std::printf("nav.ratio_vs_floor = %.3f x\n", plain.ratio());
+    std::printf("nav.crowd_engine_ms_per_frame = %.3f ms\n", crowd.engineMedian());
+    std::printf("nav.crowd_floor_ms_per_frame = %.3f ms\n", crowd.floorMedian());
+    if (crowdApart > 0)
+        check.differs(std::to_string(crowdApart) + " crowd agents stand apart at the end");
+    else
+        std::printf("nav.crowd_ratio_vs_floor = %.3f x\n", crowd.ratio());
+    return check.exitCode();
 }

@@ -7,8 +7,10 @@
 // with 2,000 static boxes beside the capsules, minus the frame without them, per 1,000
 // (physics.static_colliders_us_per_1000; Bullet's own upkeep of them included).
 //
-// Prints physics.engine_ms_per_frame, physics.floor_ms_per_frame, physics.ratio_vs_floor and
-// physics.static_colliders_us_per_1000.
+// The two sides' frames are timed in turn. Prints physics.engine_ms_per_frame and
+// physics.floor_ms_per_frame (the median frames), physics.ratio_vs_floor (the median of the
+// frames' ratios, only once both sides' sweeps found as many hits and every body ends where
+// the floor's does) and physics.static_colliders_us_per_1000.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "Paired.h"
 #include "core/physics.h"
 #include "core/scene.h"
 #include "engine/Engine.h"
@@ -50,15 +53,11 @@ std::vector<rs::Ray> sweeps() {
     return out;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct EngineRun {
     std::unique_ptr<rs::engine::Engine> engine;
     std::vector<rs::Ray> rays = sweeps();
     std::size_t hits = 0;
+    std::vector<rs::Object*> bodies;
 
     explicit EngineRun(bool statics) {
         rs::engine::EngineOptions o;
@@ -74,6 +73,7 @@ struct EngineRun {
         floor.addComponent<rs::BoxCollider>().size = {200, 1, 200};
         for (int i = 0; i < kBodies; ++i) {
             rs::Object& b = rs::createObject("Body");
+            bodies.push_back(&b);
             b.setPosition(spot(i));
             b.addComponent<rs::RigidBody>().lockRotationX = true;
             b.component<rs::RigidBody>()->lockRotationZ = true;
@@ -183,37 +183,61 @@ struct Floor {
 
 }  // namespace
 
+// Bodies standing apart on the two sides at the end, beyond a tenth of a millimetre.
+int apart(const EngineRun& e, const Floor& f) {
+    int n = 0;
+    for (std::size_t i = 0; i < f.bodies.size(); ++i) {
+        rs::Vec3 p = e.bodies[i]->position();
+        btVector3 q = f.bodies[i]->getWorldTransform().getOrigin();
+        n += (btVector3(p.x, p.y, p.z) - q).length() > 1e-4f;
+    }
+    return n;
+}
+
 int main() {
-    double engineMs, floorMs, plain, withStatics;
+    bench::WorkCheck check("physics");
+    bench::Rounds rounds;
+    double plain, withStatics;
     std::size_t engineHits, floorHits;
+    int bodiesApart;
     {
         EngineRun engine(false);
         Floor floor;
-        std::vector<double> te, tf;
+        // Frame by frame in turn, which side goes first alternating.
         for (int i = 0; i < kFrames; ++i) {
-            te.push_back(engine.frame());
-            tf.push_back(floor.frame());
+            if (i % 2 == 0) {
+                double e = engine.frame();
+                rounds.add(e, floor.frame());
+            } else {
+                double f = floor.frame();
+                rounds.add(engine.frame(), f);
+            }
         }
-        engineMs = median(te);
-        floorMs = median(tf);
         engineHits = engine.hits;
         floorHits = floor.hits;
+        bodiesApart = apart(engine, floor);
         std::vector<double> steps;
         for (int i = 0; i < kFrames; ++i) steps.push_back(engine.frame(false));
-        plain = median(steps);
+        plain = bench::median(steps);
     }
     {
         EngineRun engine(true);
         std::vector<double> steps;
         for (int i = 0; i < kFrames; ++i) steps.push_back(engine.frame(false));
-        withStatics = median(steps);
+        withStatics = bench::median(steps);
     }
-    std::printf("# hits per frame: engine %.1f, floor %.1f\n", double(engineHits) / kFrames,
-                double(floorHits) / kFrames);
-    std::printf("physics.engine_ms_per_frame = %.3f ms\n", engineMs);
-    std::printf("physics.floor_ms_per_frame = %.3f ms\n", floorMs);
-    std::printf("physics.ratio_vs_floor = %.2f x\n", engineMs / floorMs);
+    std::printf("# hits per frame: engine %.1f, floor %.1f; bodies apart at the end %d\n",
+                double(engineHits) / kFrames, double(floorHits) / kFrames, bodiesApart);
+    std::printf("physics.engine_ms_per_frame = %.3f ms\n", rounds.engineMedian());
+    std::printf("physics.floor_ms_per_frame = %.3f ms\n", rounds.floorMedian());
+    bool same = check.same("sweep hits", static_cast<long long>(engineHits),
+                           static_cast<long long>(floorHits));
+    if (bodiesApart > 0) {
+        check.differs(std::to_string(bodiesApart) + " bodies stand apart at the end");
+        same = false;
+    }
+    if (same) std::printf("physics.ratio_vs_floor = %.3f x\n", rounds.ratio());
     std::printf("physics.static_colliders_us_per_1000 = %.1f us\n",
                 (withStatics - plain) * 1000.0 / (kBodies / 1000.0));
-    return 0;
+    return check.exitCode();
 }

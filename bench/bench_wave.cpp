@@ -5,43 +5,55 @@
 // Engine side: assets/scenes/GameFPS.json loaded as the game loads it (its navigation mesh
 // baked by Recast, the player carried to the first stop, the pistol arriving after 0.5 s), and
 // N copies of the enemy templates (Walker, Runner, Brute in turn) spawned active over the
-// street ahead of the player, tagged "Enemy". Every enemy runs its start hook and its frame
-// tick (a chase through its NavAgent, the run or attack animation, the strike distance), its
-// NavAgent walks (Detour crowd with avoidance for the first 256, the run map's crowd capacity;
-// plain path following for the rest), its Animator advances, its CapsuleCollider follows it
-// every physics step, and the pistol sweeps a 0.001 sphere 100 units along the camera's centre
-// ray every physics tick, shooting what it finds. Strikes and shots are made harmless (enemy
-// Damage 0, gun damage 0) so that the chase goes on for the whole measurement. The level's
-// own wave (three enemies, released one by one) walks too; the floor does not count it.
+// street ahead of the player, tagged "Enemy". Every enemy runs its start hook (its speed drawn)
+// and its frame tick (a chase through its NavAgent, the run or attack animation, the strike
+// distance), its NavAgent walks (Detour crowd with avoidance for the first 256, the run map's
+// crowd capacity; plain path following for the rest), its Animator advances, its
+// CapsuleCollider follows it every physics step, and the pistol sweeps a 0.001 sphere 100
+// units along the camera's centre ray every physics tick (and, finding no enemy on it, looks
+// for one the view starts inside of). Strikes are harmless (enemy Damage 0) and the pistol
+// never fires, so that the chase goes on for the whole measurement and no shot sets off hit
+// reactions, bullets or flashes; the level's own wave is emptied, so the copies are the wave.
 //
-// Floor: the same mesh (the engine's bake), a dtCrowd of the same capacity holding the same
-// agents with the same parameters and plain Detour path following (findPath +
-// findStraightPath, the engine's re-plan rule) for the rest, all chasing the player's position
-// and halted while in strike range, as each enemy halts its agent;
-// each frame the per-enemy distance check and animation switch, a yaw turn towards the motion,
-// and a plain loop over animation records (time of the run or attack state, the attack's exit
-// back to running) that poses each enemy's parts as the engine's animator does: the state's
-// clip sampled, faded into the run after an attack, and put on each part's rest pose in one
-// array of part transforms; each 0.02 s a Bullet world holding the map's boxes and N static
-// capsules gets the capsules moved to the agents, steps, and takes one thin sphere sweep
-// (0.001, 100 units, every hit, each object kept once and found again through a mark on it)
-// from the camera along its forward axis.
+// Floor: from the same spawn, the same mesh (the engine's bake), a dtCrowd of the same capacity
+// holding the same agents with the same parameters, and plain Detour path following (findPath
+// + findStraightPath) for the rest, driven by the engine's rules and arithmetic (re-planning,
+// holding the path's end, halting a striking enemy, the crowd's stops and restarts, speeds
+// taken from what each start hook drew); each frame the per-enemy distance check and
+// animation switch, a yaw turn towards the motion and the enemy's animation record: the
+// engine's own layer run, stepped by the engine's layer update and posed into one array of
+// part transforms by the engine's sampler; each 0.02 s a Bullet world holding the map's boxes
+// and N static capsules takes the gun's sweep (every hit, each object kept once and found
+// again through a mark on it, then the look inside), gets the capsules that moved put where
+// their agents stand (built at the first tick, as the engine builds them), and steps.
 //
-// Both sides warm up 2 simulated seconds and are then timed over the same 10 simulated
-// seconds, in alternating one-second slices so that a busy machine weighs on both alike; the
-// best of five rounds is kept: a busy spell on a shared machine slows the engine's larger
-// working set more than the floor's, and fewer rounds let one spell decide the figure.
+// Both sides warm up the same 2 simulated seconds from the spawn, frame by frame in turn (the
+// floor sees the player and the view where the engine's enemies and gun see them), and are
+// then timed over the same 10 simulated seconds, second by second in turn, five times from a
+// fresh start. The ratio is the median of the timed seconds' engine / floor ratios, printed
+// only once both sides end in the same state: the same enemies striking, every enemy in the
+// same animation state at the same time and standing where the engine's stands, the player
+// and the view unmoved, and one more sweep meeting the same objects on both; a difference is
+// an error line and exit code 1.
 //
 // With --standard it runs the standard wave instead (see "The standard wave" in
 // docs/physics-navigation.md), a workload another engine can rebuild, with plain path
-// following and with the crowd, for N = 500 and 2,000.
+// following and with the crowd, for N = 500 and 2,000: two fresh runs of each, timed second by
+// second with the two sides in turn. Its floor puts each body where its agent stands once per
+// physics tick, after the eye's sweep, as the engine's colliders follow their objects, and
+// builds the bodies at the first sweep, as the engine builds its colliders. It prints
+// wave.standard_ms_per_sim_s_<case> and wave.standard_floor_ms_per_sim_s_<case> (the median
+// timed second of each side) and wave.standard_ratio_vs_floor_<case> (the median of the
+// seconds' ratios), the ratio only once both sides took the same physics ticks, strikes and
+// sweep hits and every agent ends where the engine's does.
 //
-// Prints wave.realtime_factor_n<N> (simulated seconds per wall second, engine),
-// wave.floor_realtime_factor_n<N>, wave.ratio_vs_floor_n<N> (engine wall time / floor wall
-// time), and wave.realtime_factor (the N = 500 figure).
+// Prints wave.realtime_factor_n<N> and wave.floor_realtime_factor_n<N> (simulated seconds per
+// wall second of the median timed second), wave.ratio_vs_floor_n<N> (the median of the timed
+// seconds' engine / floor ratios), and wave.realtime_factor (the N = 500 figure).
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +68,9 @@
 
 #include "BulletFloors.h"
 #include "DetourFloors.h"
+#include "EngineAgents.h"
 #include "GameEngine.h"
+#include "Paired.h"
 #include "app/GameComponents.h"
 #include "core/navigation.h"
 #include "core/physics.h"
@@ -67,10 +81,13 @@
 #include "engine/Modules.h"
 #include "engine/animation/AnimClips.h"
 #include "engine/animation/Animation.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/world/SceneSwitcher.h"
 #include "gunplay/GunScript.h"
 #include "run/Enemy.h"
+#include "run/GameController.h"
+#include "run/Level.h"
 #include "run/PlayerController.h"
 
 namespace {
@@ -80,11 +97,8 @@ constexpr float kPhysicsStep = 0.02f;
 constexpr int kWarmFrames = 120;  // 2 s: the player reaches its stop, the pistol arrives
 constexpr int kSliceFrames = 60;
 constexpr int kSlices = 10;  // 10 timed simulated seconds
-constexpr int kRounds = 5;
-constexpr int kFloorSettleFrames = 10;  // paths planned from where the engine's agents stand
+constexpr int kRounds = 5;   // fresh engines and floors, each timed second by second
 constexpr float kSweepRadius = 0.001f, kSweepLength = 100;
-
-using Clock = std::chrono::steady_clock;
 
 const char* const kTemplates[] = {"Enemies/Walker", "Enemies/Runner", "Enemies/Brute"};
 
@@ -100,122 +114,9 @@ btVector3 bt(rs::Vec3 v) {
     return {v.x, v.y, v.z};
 }
 
-// What the floor copies from the engine's scene: the mesh, the agents as they stand after
-// their start hooks, the map's boxes, the player and the camera's centre ray.
-struct AgentTraits {
-    rs::Vec3 position;
-    float speed, acceleration, radius, height, stoppingDistance, replanDistance;
-    float capsuleRadius, capsuleHeight;
-    rs::Vec3 capsuleCentre;
-    // The animator's controller and the rest pose of each part its clips move (the template's
-    // placement, which the engine's animator takes at its first pose).
-    const rs::engine::AnimatorController* controller;
-    const std::vector<rs::engine::PartPose>* rest;
-};
 struct BoxSpec {
     rs::Vec3 position, halfSize;
     rs::Quat rotation;
-};
-
-struct EngineWave {
-    std::unique_ptr<rs::engine::Engine> engine;
-    // Weak references: an enemy the level kills and removes reads as empty, never dangles.
-    std::vector<rs::Ref<rs::Enemy>> enemies;
-    int n;
-
-    explicit EngineWave(int count) : n(count) {
-        engine = gameEngine("wave", "GameFPS");
-        std::vector<rs::Template> templates;
-        for (const char* t : kTemplates) templates.push_back(rs::loadTemplate(t));
-        restPoses(templates);
-        std::vector<rs::Vec3> at = spawnPoints(n);
-        for (int i = 0; i < n; ++i) {
-            rs::Object& e = rs::spawn(templates[i % 3], at[i], rs::Quat{});
-            e.tag = "Enemy";
-            rs::Enemy* enemy = e.component<rs::Enemy>();
-            enemy->enemyInformation.Damage = 0;
-            // The workload is the chase: the gun's shots must not thin it out, whatever the
-            // template's health (a health-0 enemy dies at the first hit, even a harmless one).
-            enemy->enemyInformation.Health = 1e9f;
-            enemies.push_back(enemy);
-        }
-        for (int f = 0; f < kWarmFrames; ++f) {
-            engine->step();
-            makeHarmless();
-        }
-    }
-
-    std::vector<const rs::engine::AnimatorController*> controllers;
-    std::vector<std::vector<rs::engine::PartPose>> rests;
-
-    void restPoses(const std::vector<rs::Template>& templates) {
-        auto* anim = engine->module<rs::engine::AnimationModule>();
-        for (const rs::Template& t : templates) {
-            std::string error;
-            const auto* c =
-                anim->controller(t.object->component<rs::Animator>()->controller, error);
-            if (!c) {
-                std::fprintf(stderr, "wave: %s\n", error.c_str());
-                std::exit(1);
-            }
-            controllers.push_back(c);
-            std::vector<rs::engine::PartPose>& rest = rests.emplace_back();
-            for (const std::string& path : c->parts) {
-                rs::Object* part = t.object->find(path);
-                rest.push_back(part
-                                   ? rs::engine::PartPose{part->localPosition(),
-                                                          part->localRotation(), part->localScale()}
-                                   : rs::engine::PartPose{});
-            }
-        }
-    }
-
-    // The level's own enemies and the guns come and go during the warm-up.
-    void makeHarmless() {
-        for (rs::Enemy* e : rs::findComponents<rs::Enemy>(true)) e->enemyInformation.Damage = 0;
-        for (rs::GunScript* g : rs::findComponents<rs::GunScript>(true)) g->damage = 0;
-    }
-
-    void run(int frames) { stepFrames(*engine, frames); }
-
-    const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
-
-    std::vector<AgentTraits> agents() const {
-        std::vector<AgentTraits> out;
-        for (std::size_t i = 0; i < enemies.size(); ++i) {
-            const rs::Ref<rs::Enemy>& e = enemies[i];
-            if (!e) continue;
-            auto* a = e->component<rs::NavAgent>();
-            auto* c = e->component<rs::CapsuleCollider>();
-            out.push_back({e->object().position(), a->speed, a->acceleration, a->radius, a->height,
-                           a->stoppingDistance, a->replanDistance, c->radius, c->height, c->center,
-                           controllers[i % 3], &rests[i % 3]});
-        }
-        return out;
-    }
-
-    std::vector<BoxSpec> boxes() const {
-        std::vector<BoxSpec> out;
-        for (rs::BoxCollider* b : rs::findComponents<rs::BoxCollider>()) {
-            rs::Object& o = b->object();
-            out.push_back({o.position() + o.rotation() * b->center, b->size * 0.5f, o.rotation()});
-        }
-        return out;
-    }
-
-    rs::Vec3 player() const { return rs::PlayerController::instance->object().position(); }
-    rs::Ray aim() const { return rs::render::mainCamera()->rayThroughViewport({0.5f, 0.5f}); }
-
-    int dead() const {
-        int d = 0;
-        for (const rs::Ref<rs::Enemy>& e : enemies) d += e ? e->die : 1;
-        return d;
-    }
-    int striking() const {
-        int s = 0;
-        for (const rs::Ref<rs::Enemy>& e : enemies) s += e && e->noMove;
-        return s;
-    }
 };
 
 // Every object the sweep touches, once, at its nearest.
@@ -248,39 +149,146 @@ struct EveryObject : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// The engine's frame as its clock has it (the standard wave's loop keeps kDt, its own).
+const float kFrame = static_cast<float>(1.0 / 60.0);
+// At the end each enemy stands where the engine's does, to within this (m).
+constexpr float kPlaceTolerance = 1e-3f;
+
+btQuaternion bt(rs::Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+// What the floor copies from a template: the agent, the capsule, the animator's controller
+// and the rest pose of each part its clips move (the template's placement, which the engine's
+// animator takes at its first pose).
+struct AgentTraits {
+    benchfloor::AgentRules rules;
+    float height, speed;
+    bool avoidance;
+    float capsuleRadius, capsuleHeight;
+    rs::Vec3 capsuleCentre;
+    const rs::engine::AnimatorController* controller;
+    std::vector<rs::engine::PartPose> rest;
+    int run, attack;  // the states the enemy plays
+};
+
+struct EngineWave {
+    std::unique_ptr<rs::engine::Engine> engine;
+    // Weak references: an enemy the level kills and removes reads as empty, never dangles.
+    std::vector<rs::Ref<rs::Enemy>> enemies;
+    std::vector<AgentTraits> traits;  // per template
+
+    // The copies spawned, their start hooks still to run.
+    explicit EngineWave(int n) {
+        engine = gameEngine("wave", "GameFPS");
+        std::vector<rs::Template> templates;
+        for (const char* t : kTemplates) templates.push_back(rs::loadTemplate(t));
+        for (const rs::Template& t : templates) traits.push_back(traitsOf(t));
+        std::vector<rs::Vec3> at = spawnPoints(n);
+        for (int i = 0; i < n; ++i) {
+            rs::Object& e = rs::spawn(templates[i % 3], at[i], rs::Quat{});
+            e.tag = "Enemy";
+            rs::Enemy* enemy = e.component<rs::Enemy>();
+            enemy->enemyInformation.Damage = 0;
+            // The workload is the chase: no shot may thin it out, whatever the template's
+            // health (a health-0 enemy dies at the first hit, even a harmless one).
+            enemy->enemyInformation.Health = 1e9f;
+            enemies.push_back(enemy);
+        }
+    }
+
+    AgentTraits traitsOf(const rs::Template& t) {
+        auto* anim = engine->module<rs::engine::AnimationModule>();
+        std::string error;
+        const auto* c = anim->controller(t.object->component<rs::Animator>()->controller, error);
+        if (!c || c->layers.size() != 1) {
+            std::fprintf(stderr, "wave: the floor plays one layer: %s\n", error.c_str());
+            std::exit(1);
+        }
+        auto* a = t.object->component<rs::NavAgent>();
+        auto* cap = t.object->component<rs::CapsuleCollider>();
+        AgentTraits out{
+            {a->acceleration, a->angularSpeed, a->radius, a->stoppingDistance, a->replanDistance},
+            a->height,
+            a->speed,
+            a->avoidance,
+            cap->radius,
+            cap->height,
+            cap->center,
+            c,
+            {},
+            c->layers[0].findState("Run"),
+            c->layers[0].findState("Attack(1)")};
+        for (const std::string& path : c->parts) {
+            rs::Object* part = t.object->find(path);
+            out.rest.push_back(part
+                                   ? rs::engine::PartPose{part->localPosition(),
+                                                          part->localRotation(), part->localScale()}
+                                   : rs::engine::PartPose{});
+        }
+        return out;
+    }
+
+    // The first frame runs the start hooks (each enemy draws its speed) and sends the player
+    // to its stop; the level's own wave is emptied there, so the copies are the whole wave.
+    void start() {
+        engine->step();
+        if (rs::GameController::level) rs::GameController::level->numEnemy = 0;
+        makeHarmless();
+    }
+
+    // The pistol arrives during the warm-up: it sweeps every tick but never fires, so that no
+    // shot sets off hit reactions, bullets or flashes the floor would not copy.
+    void makeHarmless() {
+        for (rs::GunScript* g : rs::findComponents<rs::GunScript>(true)) {
+            g->damage = 0;
+            g->roundsPerSecond = 0;
+            g->waitTillNextFire = 1;
+        }
+    }
+
+    void run(int frames) { stepFrames(*engine, frames); }
+
+    const dtNavMesh* mesh() const { return bakedNavMesh(*engine); }
+
+    std::vector<BoxSpec> boxes() const {
+        std::vector<BoxSpec> out;
+        for (rs::BoxCollider* b : rs::findComponents<rs::BoxCollider>()) {
+            rs::Object& o = b->object();
+            out.push_back({o.position() + o.rotation() * b->center, b->size * 0.5f, o.rotation()});
+        }
+        return out;
+    }
+
+    rs::Vec3 player() const { return rs::PlayerController::instance->object().position(); }
+    rs::Ray aim() const { return rs::render::mainCamera()->rayThroughViewport({0.5f, 0.5f}); }
+};
+
 struct FloorWave {
-    enum AnimState { kRun, kAttack };
-    static constexpr float kRunRate = 1 / 0.8f, kAttackRate = 1 / 1.1f, kFade = 0.1f;
-    struct Agent {
-        AgentTraits traits;
-        int crowd = -1;
-        benchfloor::PathFollower::Agent path;
-        float pos[3];
-        float yaw = 0;
+    // An enemy: its object and agent (walked as the engine walks them), its animator and its
+    // capsule.
+    struct Agent : benchfloor::EngineAgent {
+        const AgentTraits* traits = nullptr;
+        // The enemy.
         bool noMove = false;
-        // Halted while striking, as the enemy halts its agent; a crowd agent's move target is
-        // dropped then and asked for again (`end`, on `path.targetRef`) when it goes on.
-        bool stopped = false, crowdStopped = false;
-        float end[3];
-        // The animator's record, and where its parts' local transforms stand in `poses`.
-        AnimState state = kRun;
-        float time = 0, blend = 0;
-        bool fresh = true;
-        int runState = 0, attackState = 0;
+        // The animator, and where its parts' local transforms stand in `poses`.
+        rs::AnimatorLayerRun run;
+        uint64_t parameters = 0;
+        std::array<float, 6> shownKey{};
+        bool posed = false;
         std::size_t poseAt = 0;
         // The capsule.
         btCollisionObject capsule;
         std::unique_ptr<btCapsuleShape> shape;
-        btTransform pose;
     };
 
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     dtCrowd* crowd = dtAllocCrowd();
     dtQueryFilter filter;
-    benchfloor::PathFollower pather{query, filter};
+    benchfloor::EngineWalker walker{query, filter, crowd};
     std::vector<std::unique_ptr<Agent>> agents;
-    float player[3];
-    rs::Ray aim;
+    rs::Vec3 player;  // where the enemies see the player this frame
+    rs::Ray aim;      // the gun's view at this frame's ticks
 
     benchfloor::FloorWorld bullet;
     btDiscreteDynamicsWorld& world = bullet.world;
@@ -288,273 +296,326 @@ struct FloorWave {
     std::vector<std::unique_ptr<btCollisionObject>> boxes;
     std::vector<EveryObject::Found> found;
     int sweeps = 0;
+    bool capsulesInWorld = false;
     // Every part's local transform, the agents' parts side by side, as direct code keeps a
     // crowd's skeletons; and the pose being made.
-    std::vector<rs::engine::PartPose> poses;
-    std::vector<rs::engine::PartPose> posing, fading;
+    std::vector<rs::engine::PartPose> poses, posing, fading;
     benchfloor::FixedTicks physicsTicks;
-    std::size_t hits = 0;
+    long long hits = 0, ticks = 0, strikes = 0;
 
-    FloorWave(const EngineWave& e) {
+    explicit FloorWave(const EngineWave& e) {
         const dtNavMesh* mesh = e.mesh();
         query->init(mesh, 4096);
         filter.setIncludeFlags(1);
         filter.setExcludeFlags(0);
+        // The run map's navigation section leaves the crowd's capacity, its avoidance and the
+        // bake's agent radius at their defaults.
         rs::engine::NavSettings settings;
         crowd->init(settings.crowdCapacity, std::max(settings.agentRadius * 2, 1.0f),
                     const_cast<dtNavMesh*>(mesh));
-        rs::Vec3 p = e.player();
-        player[0] = p.x, player[1] = p.y, player[2] = p.z;
-        aim = e.aim();
-
         for (const BoxSpec& b : e.boxes()) {
             boxShapes.push_back(std::make_unique<btBoxShape>(bt(b.halfSize)));
             auto o = std::make_unique<btCollisionObject>();
             o->setCollisionShape(boxShapes.back().get());
             o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             o->setActivationState(ISLAND_SLEEPING);
-            o->setWorldTransform(
-                btTransform(btQuaternion(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w),
-                            bt(b.position)));
+            o->setWorldTransform(btTransform(bt(b.rotation), bt(b.position)));
             world.addCollisionObject(o.get(), 1, -1);
             boxes.push_back(std::move(o));
         }
-        // Agents start where the engine's stand after warming up, and are in the crowd in the
-        // same order as the engine placed them.
+        // In the crowd in the order the engine placed them, while it has room.
         int inCrowd = 0;
-        for (const AgentTraits& s : e.agents()) {
+        for (std::size_t i = 0; i < e.enemies.size(); ++i) {
+            const AgentTraits& t = e.traits[i % 3];
             auto a = std::make_unique<Agent>();
-            a->traits = s;
-            float c[3] = {s.position.x, s.position.y, s.position.z};
-            dtPolyRef ref;
-            query->findNearestPoly(c, benchfloor::kExtents, &filter, &ref, a->pos);
-            dtVcopy(a->path.pos, a->pos);
-            if (inCrowd < settings.crowdCapacity) {
-                dtCrowdAgentParams q =
-                    benchfloor::crowdParams(s.radius, s.height, s.acceleration, s.speed);
-                a->crowd = crowd->addAgent(a->pos, &q);
+            a->traits = &t;
+            a->position = e.enemies[i]->object().position();  // placed on the mesh at the spawn
+            a->speed = t.speed;
+            a->run.current = t.controller->layers[0].entry;
+            if (t.avoidance && inCrowd < settings.crowdCapacity) {
+                dtCrowdAgentParams q = benchfloor::crowdParams(t.rules.radius, t.height,
+                                                               t.rules.acceleration, t.speed);
+                float p[3];
+                benchfloor::put(p, a->position);
+                a->crowd = crowd->addAgent(p, &q);
                 inCrowd += a->crowd >= 0;
+                a->crowdSpeed = t.speed, a->crowdAcceleration = t.rules.acceleration;
+                a->crowdRadius = t.rules.radius;
             }
             a->shape = std::make_unique<btCapsuleShape>(
-                s.capsuleRadius, std::max(0.0f, s.capsuleHeight - 2 * s.capsuleRadius));
+                std::max(1e-4f, t.capsuleRadius),
+                std::max(0.0f, t.capsuleHeight - 2 * std::max(1e-4f, t.capsuleRadius)));
             a->capsule.setCollisionShape(a->shape.get());
             a->capsule.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             a->capsule.setActivationState(ISLAND_SLEEPING);
-            const rs::engine::AnimLayer& layer = s.controller->layers[0];
-            a->runState = layer.findState("Run");
-            a->attackState = layer.findState("Attack(1)");
             a->poseAt = poses.size();
-            poses.insert(poses.end(), s.rest->begin(), s.rest->end());
-            a->pose = capsulePose(*a);
-            a->capsule.setWorldTransform(a->pose);
-            world.addCollisionObject(&a->capsule, 1, -1);
+            poses.resize(poses.size() + t.controller->parts.size());
             agents.push_back(std::move(a));
         }
     }
     ~FloorWave() {
-        for (auto& a : agents) world.removeCollisionObject(&a->capsule);
+        if (capsulesInWorld)
+            for (auto& a : agents) world.removeCollisionObject(&a->capsule);
         for (auto& b : boxes) world.removeCollisionObject(b.get());
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
     }
 
-    static btTransform capsulePose(const Agent& a) {
-        btQuaternion q(btVector3(0, 1, 0), a.yaw);
-        btVector3 at(a.pos[0], a.pos[1], a.pos[2]);
-        return btTransform(q, at + btMatrix3x3(q) * bt(a.traits.capsuleCentre));
+    // What each enemy's start hook drew for its speed.
+    void takeSpeeds(const EngineWave& e) {
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            agents[i]->speed = e.enemies[i]->component<rs::NavAgent>()->speed;
     }
 
-    void physicsStep() {
-        // The gun's tick comes before the world's step, as in the engine.
+    static btTransform capsulePose(const Agent& a) {
+        return btTransform(bt(a.rotation), bt(a.position + a.rotation * a.traits->capsuleCentre));
+    }
+
+    // ---- The physics tick -----------------------------------------------------------------
+
+    // The gun's sweep along the view, every object once; when no enemy is on it, the enemy
+    // the view starts inside of.
+    void sweep() {
         found.clear();
         btSphereShape probe(kSweepRadius);
-        btVector3 from = bt(aim.origin);
+        rs::Vec3 dir = aim.direction.normalized();
+        btVector3 from = bt(aim.origin), to = bt(aim.origin + dir * kSweepLength);
         EveryObject cb(found, ++sweeps);
-        world.convexSweepTest(
-            &probe, btTransform(btQuaternion::getIdentity(), from),
-            btTransform(btQuaternion::getIdentity(), from + bt(aim.direction) * kSweepLength), cb,
-            0);
-        hits += found.size();
+        world.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                              btTransform(btQuaternion::getIdentity(), to), cb, 0);
+        hits += static_cast<long long>(found.size());
+        bool enemy = std::any_of(found.begin(), found.end(), [](const EveryObject::Found& f) {
+            return f.object->getUserPointer() != nullptr;
+        });
+        if (!enemy) hits += around(from);
+    }
+
+    struct Inside : btCollisionWorld::ContactResultCallback {
+        bool enemy = false;
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int,
+                                 const btCollisionObjectWrapper* b, int, int) override {
+            enemy = enemy || a->getCollisionObject()->getUserPointer() ||
+                    b->getCollisionObject()->getUserPointer();
+            return 0;
+        }
+    };
+    int around(const btVector3& at) {
+        btSphereShape sphere(kSweepRadius);
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+        Inside cb;
+        world.contactTest(&probe, cb);
+        return cb.enemy;
+    }
+
+    // The engine builds the capsules' Bullet objects at the first tick after they joined,
+    // where their agents stand then, with the bounds of their shapes alone; later ticks move
+    // those that moved.
+    void physicsStep() {
+        ++ticks;
+        if (!capsulesInWorld) {
+            capsulesInWorld = true;
+            for (auto& a : agents) {
+                a->capsule.setUserPointer(a.get());
+                a->capsule.setWorldTransform(capsulePose(*a));
+                world.addCollisionObject(&a->capsule, 1, -1);
+            }
+        }
+        sweep();
         for (auto& a : agents) {
             btTransform pose = capsulePose(*a);
-            if (pose == a->pose) continue;
-            a->pose = pose;
+            if (pose == a->capsule.getWorldTransform()) continue;
             a->capsule.setWorldTransform(pose);
             world.updateSingleAabb(&a->capsule);
         }
         world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
     }
 
-    void chase(Agent& a) {
-        if (a.crowd < 0) {
-            pather.retarget(a.path, player, a.traits.replanDistance);
-            return;
-        }
-        benchfloor::retargetCrowd(*crowd, query, filter, a.crowd, a.path, player,
-                                  a.traits.replanDistance);
-        dtVcopy(a.end, crowd->getAgent(a.crowd)->targetPos);
+    // ---- The enemy's frame tick -----------------------------------------------------------
+
+    static void play(Agent& a, int state) {
+        if (state >= 0) a.run.pendingPlay = state;
     }
 
-    void halt(Agent& a) {
-        if (a.crowd < 0 || a.stopped == a.crowdStopped) return;
-        a.crowdStopped = a.stopped;
-        if (a.stopped) {
-            crowd->resetMoveTarget(a.crowd);
-            return;
-        }
-        crowd->requestMoveTarget(a.crowd, a.path.targetRef, a.end);
-        a.path.endHeld = false;
-    }
-
-    static void play(Agent& a, AnimState s, float blend) {
-        a.state = s;
-        a.time = 0;
-        a.fresh = true;
-        a.blend = blend;
-    }
-
-    // The enemy's frame tick.
     void think(Agent& a) {
+        const AgentTraits& t = *a.traits;
         if (!a.noMove) {
-            chase(a);
-            if (a.state != kRun) play(a, kRun, 0);
+            walker.setDestination(a, t.rules, player);
+            if (a.run.current != t.run) play(a, t.run);
         }
-        float d = dtVdist(a.pos, player);
+        float d = rs::distance(a.position, player);
         a.stopped = d < rs::Enemy::kStrikeRange;
         if (d < rs::Enemy::kStrikeRange) {
             a.noMove = true;
-            if (a.state != kAttack) play(a, kAttack, 0);
+            if (a.run.current != t.attack) {
+                play(a, t.attack);
+                ++strikes;
+            }
         } else {
             a.noMove = false;
         }
     }
 
-    void turn(Agent& a, const float* before, float dt) {
-        float vx = (a.pos[0] - before[0]) / dt, vz = (a.pos[2] - before[2]) / dt;
-        if (vx * vx + vz * vz < 1e-6f) return;
-        float want = std::atan2(vx, vz);
-        float diff = std::remainder(want - a.yaw, 6.2831853f);
-        float most = 540 * rs::kDegToRad * dt;
-        a.yaw += std::clamp(diff, -most, most);
+    // ---- The agents, as the engine's navigation module walks them ------------------------
+
+    void walk(float dt) {
+        bool anyCrowd = false;
+        for (auto& a : agents) {
+            const benchfloor::AgentRules& r = a->traits->rules;
+            if (a->crowd >= 0) {
+                anyCrowd = true;
+                walker.crowdBefore(*a, r);
+                continue;
+            }
+            benchfloor::EngineWalker::follow(*a, r, dt);
+            benchfloor::EngineWalker::turn(*a, r, dt);
+        }
+        if (!anyCrowd) return;
+        crowd->update(dt, nullptr);
+        for (auto& a : agents) {
+            if (a->crowd < 0) continue;
+            walker.crowdAfter(*a);
+            benchfloor::EngineWalker::turn(*a, a->traits->rules, dt);
+        }
     }
+
+    // ---- The animator ---------------------------------------------------------------------
 
     void animate(Agent& a, float dt) {
-        if (a.blend > 0) a.blend = std::max(0.0f, a.blend - dt);
-        bool fresh = a.fresh;
-        a.fresh = false;
-        if (a.state == kRun) {
-            a.time += dt * kRunRate;
-            return;
+        const AgentTraits& t = *a.traits;
+        const rs::engine::AnimLayer& layer = t.controller->layers[0];
+        if (!rs::engine::stepDirect(t.controller->steps.data(), a.run, a.parameters, dt)) {
+            std::vector<const std::string*> events;
+            rs::engine::advanceLayer(*t.controller, layer, a.run, a.parameters, nullptr, dt,
+                                     events);
         }
-        float from = a.time;
-        a.time = std::min(1.0f, a.time + dt * kAttackRate);
-        if (a.time >= 1 && (from < 1 || fresh)) play(a, kRun, kFade);
-    }
-
-    // The animator's pose: the clip of the state sampled (faded from the attack's last pose into
-    // the run while a fade lasts), each part's offset put on its rest pose.
-    void pose(Agent& a) {
-        const rs::engine::AnimatorController& c = *a.traits.controller;
-        const rs::engine::AnimLayer& layer = c.layers[0];
-        rs::AnimatorLayerRun run;
-        run.current = a.state == kRun ? a.runState : a.attackState;
-        run.time = a.time;
-        if (a.blend > 0) {
-            run.current = a.attackState, run.time = 1;
-            run.next = a.runState, run.nextTime = a.time;
-            run.duration = kFade, run.elapsed = kFade - a.blend;
-        }
-        rs::engine::poseLayer(layer, run, c.parts.size(), posing, fading);
-        const std::vector<rs::engine::PartPose>& rest = *a.traits.rest;
+        // The parts keep their pose while the layer stands where it stood.
+        const rs::AnimatorLayerRun& r = a.run;
+        std::array<float, 6> key{static_cast<float>(r.current),
+                                 static_cast<float>(r.next),
+                                 r.time,
+                                 r.next >= 0 ? r.nextTime : 0,
+                                 r.next >= 0 ? r.elapsed : 0,
+                                 r.next >= 0 ? r.duration : 0};
+        if (a.posed && key == a.shownKey) return;
+        a.posed = true;
+        a.shownKey = key;
+        rs::engine::poseLayer(layer, r, t.controller->parts.size(), posing, fading);
         for (int p : layer.parts) {
             const rs::engine::PartPose& off = posing[p];
+            const rs::engine::PartPose& rest = t.rest[p];
             rs::engine::PartPose& out = poses[a.poseAt + p];
-            out.position = rest[p].position + off.position;
-            out.rotation = rest[p].rotation * off.rotation;
-            out.scale = rs::scale(rest[p].scale, off.scale);
+            out.position = rest.position + off.position;
+            out.rotation = rest.rotation * off.rotation;
+            out.scale = rs::scale(rest.scale, off.scale);
         }
     }
 
     void frame() {
-        for (int n = physicsTicks.due(kDt, kPhysicsStep); n > 0; --n) physicsStep();
+        for (int n = physicsTicks.due(kFrame, kPhysicsStep); n > 0; --n) physicsStep();
         for (auto& a : agents) think(*a);
-        for (auto& a : agents) halt(*a);
-        crowd->update(kDt, nullptr);
-        for (auto& a : agents) {
-            float before[3];
-            dtVcopy(before, a->pos);
-            if (a->crowd >= 0) {
-                dtVcopy(a->pos, crowd->getAgent(a->crowd)->npos);
-            } else if (a->stopped) {
-                a->path.speed = 0;
-            } else {
-                benchfloor::PathFollower::follow(a->path, kDt, a->traits.speed,
-                                                 a->traits.acceleration,
-                                                 a->traits.stoppingDistance);
-                dtVcopy(a->pos, a->path.pos);
-            }
-            turn(*a, before, kDt);
-            animate(*a, kDt);
-            pose(*a);
-        }
+        walk(kFrame);
+        for (auto& a : agents) animate(*a, kFrame);
     }
 
     void run(int frames) {
         for (int f = 0; f < frames; ++f) frame();
     }
-
-    int striking() const {
-        int s = 0;
-        for (auto& a : agents) s += a->noMove;
-        return s;
-    }
 };
+
+// Whether both sides end in the same state; each difference is a line.
+bool sameWaveEnd(EngineWave& e, FloorWave& f, int n, bench::WorkCheck& check) {
+    std::string at = "n=" + std::to_string(n) + ": ";
+    int striking = 0, floorStriking = 0, strikeApart = 0, animApart = 0, placeApart = 0;
+    float farthest = 0;
+    for (std::size_t i = 0; i < f.agents.size(); ++i) {
+        const FloorWave::Agent& a = *f.agents[i];
+        const rs::Enemy* enemy = e.enemies[i].get();
+        if (!enemy || enemy->die) {
+            check.differs(at + "an engine enemy died");
+            return false;
+        }
+        striking += enemy->noMove;
+        floorStriking += a.noMove;
+        strikeApart += enemy->noMove != a.noMove;
+        rs::StateReading s = enemy->anim->currentState();
+        const rs::engine::AnimState& fs = a.traits->controller->layers[0].states[a.run.current];
+        animApart += s.name != fs.name || s.normalizedTime != a.run.time;
+        float d = rs::distance(enemy->object().position(), a.position);
+        farthest = std::max(farthest, d);
+        placeApart += d > kPlaceTolerance;
+    }
+    bool same = check.same(at + "enemies striking", striking, floorStriking);
+    if (strikeApart > 0)
+        check.differs(at + std::to_string(strikeApart) + " enemies strike on one side only");
+    same = same && strikeApart == 0;
+    if (animApart > 0)
+        check.differs(at + std::to_string(animApart) +
+                      " enemies in another animation state or time");
+    if (placeApart > 0)
+        check.differs(at + std::to_string(placeApart) + " enemies stand apart, the farthest " +
+                      std::to_string(farthest) + " m");
+    same = same && animApart == 0 && placeApart == 0;
+    rs::Ray aim = e.aim();
+    if (!(e.player() == f.player) || !(aim.origin == f.aim.origin) ||
+        !(aim.direction == f.aim.direction)) {
+        check.differs(at + "the engine's player or view moved while timed");
+        same = false;
+    }
+    // One more sweep on either side, outside the timing: the gun's and the floor's meet the
+    // same objects.
+    std::size_t engineHits = rs::physics::sphereCastEvery(aim, kSweepRadius, kSweepLength).size();
+    long long before = f.hits;
+    f.found.clear();
+    f.sweep();
+    same = check.same(at + "objects on the gun's sweep", static_cast<long long>(engineHits),
+                      static_cast<long long>(f.found.size())) &&
+           same;
+    f.hits = before;
+    return same;
+}
 
 struct Figures {
-    double engineSeconds = 1e30, floorSeconds = 1e30;
-    int engineStriking = 0, floorStriking = 0, dead = 0;
-    double floorHitsPerStep = 0;
+    bench::Rounds rounds;
+    int striking = 0;
+    long long strikes = 0, hits = 0, ticks = 0;
+    bool same = true;
 };
 
-template <class F>
-double timed(F f) {
-    auto t0 = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// Wall seconds of both sides over `slices` slices taken in turn, so that a busy spell of the
-// machine weighs on both alike.
-template <class A, class B>
-std::pair<double, double> inTurn(int slices, A a, B b) {
-    std::pair<double, double> seconds{0, 0};
-    for (int s = 0; s < slices; ++s) {
-        seconds.first += timed(a);
-        seconds.second += timed(b);
-    }
-    return seconds;
-}
-
-Figures measure(int n) {
+Figures measure(int n, bench::WorkCheck& check) {
     Figures out;
     for (int round = 0; round < kRounds; ++round) {
         EngineWave engine(n);
         FloorWave floor(engine);
-        floor.run(kFloorSettleFrames);
-        auto [te, tf] = inTurn(
-            kSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); });
-        if (te < out.engineSeconds) {
-            out.engineSeconds = te;
-            out.engineStriking = engine.striking();
-            out.dead = engine.dead();
-        }
-        if (tf < out.floorSeconds) {
-            out.floorSeconds = tf;
-            out.floorStriking = floor.striking();
-            out.floorHitsPerStep =
-                double(floor.hits) /
-                ((kFloorSettleFrames + kSlices * kSliceFrames) * kDt / kPhysicsStep);
-        }
+        // The warm-up frame by frame in turn: the floor sees the player and the view where
+        // the engine's enemies and gun see them, the player being carried to its stop.
+        auto lockstep = [&](bool first) {
+            floor.player = engine.player();
+            floor.aim = engine.aim();
+            if (first) {
+                engine.start();
+            } else {
+                engine.run(1);
+                engine.makeHarmless();
+            }
+            if (first) floor.takeSpeeds(engine);
+            floor.run(1);
+        };
+        lockstep(true);
+        for (int f = 1; f < kWarmFrames; ++f) lockstep(false);
+        // From here the player stands at its stop.
+        floor.player = engine.player();
+        floor.aim = engine.aim();
+        long long hits0 = floor.hits, ticks0 = floor.ticks;
+        out.rounds.add(bench::inTurn(
+            kSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); }));
+        out.same = sameWaveEnd(engine, floor, n, check) && out.same;
+        out.striking = 0;
+        for (auto& a : floor.agents) out.striking += a->noMove;
+        out.strikes = floor.strikes;
+        out.hits = floor.hits - hits0;
+        out.ticks = floor.ticks - ticks0;
     }
     return out;
 }
@@ -569,7 +630,10 @@ constexpr float kStandardStrike = 1.5f;  // feet to feet
 constexpr float kStandardRadius = 0.4f, kStandardHeight = 1.8f;
 constexpr float kStandardAcceleration = 8;  // the agents' default
 constexpr int kStandardSlices = 10;         // timed simulated seconds
-constexpr int kStandardRounds = 2;
+constexpr int kStandardRounds = 2;          // fresh engines and floors, timed second by second
+// At the end each agent stands where the engine's does, to within this (m): both walk the same
+// corridors on the same mesh with the same arithmetic, so only rounding may part them.
+constexpr float kStandardPlaceTolerance = 1e-3f;
 
 float standardSpeed(int i) {
     return 3 + 0.5f * static_cast<float>(i % 5);  // 3, 3.5, 4, 4.5, 5
@@ -744,6 +808,7 @@ struct StandardFloor {
     benchfloor::FixedTicks physicsTicks;
     std::size_t hits = 0;
     int ticks = 0, strikes = 0;
+    bool bodiesInWorld = false;
 
     StandardFloor(const dtNavMesh* mesh, int n, bool withCrowd) : useCrowd(withCrowd) {
         query->init(mesh, 4096);
@@ -761,15 +826,13 @@ struct StandardFloor {
             a->body.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
             a->body.setActivationState(ISLAND_SLEEPING);
             respawn(*a);
-            a->pose = poseOf(*a);
-            a->body.setWorldTransform(a->pose);
-            world.addCollisionObject(&a->body, 1, -1);
             agents.push_back(std::move(a));
         }
         frame();  // as the engine's first frame
     }
     ~StandardFloor() {
-        for (auto& a : agents) world.removeCollisionObject(&a->body);
+        if (bodiesInWorld)
+            for (auto& a : agents) world.removeCollisionObject(&a->body);
         for (auto& o : statics) world.removeCollisionObject(o.get());
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
@@ -806,7 +869,12 @@ struct StandardFloor {
         a.crowd = crowd->addAgent(a.pos, &q);
     }
 
+    // The eye's sweep sees the bodies where the last tick left them; then, as the engine's
+    // colliders follow their objects once per physics tick, each body that moved since is put
+    // where its agent stands, and the world steps.
     void physicsStep() {
+        bool placing = !bodiesInWorld;
+        if (placing) placeBodies();
         found.clear();
         btSphereShape probe(kSweepRadius);
         btVector3 eye(player[0], player[1] + kStandardEye, player[2]);
@@ -816,7 +884,31 @@ struct StandardFloor {
             btTransform(btQuaternion::getIdentity(), eye + btVector3(0, 0, kSweepLength)), cb, 0);
         hits += found.size();
         ++ticks;
+        if (!placing) moveBodies();
         world.stepSimulation(kPhysicsStep, 0, kPhysicsStep);
+    }
+
+    void moveBodies() {
+        for (auto& a : agents) {
+            btTransform pose = poseOf(*a);
+            if (pose == a->pose) continue;
+            a->pose = pose;
+            a->body.setWorldTransform(pose);
+            world.updateSingleAabb(&a->body);
+        }
+    }
+
+    // The engine builds a collider's Bullet object when the first query or physics tick after
+    // the collider joined needs it (here the eye's first sweep), where its agent stands then,
+    // with the bounds of its shape alone (a moved object's bounds carry Bullet's contact
+    // margin): a sweep grazing an agent finds it or not by those bounds.
+    void placeBodies() {
+        bodiesInWorld = true;
+        for (auto& a : agents) {
+            a->pose = poseOf(*a);
+            a->body.setWorldTransform(a->pose);
+            world.addCollisionObject(&a->body, 1, -1);
+        }
     }
 
     void chase(Agent& a) {
@@ -844,11 +936,6 @@ struct StandardFloor {
                 benchfloor::PathFollower::follow(a->path, kDt, a->speed, kStandardAcceleration, 0);
                 dtVcopy(a->pos, a->path.pos);
             }
-            btTransform pose = poseOf(*a);
-            if (pose == a->pose) continue;
-            a->pose = pose;
-            a->body.setWorldTransform(pose);
-            world.updateSingleAabb(&a->body);
         }
     }
 
@@ -857,59 +944,94 @@ struct StandardFloor {
     }
 };
 
-struct StandardFigures {
-    double engineSeconds = 1e30, floorSeconds = 1e30;
-    int engineStrikes = 0, floorStrikes = 0, engineTicks = 0, floorTicks = 0;
-    double engineHitsPerTick = 0, floorHitsPerTick = 0;
+// What each side did over the timed seconds, to be the same before a ratio is printed.
+struct StandardWork {
+    long long strikes = 0, ticks = 0, hits = 0;
 };
 
-StandardFigures measureStandard(int n, bool crowd) {
+struct StandardFigures {
+    bench::Rounds rounds;  // one per timed second
+    StandardWork engine, floor;
+    bool samePlaces = true;
+};
+
+// Where the two sides' agents stand apart at the end: a floor that walked its agents otherwise
+// would time other work.
+bool sameStandardPlaces(const StandardEngine& e, const StandardFloor& f, bench::WorkCheck& check,
+                        const std::string& name) {
+    int apart = 0;
+    float most = 0;
+    for (std::size_t i = 0; i < f.agents.size(); ++i) {
+        const rs::Ref<StandardChaser>& c = e.chasers[i];
+        if (!c) continue;
+        rs::Vec3 p = c->object().position();
+        const float* q = f.agents[i]->pos;
+        float d = std::sqrt((p.x - q[0]) * (p.x - q[0]) + (p.y - q[1]) * (p.y - q[1]) +
+                            (p.z - q[2]) * (p.z - q[2]));
+        most = std::max(most, d);
+        apart += d > kStandardPlaceTolerance;
+    }
+    if (apart == 0) return true;
+    check.differs("standard " + name + ": " + std::to_string(apart) +
+                  " agents stand apart at the end, the farthest " + std::to_string(most) + " m");
+    return false;
+}
+
+StandardFigures measureStandard(int n, bool crowd, bench::WorkCheck& check,
+                                const std::string& name) {
     StandardFigures out;
     for (int round = 0; round < kStandardRounds; ++round) {
         StandardEngine engine(n, crowd);
         StandardFloor floor(engine.mesh(), n, crowd);
+        int strikes0 = engine.strikes(), floorStrikes0 = floor.strikes;
         int ticks0 = engine.eye->ticks, floorTicks0 = floor.ticks;
-        auto [te, tf] = inTurn(
-            kStandardSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); });
-        if (te < out.engineSeconds) {
-            out.engineSeconds = te;
-            out.engineStrikes = engine.strikes();
-            out.engineTicks = engine.eye->ticks - ticks0;
-            out.engineHitsPerTick = double(engine.eye->hits) / engine.eye->ticks;
-        }
-        if (tf < out.floorSeconds) {
-            out.floorSeconds = tf;
-            out.floorStrikes = floor.strikes;
-            out.floorTicks = floor.ticks - floorTicks0;
-            out.floorHitsPerTick = double(floor.hits) / floor.ticks;
-        }
+        std::size_t hits0 = engine.eye->hits, floorHits0 = floor.hits;
+        out.rounds.add(bench::inTurn(
+            kStandardSlices, [&] { engine.run(kSliceFrames); }, [&] { floor.run(kSliceFrames); }));
+        out.engine.strikes += engine.strikes() - strikes0;
+        out.engine.ticks += engine.eye->ticks - ticks0;
+        out.engine.hits += static_cast<long long>(engine.eye->hits - hits0);
+        out.floor.strikes += floor.strikes - floorStrikes0;
+        out.floor.ticks += floor.ticks - floorTicks0;
+        out.floor.hits += static_cast<long long>(floor.hits - floorHits0);
+        out.samePlaces = sameStandardPlaces(engine, floor, check, name) && out.samePlaces;
     }
     return out;
 }
 
 int runStandard() {
-    const double simulated = kStandardSlices * kSliceFrames * kDt;
+    bench::WorkCheck check("wave --standard");
+    const double simulated = kStandardRounds * kStandardSlices * kSliceFrames * kDt;
     for (bool crowd : {false, true}) {
         for (int n : {500, 2000}) {
-            StandardFigures f = measureStandard(n, crowd);
             std::string name = std::string(crowd ? "crowd_" : "") + "n" + std::to_string(n);
+            StandardFigures f = measureStandard(n, crowd, check, name);
             std::printf(
-                "# standard %s: engine %.3f s, floor %.3f s for %.1f simulated s; physics ticks "
-                "engine %d, floor %d; strikes engine %d, floor %d; sweep hits per tick engine "
-                "%.1f, floor %.1f\n",
-                name.c_str(), f.engineSeconds, f.floorSeconds, simulated, f.engineTicks,
-                f.floorTicks, f.engineStrikes, f.floorStrikes, f.engineHitsPerTick,
-                f.floorHitsPerTick);
+                "# standard %s: per timed second (median of %zu) engine %.4f s, floor %.4f s; "
+                "over %.1f simulated s: physics ticks engine %lld, floor %lld; strikes engine "
+                "%lld, floor %lld; sweep hits engine %lld, floor %lld\n",
+                name.c_str(), f.rounds.engine.size(), f.rounds.engineMedian(),
+                f.rounds.floorMedian(), simulated, f.engine.ticks, f.floor.ticks, f.engine.strikes,
+                f.floor.strikes, f.engine.hits, f.floor.hits);
+            bool same = f.samePlaces;
+            same =
+                check.same("standard " + name + " physics ticks", f.engine.ticks, f.floor.ticks) &&
+                same;
+            same = check.same("standard " + name + " strikes", f.engine.strikes, f.floor.strikes) &&
+                   same;
+            same =
+                check.same("standard " + name + " sweep hits", f.engine.hits, f.floor.hits) && same;
             std::printf("wave.standard_ms_per_sim_s_%s = %.1f ms\n", name.c_str(),
-                        1000 * f.engineSeconds / simulated);
+                        1000 * f.rounds.engineMedian());
             std::printf("wave.standard_floor_ms_per_sim_s_%s = %.1f ms\n", name.c_str(),
-                        1000 * f.floorSeconds / simulated);
-            std::printf("wave.standard_ratio_vs_floor_%s = %.2f x\n", name.c_str(),
-                        f.engineSeconds / f.floorSeconds);
+                        1000 * f.rounds.floorMedian());
+            if (same)
+                std::printf("wave.standard_ratio_vs_floor_%s = %.3f x\n", name.c_str(),
+                            f.rounds.ratio());
             std::fflush(stdout);
         }
     }
-    return 0;
+    return check.exitCode();
 }
 
 }  // namespace
@@ -920,23 +1042,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_wave: unknown option '%s' (only --standard)\n", argv[1]);
         return 2;
     }
+    bench::WorkCheck check("wave");
     const int counts[] = {100, 500, 2000};
-    const double simulated = kSlices * kSliceFrames * kDt;
+    const double second = kSliceFrames * kFrame;
     double headline = 0;
     for (int n : counts) {
-        Figures f = measure(n);
+        Figures f = measure(n, check);
         std::printf(
-            "# n=%d: engine %.3f s, floor %.3f s for %.1f simulated s; striking: engine "
-            "%d, floor %d; dead %d; floor sweep hits per step %.1f\n",
-            n, f.engineSeconds, f.floorSeconds, simulated, f.engineStriking, f.floorStriking,
-            f.dead, f.floorHitsPerStep);
-        double factor = simulated / f.engineSeconds;
+            "# n=%d: per timed second (median of %zu) engine %.4f s, floor %.4f s; at the end "
+            "striking %d; in the last run's timed seconds: strikes %lld, gun sweep hits %lld "
+            "over %lld ticks\n",
+            n, f.rounds.engine.size(), f.rounds.engineMedian(), f.rounds.floorMedian(), f.striking,
+            f.strikes, f.hits, f.ticks);
+        double factor = second / f.rounds.engineMedian();
         if (n == 500) headline = factor;
         std::printf("wave.realtime_factor_n%d = %.2f x\n", n, factor);
-        std::printf("wave.floor_realtime_factor_n%d = %.2f x\n", n, simulated / f.floorSeconds);
-        std::printf("wave.ratio_vs_floor_n%d = %.2f x\n", n, f.engineSeconds / f.floorSeconds);
+        std::printf("wave.floor_realtime_factor_n%d = %.2f x\n", n,
+                    second / f.rounds.floorMedian());
+        if (f.same) std::printf("wave.ratio_vs_floor_n%d = %.3f x\n", n, f.rounds.ratio());
         std::fflush(stdout);
     }
     std::printf("wave.realtime_factor = %.2f x\n", headline);
-    return 0;
+    return check.exitCode();
 }
