@@ -5,31 +5,24 @@
 
 namespace rs {
 
-using engine::Engine;
 using engine::NavigationModule;
 
-namespace {
-NavigationModule* navigationModule() {
-    return Engine::exists() ? Engine::current().module<NavigationModule>() : nullptr;
-}
-}  // namespace
-
 void NavAgent::onEnabled() {
-    if (NavigationModule* m = navigationModule()) m->add(*this);
+    if (NavigationModule* m = NavigationModule::running()) m->add(*this);
 }
 
 void NavAgent::onDisabled() {
-    if (NavigationModule* m = navigationModule()) m->remove(*this);
+    if (NavigationModule* m = NavigationModule::running()) m->remove(*this);
 }
 
 void NavAgent::onDestroyed() {
-    if (NavigationModule* m = navigationModule()) m->remove(*this);
+    if (NavigationModule* m = NavigationModule::running()) m->remove(*this);
 }
 
 bool NavAgent::setDestination(Vec3 target) {
     destination_ = target;
     hasDestination_ = true;
-    NavigationModule* m = navigationModule();
+    NavigationModule* m = NavigationModule::running();
     return m && m->setDestination(*this, target);
 }
 
@@ -50,7 +43,7 @@ bool NavAgent::onNavMesh() const {
 }
 
 bool NavAgent::warp(Vec3 position) {
-    NavigationModule* m = navigationModule();
+    NavigationModule* m = NavigationModule::running();
     if (!m || !slot_) {
         object().setPosition(position);
         return false;
@@ -61,12 +54,12 @@ bool NavAgent::warp(Vec3 position) {
 namespace navigation {
 
 bool ready() {
-    NavigationModule* m = navigationModule();
+    NavigationModule* m = NavigationModule::running();
     return m && m->ready();
 }
 
 std::optional<Vec3> nearestPoint(Vec3 near, float maxDistance) {
-    NavigationModule* m = navigationModule();
+    NavigationModule* m = NavigationModule::running();
     if (!m || maxDistance <= 0) return std::nullopt;
     auto p = m->nearestPoint(near, {maxDistance, maxDistance, maxDistance});
     if (p && distance(*p, near) > maxDistance) return std::nullopt;
@@ -80,7 +73,7 @@ float Path::length() const {
 }
 
 std::optional<Path> findPath(Vec3 from, Vec3 to, ClosedGates closed) {
-    NavigationModule* m = navigationModule();
+    NavigationModule* m = NavigationModule::running();
     if (!m) return std::nullopt;
     return m->findPath(from, to, closed);
 }

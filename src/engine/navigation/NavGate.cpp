@@ -5,25 +5,18 @@
 
 namespace rs {
 
-using engine::Engine;
 using engine::NavigationModule;
 
-namespace {
-NavigationModule* navigationModule() {
-    return Engine::exists() ? Engine::current().module<NavigationModule>() : nullptr;
-}
-}  // namespace
-
 void NavGate::onEnabled() {
-    if (NavigationModule* m = navigationModule()) m->addGate(*this);
+    if (NavigationModule* m = NavigationModule::running()) m->addGate(*this);
 }
 
 void NavGate::onDisabled() {
-    if (NavigationModule* m = navigationModule()) m->removeGate(*this);
+    if (NavigationModule* m = NavigationModule::running()) m->removeGate(*this);
 }
 
 void NavGate::onDestroyed() {
-    if (NavigationModule* m = navigationModule()) m->removeGate(*this);
+    if (NavigationModule* m = NavigationModule::running()) m->removeGate(*this);
 }
 
 }  // namespace rs

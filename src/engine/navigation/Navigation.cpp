@@ -120,6 +120,10 @@ NavigationModule::NavigationModule(Engine& engine) : engine_(engine) {
     openFilter_.setExcludeFlags(0);
 }
 
+NavigationModule* NavigationModule::running() {
+    return Engine::exists() ? Engine::current().module<NavigationModule>() : nullptr;
+}
+
 NavigationModule::~NavigationModule() = default;
 
 bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::string& error) {

@@ -115,6 +115,10 @@ public:
     explicit NavigationModule(Engine& engine);
     ~NavigationModule() override;
 
+    // The running engine's module, or nullptr when no engine runs (a component destroyed after
+    // its engine, or made by a test without one).
+    static NavigationModule* running();
+
     bool bake(int sceneId, const NavSettings& settings, std::string& error);
     bool ready() const { return mesh_ != nullptr; }
     double lastBakeMs() const { return lastBakeMs_; }
