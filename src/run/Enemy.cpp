@@ -37,9 +37,7 @@ void Enemy::frameTick() {
         if (!anim->currentState().is("Run")) anim->play("Run");
     }
     float d = distance(object().position(), player);
-    // The agent halts while striking: left going, it walks on to the last destination, into
-    // the player, where the gun's ray starts inside the enemy's collider and finds nothing.
-    if (navAgent) navAgent->stopped = d < kStrikeRange;
+    haltWithinReach(d < kStrikeRange);
     if (d < kStrikeRange) {
         noMove = true;
         // The state test sees "Attack(1)" from the next frame on: one strike per attack.
@@ -50,6 +48,19 @@ void Enemy::frameTick() {
     } else {
         noMove = false;
     }
+}
+
+// The agent halts while striking: left going, it walks on to the last destination, into the
+// player, where the gun's ray starts inside the enemy's collider and finds nothing. Stopped in
+// the crowd it would still coast on its momentum (at a run's speeds more than a unit, into the
+// player just the same), so it is put down where it stands.
+void Enemy::haltWithinReach(bool inReach) {
+    if (!navAgent) return;
+    if (inReach && !navAgent->stopped) {
+        navAgent->stopped = true;
+        navAgent->warp(object().position());
+    }
+    navAgent->stopped = inReach;
 }
 
 void Enemy::Die() {

@@ -79,20 +79,36 @@ TEST_F(EnemyTest, ChasesThePlayerOnTheMeshAndStrikesOnEachEntryIntoTheAttack) {
 }
 
 // Left walking on to the player, the enemy ends with the camera inside its collider, where
-// the gun's centre sweep (the same query as the gun's) finds nothing to shoot.
+// the gun's centre sweep (the same query as the gun's) finds nothing to shoot. A fast enemy
+// in the crowd coasts on when its agent is stopped, and must be halted just the same.
 TEST_F(EnemyTest, HaltsAtStrikingRangeWhereTheGunsCentreSweepStillFindsIt) {
-    load();
-    engine->seconds(4);
-    ASSERT_TRUE(enemy->noMove) << "it reached the player";
-    Vec3 p = PlayerController::instance->object().position();
-    Vec3 e = enemy->object().position();
-    EXPECT_GT(distance(Vec3{e.x, p.y, e.z}, p), 1.0f) << "it stops near the edge of its reach";
-    EXPECT_LT(distance(e, p), Enemy::kStrikeRange);
-    Ray ray = render::mainCamera()->rayThroughViewport({0.5f, 0.5f});
-    bool found = false;
-    for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100))
-        found = found || hit.object == &enemy->object();
-    EXPECT_TRUE(found) << "an enemy in the player's face can be shot";
+    auto inCrowd = [](float speed) {
+        std::string t = test::zombieTemplate(0, speed);
+        std::string plain = R"({"type": "NavAgent"})";
+        return t.replace(t.find(plain), plain.size(),
+                         R"({"type": "NavAgent", "acceleration": 20, "stoppingDistance": 1,
+                             "radius": 0.4, "avoidance": true})");
+    };
+    struct Case {
+        const char* name;
+        std::string zombie;
+    } cases[] = {{"walking on its path", test::zombieTemplate()},
+                 {"running in the crowd", inCrowd(8)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(1, c.zombie);
+        engine->seconds(4);
+        ASSERT_TRUE(enemy->noMove) << "it reached the player";
+        Vec3 p = PlayerController::instance->object().position();
+        Vec3 e = enemy->object().position();
+        EXPECT_GT(distance(Vec3{e.x, p.y, e.z}, p), 1.0f) << "it stops near the edge of its reach";
+        EXPECT_LT(distance(e, p), Enemy::kStrikeRange);
+        Ray ray = render::mainCamera()->rayThroughViewport({0.5f, 0.5f});
+        bool found = false;
+        for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100))
+            found = found || hit.object == &enemy->object();
+        EXPECT_TRUE(found) << "an enemy in the player's face can be shot";
+    }
 }
 
 TEST_F(EnemyTest, StrikesOnlyInsideOneAndAHalfUnits) {
