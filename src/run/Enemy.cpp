@@ -71,7 +71,9 @@ void Enemy::Die() {
 void Enemy::Die(Vec3 bloodPos, const Hit& hit, float health) {
     if (enemyInformation.Health > 0) {
         enemyInformation.Health -= health;
-        anim->play("Hit");
+        // A flinch that cut a strike short would start the next strike at once: every shot at
+        // an enemy in reach would cost the player a strike. The strike plays out instead.
+        if (!anim->currentState().is("Attack(1)")) anim->play("Hit");
         return;
     }
     if (die) return;

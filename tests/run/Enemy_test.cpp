@@ -128,6 +128,32 @@ TEST_F(EnemyTest, StrikesOnlyInsideOneAndAHalfUnits) {
     }
 }
 
+// Shots that do not kill an enemy striking the player leave its rhythm alone: a flinch that
+// cut the attack short would start the next strike at once, one strike per shot.
+TEST_F(EnemyTest, ShotsAtAStrikingEnemyAddNoStrikes) {
+    auto strikesIn2s = [&](bool shooting) {
+        load(1, test::zombieTemplate(1000, 3, 0.01f));  // strikes that never empty the bar
+        standStill();
+        Vec3 p = PlayerController::instance->object().position();
+        enemy->object().setPosition(p + Vec3{0, 0, 1.2f});
+        Hit hit;
+        hit.normal = {0, 0, -1};
+        int strikes = 0;
+        float last = bar();
+        for (int f = 0; f < 120; ++f) {
+            if (shooting && f % 6 == 3) enemy->Die(enemy->object().position(), hit, 1);
+            engine->frames(1);
+            if (bar() < last) ++strikes;
+            last = bar();
+        }
+        EXPECT_FALSE(enemy->die);
+        return strikes;
+    };
+    int still = strikesIn2s(false), shot = strikesIn2s(true);
+    EXPECT_GE(still, 3);
+    EXPECT_LE(shot, still) << "a shot every tenth of a second";
+}
+
 TEST_F(EnemyTest, SpeedIsBasePlusTheLevelBonusPlusAtMostHalfAUnit) {
     for (uint64_t seed : {1u, 2u, 3u, 4u}) {
         load(1, test::zombieTemplate(0, 3), seed);
