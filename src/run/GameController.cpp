@@ -34,6 +34,7 @@ void GameController::onStarted() {
     panelGameOver->setActive(false);
     panelHealth->setActive(false);
     SpeedEnemy = 1.0f;
+    for (const Ref<Level>& l : lstLevel) levelCount += l && playable(*l, lstEnemyTemplates.size());
     SetLevel();
     all_Weapon = {tommyGun, shootGun, grenade, bommber, helicoper};
     DisableAllWeapon();
@@ -50,6 +51,7 @@ bool GameController::playable(const Level& l, std::size_t templates) {
 void GameController::SetLevel() {
     for (;;) {
         if (lstLevel.empty()) {
+            allLevelsClear = levelNumber > 0 && !endGame;
             GameOver();
             return;
         }
@@ -64,6 +66,7 @@ void GameController::SetLevel() {
                 "template");
     }
     SpeedEnemy += 0.5f;
+    ++levelNumber;
     callback done = [self = Ref<GameController>(this)] {
         if (self) self->functionCallback();
     };
@@ -113,6 +116,7 @@ Routine GameController::delaySpawEnemy() {
 
 void GameController::checkEndLevel(int score) {
     Score += score;
+    ++kills;
     CountEnemy -= 1;
     if (CountEnemy <= 0) SetLevel();
 }
