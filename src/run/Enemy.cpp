@@ -13,6 +13,7 @@
 #include "minimap/MiniMapComponent.h"
 #include "run/GameController.h"
 #include "run/PlayerController.h"
+#include "run/StrikeMarker.h"
 
 namespace rs {
 
@@ -44,6 +45,7 @@ void Enemy::frameTick() {
         if (!anim->currentState().is("Attack(1)")) {
             anim->play("Attack(1)");
             playerController->Hit(enemyInformation.Damage);
+            StrikeMarker::strikeFrom(object());
         }
     } else {
         noMove = false;

@@ -8,6 +8,8 @@
 #include "run/MovementKit.h"
 #include "run/PlayerController.h"
 #include "run/RunHud.h"
+#include "run/StrikeMarker.h"
+#include "run/ThreatArrows.h"
 #include "run/TouchLookDrag.h"
 #include "run/TouchLookTurn.h"
 
@@ -23,6 +25,8 @@ void registerRunComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, MovementKit);
     RS_REGISTER(registry, RunHud);
     RS_REGISTER(registry, GameOverPanel);
+    RS_REGISTER(registry, ThreatArrows);
+    RS_REGISTER(registry, StrikeMarker);
 }
 
 }  // namespace rs
