@@ -254,6 +254,71 @@ int legendEntry(Canvas& c, int x, int y, Rgb colour, char kind, const std::strin
 
 }  // namespace
 
+namespace {
+
+// How many runs reached each value from the plot's first, and how many of those cleared it all.
+struct Bars {
+    std::vector<int> count, cleared;
+    double runs = 1;
+    double percent(int n) const { return 100.0 * n / runs; }
+};
+
+Bars countBars(const std::vector<int>& values, const Plot& plot, const HistogramMarks& marks) {
+    auto slots = static_cast<std::size_t>(plot.top - plot.from + 1);
+    Bars b{std::vector<int>(slots, 0), std::vector<int>(slots, 0),
+           std::max<double>(1, static_cast<double>(values.size()))};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto at = static_cast<std::size_t>(std::max(plot.from, values[i]) - plot.from);
+        ++b.count[at];
+        if (i < marks.cleared.size() && marks.cleared[i]) ++b.cleared[at];
+    }
+    return b;
+}
+
+void drawBars(Canvas& c, const Plot& plot, const Bars& b, const std::string& axis) {
+    c.fill(plot.left, plot.baseline, plot.right, plot.baseline + 3, kInk.r, kInk.g, kInk.b);
+    int half = static_cast<int>(plot.slot * 0.35);
+    for (std::size_t i = 0; i < b.count.size(); ++i) {
+        int x = plot.xOf(plot.from + static_cast<double>(i));
+        int yTop = plot.yOf(b.percent(b.count[i]));
+        int yFell = plot.yOf(b.percent(b.count[i] - b.cleared[i]));
+        c.fill(x - half, yFell, x + half, plot.baseline, kFell.r, kFell.g, kFell.b);
+        c.fill(x - half, yTop, x + half, yFell, kCleared.r, kCleared.g, kCleared.b);
+        std::string v = std::to_string(plot.from + static_cast<int>(i));
+        c.text(x - Canvas::textWidth(v, 3) / 2, plot.baseline + 12, v, 3);
+    }
+    c.text((plot.left + plot.right - Canvas::textWidth(axis, 3)) / 2, plot.baseline + 50, axis, 3);
+}
+
+// The counts stand on white patches above their bars, over the quartiles' lines.
+void drawCounts(Canvas& c, const Plot& plot, const Bars& b, const HistogramMarks& marks) {
+    for (std::size_t i = 0; i < b.count.size(); ++i) {
+        if (b.count[i] == 0) continue;
+        std::string shown = std::to_string(b.count[i]);
+        if (b.cleared[i] > 0) shown += " (" + std::to_string(b.cleared[i]) + " CLEAR)";
+        label(c, plot.xOf(plot.from + static_cast<double>(i)), plot.yOf(b.percent(b.count[i])) - 24,
+              shown, 2, 60);
+    }
+    if (!marks.targetBand || marks.bandLabel.empty()) return;
+    int middle =
+        (plot.xOf(marks.targetBand->first - 0.5) + plot.xOf(marks.targetBand->second + 0.5)) / 2;
+    label(c, middle, plot.ceiling - 8, marks.bandLabel, 2, 90);
+}
+
+// Two rows under the title: the lines, then the colours.
+void drawLegend(Canvas& c, const Plot& plot, const Spread& s, const HistogramMarks& marks) {
+    int x = legendEntry(c, plot.left - 100, 66, kMedian, 's', "MEDIAN " + number(s.median));
+    legendEntry(c, x, 66, kQuartile, 'd', "Q1 " + number(s.q1) + ", Q3 " + number(s.q3));
+    x = plot.left - 100;
+    if (!marks.cleared.empty()) {
+        x = legendEntry(c, x, 92, kFell, 'b', "ENDED IN THIS LEVEL");
+        x = legendEntry(c, x, 92, kCleared, 'b', "CLEARED EVERY LEVEL");
+    }
+    if (marks.targetBand) legendEntry(c, x, 92, kBand, 'b', "TARGET");
+}
+
+}  // namespace
+
 Picture histogram(const std::vector<int>& values, int from, int atLeast, const std::string& title,
                   const std::string& axis, const HistogramMarks& marks) {
     Picture p{960, 600, {}};
@@ -264,66 +329,26 @@ Picture histogram(const std::vector<int>& values, int from, int atLeast, const s
     plot.baseline = p.height - 90;
     for (int v : values) from = std::min(from, std::max(0, v));
     plot.from = from;
-    plot.top = std::max(
-        {atLeast, from, values.empty() ? 0 : *std::max_element(values.begin(), values.end())});
-    std::size_t slots = static_cast<std::size_t>(plot.top - from + 1);
-    std::vector<int> count(slots, 0), cleared(slots, 0);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        auto at = static_cast<std::size_t>(std::max(from, values[i]) - from);
-        ++count[at];
-        if (i < marks.cleared.size() && marks.cleared[i]) ++cleared[at];
-    }
-    double runs = std::max<double>(1, static_cast<double>(values.size()));
-    double most = 100.0 * *std::max_element(count.begin(), count.end()) / runs;
+    int largest = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    plot.top = std::max({atLeast, from, largest});
+    Bars bars = countBars(values, plot, marks);
+    double most = bars.percent(*std::max_element(bars.count.begin(), bars.count.end()));
     double step = tickStep(most);
     // Headroom over the tallest bar for its count.
     plot.axisTop = std::max(step, std::ceil(most * 1.1 / step) * step);
-    plot.slot = static_cast<double>(plot.right - plot.left) / static_cast<double>(slots);
+    plot.slot =
+        static_cast<double>(plot.right - plot.left) / static_cast<double>(bars.count.size());
 
     c.text(plot.left - 100, 20, title, 3);
     drawBand(c, plot, marks);
     drawYAxis(c, plot, step);
-    c.fill(plot.left, plot.baseline, plot.right, plot.baseline + 3, kInk.r, kInk.g, kInk.b);
-    int half = static_cast<int>(plot.slot * 0.35);
-    for (std::size_t i = 0; i < slots; ++i) {
-        int x = plot.xOf(from + static_cast<double>(i));
-        int yTop = plot.yOf(100.0 * count[i] / runs),
-            yFell = plot.yOf(100.0 * (count[i] - cleared[i]) / runs);
-        c.fill(x - half, yFell, x + half, plot.baseline, kFell.r, kFell.g, kFell.b);
-        c.fill(x - half, yTop, x + half, yFell, kCleared.r, kCleared.g, kCleared.b);
-        std::string v = std::to_string(from + static_cast<int>(i));
-        c.text(x - Canvas::textWidth(v, 3) / 2, plot.baseline + 12, v, 3);
-    }
-    c.text((plot.left + plot.right - Canvas::textWidth(axis, 3)) / 2, plot.baseline + 50, axis, 3);
-
-    // The quartiles under the counts, which stand on white patches above the bars.
-    std::vector<double> d(values.begin(), values.end());
-    Spread s = spreadOf(d);
+    drawBars(c, plot, bars, axis);
+    Spread s = spreadOf(std::vector<double>(values.begin(), values.end()));
     drawMark(c, plot, s.q1, kQuartile, true);
     drawMark(c, plot, s.q3, kQuartile, true);
     drawMark(c, plot, s.median, kMedian, false);
-    for (std::size_t i = 0; i < slots; ++i) {
-        if (count[i] == 0) continue;
-        int x = plot.xOf(from + static_cast<double>(i));
-        std::string shown = std::to_string(count[i]);
-        if (cleared[i] > 0) shown += " (" + std::to_string(cleared[i]) + " CLEAR)";
-        label(c, x, plot.yOf(100.0 * count[i] / runs) - 24, shown, 2, 60);
-    }
-    if (marks.targetBand && !marks.bandLabel.empty())
-        label(c,
-              (plot.xOf(marks.targetBand->first - 0.5) + plot.xOf(marks.targetBand->second + 0.5)) /
-                  2,
-              plot.ceiling - 8, marks.bandLabel, 2, 90);
-
-    // The legend, two rows under the title.
-    int x = legendEntry(c, plot.left - 100, 66, kMedian, 's', "MEDIAN " + number(s.median));
-    legendEntry(c, x, 66, kQuartile, 'd', "Q1 " + number(s.q1) + ", Q3 " + number(s.q3));
-    x = plot.left - 100;
-    if (!marks.cleared.empty()) {
-        x = legendEntry(c, x, 92, kFell, 'b', "ENDED IN THIS LEVEL");
-        x = legendEntry(c, x, 92, kCleared, 'b', "CLEARED EVERY LEVEL");
-    }
-    if (marks.targetBand) legendEntry(c, x, 92, kBand, 'b', "TARGET");
+    drawCounts(c, plot, bars, marks);
+    drawLegend(c, plot, s, marks);
     return p;
 }
 
