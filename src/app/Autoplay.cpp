@@ -6,6 +6,7 @@
 #include "autopilot/FreeRoamSight.h"
 #include "autopilot/RunAutopilot.h"
 #include "run/GameController.h"
+#include "run/HudCues.h"
 
 namespace rs::app {
 
@@ -32,6 +33,10 @@ RunProbe runProbe() {
         return GameController::instance && GameController::endGame;
     };
     p.score = [] { return GameController::Score; };
+    p.allLevelsClear = [] {
+        return GameController::instance && GameController::instance->allLevelsClear;
+    };
+    p.hudShows = [](const Object& enemy) { return hudShows(enemy); };
     p.levelsTaken = [look, seen] {
         look();
         return seen->taken;
@@ -50,7 +55,7 @@ public:
 }  // namespace
 
 Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene, std::ostream& out,
-                            float reactionSeconds) {
+                            float reactionSeconds, bool idle) {
     std::unique_ptr<Autopilot> pilot;
     if (firstScene == kFreeRoamScene) {
         pilot = std::make_unique<FreeRoamAutopilot>(freeRoamSight(), out);
@@ -58,6 +63,7 @@ Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene,
         RunAutopilotSettings settings;
         settings.reactionSeconds = reactionSeconds;
         settings.seed = engine.options().seed;
+        settings.idle = idle;
         pilot = std::make_unique<RunAutopilot>(runProbe(), out, settings);
     }
     return *engine.addModule(std::make_unique<AutopilotDriver>(std::move(pilot))).pilot;

@@ -1,21 +1,25 @@
 #pragma once
 // The balance report of many autopilot runs (./play.sh --balance N): each run's summary line
-// read back, the spread of levels reached (or kills, in free roam), score and time alive, and
-// a histogram picture of the levels (or kills) with the quartiles marked.
+// read back, the spread of levels reached (or kills, in free roam), score and time alive, how
+// many reached the last level and how many cleared it, and a histogram picture of the levels
+// (or kills) with the quartiles and the design's target band marked.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rs::app {
 
-// One autopilot summary line, of the run ("levels L, kills K, score S") or of free roam
-// ("kills K of N"); levels is empty for free roam.
+// One autopilot summary line, of the run ("levels L, kills K, score S", and "all levels
+// clear" when it was) or of free roam ("kills K of N"); levels is empty for free roam. The
+// player who does nothing prints "idle:" where the autopilot prints "autoplay:".
 struct BalanceRun {
     std::optional<int> levels;
     int kills = 0;
     std::optional<int> score;
-    double seconds = 0;  // simulated: time alive
+    double seconds = 0;    // simulated: time alive
+    bool cleared = false;  // the run cleared its last level
 };
 
 std::optional<BalanceRun> parseSummary(std::string_view line);
@@ -41,6 +45,9 @@ struct Spread {
     double min = 0, q1 = 0, median = 0, q3 = 0, max = 0;
 };
 Spread spreadOf(std::vector<double> values);
+// The value below which the share q (0 to 1) of the sorted values lies, interpolated as the
+// quartiles are.
+double percentileOf(std::vector<double> values, double q);
 
 // The lines printed: what was played, then one line per figure.
 std::vector<std::string> describe(const std::vector<BalanceRun>& runs, const std::string& what);
@@ -50,10 +57,20 @@ struct Picture {
     std::vector<unsigned char> rgb;
 };
 
-// Bars of how many runs reached each value from 0 to the largest (at least `atLeast`), their
-// counts above them, the quartiles as vertical lines, the title on top.
-Picture histogram(const std::vector<int>& values, int atLeast, const std::string& title,
-                  const std::string& axis);
+// What a histogram marks besides its bars.
+struct HistogramMarks {
+    std::vector<bool> cleared;  // beside the values: that run cleared every level
+    std::optional<std::pair<int, int>> targetBand;  // the values the median should lie in
+    std::string bandLabel;
+};
+
+// Bars of the share of runs that reached each value from `from` to the largest (at least
+// `atLeast`), against a y axis in percent of the runs, their counts above them; a bar's
+// cleared runs are stacked on it in their own colour. The median is a solid line and the
+// quartiles dashed ones, drawn under the counts; a legend under the title names them, the
+// colours and the target band, which is shaded behind the bars.
+Picture histogram(const std::vector<int>& values, int from, int atLeast, const std::string& title,
+                  const std::string& axis, const HistogramMarks& marks = {});
 bool writePng(const std::string& file, const Picture& picture, std::string& error);
 
 }  // namespace rs::app

@@ -1,14 +1,17 @@
 // railstrike-balance: reads what the autopilot runs of seeds 1 to N left in a folder, as
 // scripts/balance.sh leaves them (SEED.txt their standard output, SEED.exit their exit code),
 // prints the spread of the runs that succeeded, names the seeds that did not and writes the
-// histogram picture.
-//   railstrike-balance --out balance.png --what "GameFPS, reaction 0.25 s" --seeds N DIR
+// histogram picture, with the levels LO to HI shaded as the target band when given.
+//   railstrike-balance --out balance.png --what "GameFPS, reaction 0.25 s" [--target LO-HI
+//                      --target-label TEXT] --seeds N DIR
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Balance.h"
@@ -19,18 +22,22 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Arguments {
-    std::string out = "balance.png", what, seeds, dir;
+    std::string out = "balance.png", what, seeds, dir, target, targetLabel;
 };
 
-constexpr const char* kUsage = "usage: railstrike-balance [--out FILE] [--what TEXT] --seeds N DIR";
+constexpr const char* kUsage =
+    "usage: railstrike-balance [--out FILE] [--what TEXT] [--target LO-HI] [--target-label "
+    "TEXT] --seeds N DIR";
 
 bool parseArguments(int argc, char** argv, Arguments& a) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        std::string* value = arg == "--out"     ? &a.out
-                             : arg == "--what"  ? &a.what
-                             : arg == "--seeds" ? &a.seeds
-                                                : nullptr;
+        std::string* value = arg == "--out"            ? &a.out
+                             : arg == "--what"         ? &a.what
+                             : arg == "--seeds"        ? &a.seeds
+                             : arg == "--target"       ? &a.target
+                             : arg == "--target-label" ? &a.targetLabel
+                                                       : nullptr;
         if (value && i + 1 < argc)
             *value = argv[++i];
         else if (!value && a.dir.empty() && arg.rfind("--", 0) != 0)
@@ -64,13 +71,29 @@ void errorLine(const std::string& line) {
     std::cerr << line << "\n";
 }
 
+// "3-4" as the band of levels 3 to 4; nothing for anything else.
+std::optional<std::pair<int, int>> bandOf(const std::string& text) {
+    static const std::regex band("([0-9]{1,3})-([0-9]{1,3})");
+    std::smatch m;
+    if (!std::regex_match(text, m, band)) return std::nullopt;
+    int lo = std::stoi(m[1]), hi = std::stoi(m[2]);
+    if (lo > hi) return std::nullopt;
+    return std::pair{lo, hi};
+}
+
 bool writePicture(const Arguments& a, const std::vector<rs::app::BalanceRun>& runs) {
     bool byLevel = runs.front().levels.has_value();
     std::vector<int> values;
-    for (const auto& r : runs) values.push_back(byLevel ? r.levels.value_or(0) : r.kills);
+    rs::app::HistogramMarks marks;
+    for (const auto& r : runs) {
+        values.push_back(byLevel ? r.levels.value_or(0) : r.kills);
+        if (byLevel) marks.cleared.push_back(r.cleared);
+    }
+    if (byLevel) marks.targetBand = bandOf(a.target), marks.bandLabel = a.targetLabel;
     std::string title = std::to_string(runs.size()) + " RUNS, " + a.what;
-    auto picture =
-        rs::app::histogram(values, byLevel ? 5 : 0, title, byLevel ? "LEVELS REACHED" : "KILLS");
+    // A run always takes its first level, so the levels start at 1; kills start at none.
+    auto picture = rs::app::histogram(values, byLevel ? 1 : 0, byLevel ? 5 : 0, title,
+                                      byLevel ? "LEVEL REACHED" : "KILLS", marks);
     std::string error;
     if (!rs::app::writePng(a.out, picture, error)) {
         errorLine(error);
@@ -100,6 +123,10 @@ int main(int argc, char** argv) {
     Arguments a;
     if (!parseArguments(argc, argv, a)) {
         std::cerr << kUsage << "\n";
+        return 2;
+    }
+    if (!a.target.empty() && !bandOf(a.target)) {
+        std::cerr << "--target: expected levels LO-HI such as 3-4, got '" << a.target << "'\n";
         return 2;
     }
     int n = seedCount(a.seeds);

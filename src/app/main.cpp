@@ -165,6 +165,10 @@ int play(int argc, char** argv) {
                                ? &rs::app::installAutopilot(engine, first, std::cout,
                                                             static_cast<float>(o.autoplayReaction))
                                : nullptr;
+    // Nobody plays a headless run that no script drives: the player who does nothing, whose
+    // run still ends at game over with its summary line (free roam's death camera waits).
+    if (!pilot && !o.window && !script && first != rs::app::kFreeRoamScene)
+        rs::app::installAutopilot(engine, first, std::cout, 0, true);
     // A person closes full-screen advertisements; the autopilot lets them close by themselves.
     // A replay keeps to the way its recording was played.
     bool person = window && !o.autoplay;

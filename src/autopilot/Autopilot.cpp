@@ -1,13 +1,14 @@
 #include "autopilot/Autopilot.h"
 
 #include <iomanip>
+#include <utility>
 
 #include "character/LookSettings.h"
 #include "core/time.h"
 
 namespace rs {
 
-Autopilot::Autopilot(std::ostream& out) : out_(out) {
+Autopilot::Autopilot(std::ostream& out, std::string label) : out_(out), label_(std::move(label)) {
     look::programStartsPlaying();
 }
 
@@ -24,7 +25,7 @@ void Autopilot::stopAtTimeLimit() {
 void Autopilot::printSummary(const char* ending) {
     double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
-    out_ << "autoplay: " << counts() << std::fixed << std::setprecision(1) << ", simulated "
+    out_ << label_ << ": " << counts() << std::fixed << std::setprecision(1) << ", simulated "
          << unscaledTime() << " s, wall " << wall << " s" << ending << std::endl;
 }
 

@@ -2,7 +2,8 @@
 // What the game binary asks of an autopilot, whichever kind of play it drives: a look at the
 // finished frame (which feeds the next frame's input), the summary line when the run is cut
 // off, and whether it has ended the game itself. Both kinds print one summary line of the same
-// shape, "autoplay: <counts>, simulated T s, wall W s", so scripts read either alike.
+// shape, "autoplay: <counts>, simulated T s, wall W s", so scripts read either alike (a run
+// watched without playing says "idle:").
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -12,7 +13,8 @@ namespace rs {
 class Autopilot {
 public:
     // While it plays, the view turns as the game was tuned, whatever the player stored.
-    explicit Autopilot(std::ostream& out);
+    // `label` begins the summary line.
+    explicit Autopilot(std::ostream& out, std::string label = "autoplay");
     virtual ~Autopilot();
     Autopilot(const Autopilot&) = delete;
     Autopilot& operator=(const Autopilot&) = delete;
@@ -30,6 +32,7 @@ protected:
 
 private:
     std::ostream& out_;
+    std::string label_;
     std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
 };
 

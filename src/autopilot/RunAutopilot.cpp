@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <optional>
 
 #include "autopilot/ViewAngles.h"
 #include "core/input.h"
+#include "core/physics.h"
 #include "core/random.h"
 #include "core/render.h"
 #include "core/scene.h"
@@ -20,7 +22,8 @@ constexpr float kAimHeight = 0.9f;   // world units above an enemy's feet: its c
 constexpr float kHeadHeight = 1.5f;  // and its head
 constexpr float kSteepest = 0.7f;    // the tangent of the steepest look down at a body: 35 degrees
 constexpr double kMenuPause = 0.5;   // seconds on the menu before pressing start
-constexpr double kGrenadeSeconds = 3;  // give up on a throw that did not happen
+constexpr double kGrenadeSeconds = 3;   // give up on a throw that did not happen
+constexpr float kSightRadius = 0.001f;  // world units: the eye's ray is a line, as the gun's is
 
 bool loaded(std::string_view name) {
     for (const auto& s : scenes::loaded())
@@ -40,7 +43,7 @@ Vec3 aimPoint(const Object& eye, const Object& enemy) {
 }  // namespace
 
 RunAutopilot::RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettings settings)
-    : Autopilot(out),
+    : Autopilot(out, settings.idle ? "idle" : "autoplay"),
       probe_(std::move(probe)),
       settings_(std::move(settings)),
       aimRandom_(settings_.seed) {}
@@ -55,6 +58,7 @@ void RunAutopilot::afterFrame() {
     if (finished_) return;
     countKills();
     if (probe_.gameOver && probe_.gameOver()) return finish();
+    if (settings_.idle) return;
     bool onMenu = loaded(settings_.menuScene);
     if (onMenu && !pressedStart_) {
         double now = unscaledTime();
@@ -71,7 +75,7 @@ void RunAutopilot::afterFrame() {
 void RunAutopilot::countKills() {
     // A kill retags the enemy and leaves the body in the scene for a while.
     for (auto& r : tracked_)
-        if (Object* o = r.get(); o && o->tag == settings_.deadTag) ++kills_;
+        if (Object* o = r.get(); o && o->tag == settings_.deadTag) ++kills_, bodies_.push_back(r);
     tracked_.clear();
     for (Object* o : findAllWithTag(settings_.enemyTag)) tracked_.emplace_back(o);
 }
@@ -80,14 +84,20 @@ void RunAutopilot::drive() {
     Camera* camera = render::mainCamera();
     if (!camera || timeScale() <= 0) return liftFinger();
     Object& eye = camera->object();
-    if (settings_.reactionSeconds > 0) remember(eye);
-    Object* nearest = nullptr;
-    float best = 1e30f;
-    for (Object* o : findAllWithTag(settings_.enemyTag))
-        if (float d = distance(o->position(), eye.position()); d < best) best = d, nearest = o;
-    Object* target = chooseTarget(nearest);
+    bool person = settings_.reactionSeconds > 0;
+    Object* target = nullptr;
+    if (person) {
+        remember(*camera);
+        target = personsTarget();
+    } else {
+        Object* nearest = nullptr;
+        float best = 1e30f;
+        for (Object* o : findAllWithTag(settings_.enemyTag))
+            if (float d = distance(o->position(), eye.position()); d < best) best = d, nearest = o;
+        target = perfectTarget(nearest);
+    }
     if (!target) {
-        if (!grenadeInHand_ && !nearest) liftFinger();
+        if (!grenadeInHand_) liftFinger();
         return;
     }
     if (!grenadeInHand_ && !outOfGrenades_ && groupAround(*target)) takeGrenade();
@@ -109,47 +119,105 @@ void RunAutopilot::takeGrenade() {
     grenadeSince_ = unscaledTime();
 }
 
-// A new nearest enemy is noticed only once it has been the nearest for the reaction time;
-// until then the view stays on the old target while it lives, or rests.
-Object* RunAutopilot::chooseTarget(Object* nearest) {
-    double now = unscaledTime();
-    if (nearest && nearest != target_.get()) {
-        if (nearest != candidate_.get()) candidate_ = Ref<Object>(nearest), candidateSince_ = now;
-        if (now - candidateSince_ >= settings_.reactionSeconds) {
-            target_ = Ref<Object>(nearest);
-            looked_ = false;
-        }
-    }
-    Object* target = target_.get();
-    return target && target->tag == settings_.enemyTag ? target : nullptr;
+// Perfect play turns to the nearest enemy the moment it is the nearest.
+Object* RunAutopilot::perfectTarget(Object* nearest) {
+    if (nearest != target_.get()) target_ = Ref<Object>(nearest), looked_ = false;
+    return nearest;
 }
 
-void RunAutopilot::remember(const Object& eye) {
+// A person picks at each look, a reaction time apart, the nearest enemy the screen showed it a
+// reaction time before; between looks the thumb finishes the flick it began, unless the target
+// falls. An enemy it lost sight of is still its target until another is seen.
+Object* RunAutopilot::personsTarget() {
+    Object* held = target_.get();
+    bool alive = held && held->tag == settings_.enemyTag;
+    if (alive && looked_ && unscaledTime() - lookedAt_ < settings_.reactionSeconds) return held;
+    Object* best = nullptr;
+    float bestDistance = 1e30f;
+    if (const Sight* sight = sightToActOn())
+        for (const auto& [enemy, chest] : sight->enemies)
+            if (Object* o = enemy.get(); o && o->tag == settings_.enemyTag)
+                if (float d = distance(chest, sight->eye); d < bestDistance)
+                    bestDistance = d, best = o;
+    if (!best) return alive ? held : nullptr;
+    if (best != held) target_ = Ref<Object>(best), looked_ = false;
+    return best;
+}
+
+void RunAutopilot::remember(const Camera& camera) {
+    const Object& eye = camera.object();
     double now = unscaledTime();
     Sight sight{now, eye.position(), {}};
-    for (Object* o : findAllWithTag(settings_.enemyTag))
-        sight.enemies.emplace_back(Ref<Object>(o), aimPoint(eye, *o));
+    for (Object* o : findAllWithTag(settings_.enemyTag)) {
+        std::optional<Vec3> part = partInView(camera, *o);
+        if (part || (probe_.hudShows && probe_.hudShows(*o)))
+            sight.enemies.emplace_back(Ref<Object>(o), part.value_or(aimPoint(eye, *o)));
+    }
     seen_.push_back(std::move(sight));
     // Keep the newest sight that is a whole reaction time old, and all after it.
     while (seen_.size() > 1 && seen_[1].at <= now - settings_.reactionSeconds) seen_.pop_front();
 }
 
-// The direction from the eye to the target's chest as the eye saw them a reaction time ago (or
-// when it first saw the target, if that is later).
-Vec3 RunAutopilot::seenAt(const Object& eye, const Object& target) const {
-    for (const Sight& sight : seen_)
-        for (const auto& [enemy, chest] : sight.enemies)
-            if (enemy.get() == &target) return chest - sight.eye;
-    return aimPoint(eye, target) - eye.position();
+const RunAutopilot::Sight* RunAutopilot::sightToActOn() const {
+    if (seen_.empty() || seen_.front().at > unscaledTime() - settings_.reactionSeconds)
+        return nullptr;  // the run has not been watched for a reaction time yet
+    return &seen_.front();
+}
+
+// The part of the enemy to aim at that nothing but other enemies and the fallen hides from the
+// eye: its chest, else its head (over a low cover), else nothing.
+std::optional<Vec3> RunAutopilot::partInLine(const Object& eye, const Object& enemy) const {
+    Vec3 feet = enemy.position();
+    for (Vec3 part : {aimPoint(eye, enemy), feet + Vec3{0, kHeadHeight, 0}})
+        if (clearLine(eye.position(), part, enemy)) return part;
+    return std::nullopt;
+}
+
+// A part in line that is also inside the camera's view: what a person sees of the enemy.
+std::optional<Vec3> RunAutopilot::partInView(const Camera& camera, const Object& enemy) const {
+    const Object& eye = camera.object();
+    std::optional<Vec3> part = partInLine(eye, enemy);
+    if (!part) return std::nullopt;
+    Vec3 d = *part - eye.position();
+    float ahead = dot(d, eye.forward()), across = dot(d, eye.right()), up = dot(d, eye.up());
+    float tanUp = std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+    float tanAcross = tanUp * camera.aspect();
+    if (ahead <= 0 || std::abs(across) > ahead * tanAcross || std::abs(up) > ahead * tanUp)
+        return std::nullopt;
+    return part;
+}
+
+bool RunAutopilot::clearLine(Vec3 from, Vec3 to, const Object& enemy) const {
+    Vec3 d = to - from;
+    float far = d.length();
+    if (far < 1e-4f) return true;
+    for (const Hit& hit : physics::sphereCastEvery({from, d / far}, kSightRadius, far)) {
+        const Object* o = hit.object.get();
+        bool fallen = std::any_of(bodies_.begin(), bodies_.end(),
+                                  [o](const Ref<Object>& b) { return b.get() == o; });
+        if (!o || o == &enemy || o->tag == settings_.enemyTag || fallen) continue;
+        if (hit.distance < far) return false;
+    }
+    return true;
 }
 
 // Perfect play aims at where the target is now; a person aims at where it saw it a reaction
-// time before the last look, and looks again only a reaction time later.
+// time before the look, and looks again only a reaction time later. A target the screen did
+// not show then leaves the last flick standing.
 Vec2 RunAutopilot::aimedAngles(Object& eye, Object& target, Vec2 have) {
     if (settings_.reactionSeconds <= 0) return anglesOf(aimPoint(eye, target) - eye.position());
     double now = unscaledTime();
     if (looked_ && now - lookedAt_ < settings_.reactionSeconds) return flick_;
-    Vec2 seen = anglesOf(seenAt(eye, target));
+    const Sight* sight = sightToActOn();
+    const Vec3* chest = nullptr;
+    if (sight)
+        for (const auto& [enemy, at] : sight->enemies)
+            if (enemy.get() == &target) chest = &at;
+    if (!chest) {
+        lookedAt_ = now;
+        return looked_ ? flick_ : have;
+    }
+    Vec2 seen = anglesOf(*chest - sight->eye);
     Vec2 turn{wrapDegrees(seen.x - have.x), seen.y - have.y};
     auto miss = [&](float degrees) {
         float e = settings_.aimErrorDegrees + std::abs(degrees) * settings_.aimErrorShare;
@@ -161,10 +229,22 @@ Vec2 RunAutopilot::aimedAngles(Object& eye, Object& target, Vec2 have) {
     return flick_;
 }
 
+// Perfect play counts where the enemies are; a person counts those it saw round the target.
 bool RunAutopilot::groupAround(const Object& target) const {
     int near = 0;
-    for (Object* o : findAllWithTag(settings_.enemyTag))
-        if (distance(o->position(), target.position()) < settings_.groupRadius) ++near;
+    if (settings_.reactionSeconds <= 0) {
+        for (Object* o : findAllWithTag(settings_.enemyTag))
+            if (distance(o->position(), target.position()) < settings_.groupRadius) ++near;
+        return near >= settings_.groupSize;
+    }
+    const Sight* sight = sightToActOn();
+    if (!sight) return false;
+    const Vec3* centre = nullptr;
+    for (const auto& [enemy, chest] : sight->enemies)
+        if (enemy.get() == &target) centre = &chest;
+    if (!centre) return false;
+    for (const auto& [enemy, chest] : sight->enemies)
+        if (distance(chest, *centre) < settings_.groupRadius) ++near;
     return near >= settings_.groupSize;
 }
 
@@ -231,8 +311,10 @@ void RunAutopilot::liftFinger() {
 }
 
 std::string RunAutopilot::counts() const {
+    bool clear = probe_.allLevelsClear && probe_.allLevelsClear();
     return "levels " + std::to_string(probe_.levelsTaken ? probe_.levelsTaken() : 0) + ", kills " +
-           std::to_string(kills_) + ", score " + std::to_string(probe_.score ? probe_.score() : 0);
+           std::to_string(kills_) + ", score " + std::to_string(probe_.score ? probe_.score() : 0) +
+           (clear ? ", all levels clear" : "");
 }
 
 void RunAutopilot::finish() {

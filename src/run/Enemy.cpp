@@ -13,6 +13,7 @@
 #include "minimap/MiniMapComponent.h"
 #include "run/GameController.h"
 #include "run/PlayerController.h"
+#include "run/StrikeMarker.h"
 
 namespace rs {
 
@@ -37,19 +38,31 @@ void Enemy::frameTick() {
         if (!anim->currentState().is("Run")) anim->play("Run");
     }
     float d = distance(object().position(), player);
-    // The agent halts while striking: left going, it walks on to the last destination, into
-    // the player, where the gun's ray starts inside the enemy's collider and finds nothing.
-    if (navAgent) navAgent->stopped = d < kStrikeRange;
+    haltWithinReach(d < kStrikeRange);
     if (d < kStrikeRange) {
         noMove = true;
         // The state test sees "Attack(1)" from the next frame on: one strike per attack.
         if (!anim->currentState().is("Attack(1)")) {
             anim->play("Attack(1)");
             playerController->Hit(enemyInformation.Damage);
+            StrikeMarker::strikeFrom(object());
         }
     } else {
         noMove = false;
     }
+}
+
+// The agent halts while striking: left going, it walks on to the last destination, into the
+// player, where the gun's ray starts inside the enemy's collider and finds nothing. Stopped in
+// the crowd it would still coast on its momentum (at a run's speeds more than a unit, into the
+// player just the same), so it is put down where it stands.
+void Enemy::haltWithinReach(bool inReach) {
+    if (!navAgent) return;
+    if (inReach && !navAgent->stopped) {
+        navAgent->stopped = true;
+        navAgent->warp(object().position());
+    }
+    navAgent->stopped = inReach;
 }
 
 void Enemy::Die() {
@@ -60,7 +73,9 @@ void Enemy::Die() {
 void Enemy::Die(Vec3 bloodPos, const Hit& hit, float health) {
     if (enemyInformation.Health > 0) {
         enemyInformation.Health -= health;
-        anim->play("Hit");
+        // A flinch that cut a strike short would start the next strike at once: every shot at
+        // an enemy in reach would cost the player a strike. The strike plays out instead.
+        if (!anim->currentState().is("Attack(1)")) anim->play("Hit");
         return;
     }
     if (die) return;

@@ -56,6 +56,7 @@ public:
     }
 
 private:
+    void haltWithinReach(bool inReach);
     void dieFrom(Vec3 bloodPos, Vec3 normal, bool bleed);
 };
 

@@ -40,6 +40,7 @@ void GameController::onStarted() {
     panelGameOver->setActive(false);
     panelHealth->setActive(false);
     SpeedEnemy = 1.0f;
+    for (const Ref<Level>& l : lstLevel) levelCount += l && playable(*l, lstEnemyTemplates.size());
     SetLevel();
     all_Weapon = {tommyGun, shootGun, grenade, bommber, helicoper};
     DisableAllWeapon();
@@ -56,6 +57,7 @@ bool GameController::playable(const Level& l, std::size_t templates) {
 void GameController::SetLevel() {
     for (;;) {
         if (lstLevel.empty()) {
+            allLevelsClear = levelNumber > 0 && !endGame;
             GameOver();
             return;
         }
@@ -70,6 +72,7 @@ void GameController::SetLevel() {
                 "template");
     }
     SpeedEnemy += 0.5f;
+    ++levelNumber;
     callback done = [self = Ref<GameController>(this)] {
         if (self) self->functionCallback();
     };
@@ -119,6 +122,7 @@ Routine GameController::delaySpawEnemy() {
 
 void GameController::checkEndLevel(int score) {
     Score += score;
+    ++kills;
     CountEnemy -= 1;
     if (CountEnemy <= 0) SetLevel();
 }

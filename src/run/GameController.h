@@ -60,6 +60,11 @@ public:
     Ref<Object> DefaultGun;     // the default pistol, set by the gun inventory
     Ref<Object> targetGrenade;  // the grenade aiming marker
     Ref<Object> PanelPause;
+    // What the HUD and the game-over panel show of the run's course.
+    int levelNumber = 0;          // the level taken last, from 1; 0 before the first
+    int levelCount = 0;           // playable levels of the run, counted at start
+    int kills = 0;                // every kill this run, as checkEndLevel counts them
+    bool allLevelsClear = false;  // the run ended because no level was left to take
 
     void onCreated() override;
     void onStarted() override;

@@ -3,9 +3,13 @@
 #include "core/components.h"
 #include "run/Enemy.h"
 #include "run/GameController.h"
+#include "run/GameOverPanel.h"
 #include "run/Level.h"
 #include "run/MovementKit.h"
 #include "run/PlayerController.h"
+#include "run/RunHud.h"
+#include "run/StrikeMarker.h"
+#include "run/ThreatArrows.h"
 #include "run/TouchLookDrag.h"
 #include "run/TouchLookTurn.h"
 
@@ -19,6 +23,10 @@ void registerRunComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, TouchLookDrag);
     RS_REGISTER(registry, TouchLookTurn);
     RS_REGISTER(registry, MovementKit);
+    RS_REGISTER(registry, RunHud);
+    RS_REGISTER(registry, GameOverPanel);
+    RS_REGISTER(registry, ThreatArrows);
+    RS_REGISTER(registry, StrikeMarker);
 }
 
 }  // namespace rs

@@ -20,10 +20,25 @@ TEST(Autoplay, PlaysTheRunToGameOverAndTheSameSeedGivesTheSameLine) {
     AutoplayRun b = autoplay("--seed 1");
     EXPECT_EQ(a.status, 0);
     EXPECT_TRUE(std::regex_match(
-        a.line, std::regex("autoplay: levels [1-9][0-9]*, kills [1-9][0-9]*, score [1-9][0-9]*, "
-                           "simulated [0-9]+\\.[0-9] s\n")))
+        a.line, std::regex("autoplay: levels [1-9][0-9]*, kills [1-9][0-9]*, score [1-9][0-9]*"
+                           "(, all levels clear)?, simulated [0-9]+\\.[0-9] s\n")))
         << a.line;
     EXPECT_EQ(a.line, b.line);
+}
+
+// Nobody plays a headless run without the autopilot: the player who does nothing falls in the
+// first level, and the run ends there with its own summary line instead of running to the
+// safety limit.
+TEST(Autoplay, AHeadlessRunWithoutTheAutopilotEndsAtGameOverWithItsLine) {
+    rs::test::TempDir dir;
+    rs::test::CommandRun r = rs::test::runCommand(std::string(RS_APP_BINARY) +
+                                                  " --headless --scene GameFPS --seed 3 --prefs " +
+                                                  (dir.path() / "p.db").string() + " 2>/dev/null");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(r.output,
+                                 std::regex("idle: levels 1, kills [0-9]+, score [0-9]+, simulated "
+                                            "[0-9]+\\.[0-9] s, wall [0-9.]+ s\n")))
+        << r.output;
 }
 
 TEST(Autoplay, ARunCutOffByItsLimitSaysSoAndFails) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +26,21 @@ TEST(Balance, ReadsTheRunsAndTheFreeRoamSummaryLines) {
     EXPECT_EQ(run->kills, 12);
     EXPECT_EQ(run->score, 150);
     EXPECT_DOUBLE_EQ(run->seconds, 41.5);
+    EXPECT_FALSE(run->cleared);
+    struct Case {
+        const char* line;
+        int levels;
+        bool cleared;
+    } ends[] = {
+        {"autoplay: levels 5, kills 100, score 755, all levels clear, simulated 115.9 s", 5, true},
+        {"idle: levels 1, kills 0, score 0, simulated 6.5 s, wall 0.1 s", 1, false},
+    };
+    for (const Case& c : ends) {
+        auto r = parseSummary(c.line);
+        ASSERT_TRUE(r) << c.line;
+        EXPECT_EQ(r->levels, c.levels);
+        EXPECT_EQ(r->cleared, c.cleared);
+    }
     auto roam = parseSummary(
         "autoplay: kills 4 of 9, health 0, shots 30, pickups 2, simulated 80.0 s, wall 1.0 s");
     ASSERT_TRUE(roam);
@@ -87,35 +103,50 @@ TEST(Balance, QuartilesInterpolateBetweenTheSortedValues) {
         EXPECT_DOUBLE_EQ(s.q3, c.q3);
         EXPECT_DOUBLE_EQ(s.max, c.max);
     }
-    std::vector<BalanceRun> runs(2);
-    runs[0].levels = 1, runs[1].levels = 3;
+    std::vector<BalanceRun> runs(5);
+    for (int i = 0; i < 5; ++i) runs[static_cast<std::size_t>(i)].levels = std::min(5, 2 + i);
+    runs[4].cleared = true;
     auto lines = describe(runs, "GameFPS");
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "balance: 2 runs, GameFPS");
-    EXPECT_EQ(lines[1], "levels reached: min 1, q1 1.50, median 2, q3 2.50, max 3");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "balance: 5 runs, GameFPS");
+    EXPECT_EQ(lines[1], "levels reached: min 2, q1 3, median 4, q3 5, max 5");
+    EXPECT_EQ(lines[2], "levels reached, 40th and 60th percentiles: 3.60, 4.40");
+    EXPECT_EQ(lines[3],
+              "reached level 5, the highest: 2 of 5 (40.0 %), cleared every level: 1 (20.0 %)");
 }
 
-// The bars' heights, read from the picture along each bar's middle.
-TEST(Balance, TheHistogramsBarsStandAsHighAsTheirCounts) {
-    Picture p = histogram({1, 1, 1, 1, 2, 2, 4}, 5, "TEST", "LEVELS");
+// The bars' heights, read from the picture along each bar's middle: levels start at 1, each
+// bar stands as high as its share of the runs, and the runs that cleared every level stack on
+// their bar in a colour of their own.
+TEST(Balance, TheHistogramsBarsStandAsHighAsTheirSharesWithTheClearedStackedOnTop) {
+    std::vector<int> levels{1, 1, 1, 1, 2, 2, 4, 5, 5};
+    HistogramMarks marks;
+    marks.cleared = {false, false, false, false, false, false, false, false, true};
+    marks.targetBand = {{3, 4}};
+    Picture p = histogram(levels, 1, 5, "TEST", "LEVELS", marks);
     ASSERT_EQ(p.rgb.size(), static_cast<std::size_t>(p.width * p.height * 3));
-    auto barHeight = [&](int value) {
-        double slot = (p.width - 100) / 6.0;
-        int x = 60 + static_cast<int>((value + 0.5) * slot) - 10;  // beside any quartile line
+    auto height = [&](int value, unsigned r, unsigned g, unsigned b) {
+        double slot = (p.width - 160) / 5.0;
+        int x = 120 + static_cast<int>((value - 1 + 0.5) * slot) - 10;  // beside any line
         int h = 0;
         for (int y = 0; y < p.height; ++y) {
             const unsigned char* px = &p.rgb[static_cast<std::size_t>((y * p.width + x) * 3)];
-            if (px[0] == 70 && px[1] == 130 && px[2] == 200) ++h;
+            if (px[0] == r && px[1] == g && px[2] == b) ++h;
         }
         return h;
     };
-    int four = barHeight(1);
+    auto fell = [&](int value) { return height(value, 70, 130, 200); };
+    auto clear = [&](int value) { return height(value, 60, 165, 90); };
+    int four = fell(1);
     EXPECT_GT(four, 100);
-    EXPECT_NEAR(barHeight(2), four / 2, 2);
-    EXPECT_NEAR(barHeight(4), four / 4, 2);
-    EXPECT_EQ(barHeight(0), 0);
-    EXPECT_EQ(barHeight(3), 0);
-    EXPECT_EQ(barHeight(5), 0) << "an empty level still has its place";
+    EXPECT_NEAR(fell(2), four / 2, 2);
+    EXPECT_NEAR(fell(4), four / 4, 2);
+    EXPECT_EQ(fell(3), 0);
+    EXPECT_NEAR(fell(5), four / 4, 2);
+    EXPECT_NEAR(clear(5), four / 4, 2);
+    EXPECT_EQ(clear(4), 0);
+    EXPECT_GT(height(3, 228, 238, 222), 100) << "the target band behind level 3";
+    EXPECT_EQ(height(2, 228, 238, 222), 0);
 }
 
 // The script plays its seeds in parallel, prints the spread and writes the picture where asked.
@@ -169,6 +200,8 @@ echo "autoplay: levels 4, kills 40, score 400, simulated 50.0 s, wall 0.1 s"
          (dir.path() / "b.png").string(),
          {"balance: 2 runs, GameFPS, reaction 0 s",
           "levels reached: min 4, q1 4, median 4, q3 4, max 4",
+          "levels reached, 40th and 60th percentiles: 4, 4",
+          "reached level 4, the highest: 2 of 2 (100.0 %), cleared every level: 0 (0.0 %)",
           "kills: min 40, q1 40, median 40, q3 40, max 40",
           "score: min 400, q1 400, median 400, q3 400, max 400",
           "time alive: min 50 s, q1 50 s, median 50 s, q3 50 s, max 50 s",
@@ -178,6 +211,8 @@ echo "autoplay: levels 4, kills 40, score 400, simulated 50.0 s, wall 0.1 s"
          "/dev/full",
          {"balance: 2 runs, GameFPS, reaction 0 s",
           "levels reached: min 4, q1 4, median 4, q3 4, max 4",
+          "levels reached, 40th and 60th percentiles: 4, 4",
+          "reached level 4, the highest: 2 of 2 (100.0 %), cleared every level: 0 (0.0 %)",
           "kills: min 40, q1 40, median 40, q3 40, max 40",
           "score: min 400, q1 400, median 400, q3 400, max 400",
           "time alive: min 50 s, q1 50 s, median 50 s, q3 50 s, max 50 s",
@@ -194,6 +229,34 @@ echo "autoplay: levels 4, kills 40, score 400, simulated 50.0 s, wall 0.1 s"
         EXPECT_EQ(r.output, expected) << c.name;
     }
     EXPECT_GT(std::filesystem::file_size(dir.path() / "b.png"), 1000u);
+}
+
+// --idle plays the player who does nothing: the game runs without the autopilot and its own
+// summary line counts; it has no reaction time to be given.
+TEST(Balance, TheScriptPlaysThePlayerWhoDoesNothingWithoutTheAutopilot) {
+    test::TempDir dir;
+    const auto game = dir.path() / "game.sh";
+    std::ofstream(game) << R"(#!/bin/sh
+case " $* " in
+    *" --frames 1 "*) exit 0 ;;
+    *" --autoplay "*) echo "autoplay: levels 5, kills 100, score 700, simulated 90.0 s" ;;
+    *) echo "idle: levels 1, kills 0, score 0, simulated 6.5 s, wall 0.1 s" ;;
+esac
+)";
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    std::string script = std::string("'") + RS_SOURCE_DIR + "/scripts/balance.sh' '" +
+                         game.string() + "' '" + RS_BALANCE_BINARY + "' 3 --no-picture ";
+    test::CommandRun r = test::runCommand(script + "--idle 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.rfind("balance: 3 runs, GameFPS, does nothing\n"
+                             "levels reached: min 1, q1 1, median 1, q3 1, max 1\n",
+                             0),
+              0u)
+        << r.output;
+    r = test::runCommand(script + "--idle --autoplay-reaction 0.25 2>&1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output,
+              "--idle: the player who does nothing has no reaction time (--autoplay-reaction)\n");
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ const DataKey kDataKeys[] = {
     {"touchControls", "buttons", true},   // thumb buttons
     {"ChangingGun", "buttonName", true},  // the weapon button of each entry
     {"CapsuleCollider", "axis", false},   // the capsule's long axis
+    {"GameOverPanel", "bestScoreKey", false},  // a preference store key
 };
 
 std::string readText(const fs::path& file) {

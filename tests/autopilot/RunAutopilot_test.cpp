@@ -1,8 +1,9 @@
 // The run's autopilot steering the real touch look: toward an enemy that walks sideways, perfect
 // aim re-aims at every frame, while a person with a reaction time holds its flick between looks
-// a reaction time apart, so the view moves in steps and trails the enemy; an enemy that stands
-// right under the view is looked at, not swung round for; a group is met with a grenade only
-// while the weapon picker shows some left.
+// a reaction time apart, so the view moves in steps and trails the enemy; a person turns to an
+// enemy behind it only once the screen shows it (in view, on the minimap, by the hit marker of
+// its strike); an enemy that stands right under the view is looked at, not swung round for; a
+// group is met with a grenade only while the weapon picker shows some left.
 #include "autopilot/RunAutopilot.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include "core/render.h"
 #include "core/scene.h"
 #include "core/ui.h"
+#include "minimap/MiniMapComponent.h"
+#include "run/HudCues.h"
+#include "run/StrikeMarker.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -70,6 +74,87 @@ TEST(RunAutopilot, PerfectAimFollowsEveryFrameWhileAPersonTurnsInStepsAndTrails)
     EXPECT_LT(person.movingFrames, 60) << "it holds still between looks";
     EXPECT_GT(person.movingFrames, 4) << "it still looks again";
     EXPECT_GT(person.worstTrail, 5);
+}
+
+// One enemy ahead and a nearer one right behind the player; a minimap whose dot for the one
+// behind starts switched off, and a hit marker.
+constexpr const char* kFrontAndBehind = R"({"objects": [
+  {"name": "Player", "position": [0, 1, 0], "components": [
+    {"type": "TouchLookDrag"}, {"type": "TouchLookTurn"}],
+   "children": [{"name": "Eyes", "position": [0, 0.6, 0], "tag": "MainCamera",
+                 "components": [{"type": "Camera"}]}]},
+  {"name": "Front", "tag": "Enemy", "position": [3, 0, 12], "components": [
+    {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]}]},
+  {"name": "Behind", "tag": "Enemy", "position": [0.3, 0, -1.3], "components": [
+    {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
+    {"type": "MiniMapComponent", "enabled": false}]},
+  {"id": "map", "name": "Map"},
+  {"name": "Minimap", "components": [{"type": "MiniMapView", "mapRoot": "map"}]},
+  {"name": "Marker", "components": [{"type": "StrikeMarker", "ahead": "m0", "right": "m1",
+    "behind": "m2", "left": "m3"}], "children": [
+    {"id": "m0", "name": "M0", "components": [{"type": "UiRect"}, {"type": "Image"}]},
+    {"id": "m1", "name": "M1", "components": [{"type": "UiRect"}, {"type": "Image"}]},
+    {"id": "m2", "name": "M2", "components": [{"type": "UiRect"}, {"type": "Image"}]},
+    {"id": "m3", "name": "M3", "components": [{"type": "UiRect"}, {"type": "Image"}]}]}]})";
+
+TEST(RunAutopilot, APersonTurnsToAnEnemyBehindOnlyOnceTheScreenShowsIt) {
+    enum class Cue { None, InView, OnMinimap, Strikes };
+    struct Case {
+        const char* name;
+        float reaction;
+        Cue cue;
+        bool turnsBefore, turnsAfter;  // to the enemy behind, before the cue and after it
+    } cases[] = {
+        {"perfect play sees it at once", 0, Cue::None, true, true},
+        {"a person with nothing on the screen", 0.25f, Cue::None, false, false},
+        {"a person, once it walks into view", 0.25f, Cue::InView, false, true},
+        {"a person, once the minimap shows it", 0.25f, Cue::OnMinimap, false, true},
+        {"a person, once it strikes", 0.25f, Cue::Strikes, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestEngine t;
+        ASSERT_TRUE(t.loadSceneText("GameFPS", kFrontAndBehind));
+        std::ostringstream out;
+        RunAutopilotSettings settings;
+        settings.reactionSeconds = c.reaction;
+        RunProbe probe;
+        probe.hudShows = [](const Object& enemy) { return hudShows(enemy); };
+        RunAutopilot pilot(probe, out, settings);
+        Object* behind = findObject("Behind");
+        Object& eye = render::mainCamera()->object();
+        bool striking = false;  // it strikes twice a second
+        // The fewest degrees between the view and the enemy behind over that time.
+        auto play = [&](double seconds) {
+            float closest = 180;
+            for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+                if (striking && i % 30 == 0) StrikeMarker::strikeFrom(*behind);
+                t.frames(1);
+                pilot.afterFrame();
+                Vec3 to = behind->position() - eye.position();
+                closest = std::min(
+                    closest, std::abs(wrapDegrees(anglesOf(to).x - anglesOf(eye.forward()).x)));
+            }
+            return closest;
+        };
+        float before = play(2);
+        EXPECT_EQ(before < 30, c.turnsBefore) << before << " degrees off at the closest";
+        switch (c.cue) {
+            case Cue::None:
+                break;
+            case Cue::Strikes:
+                striking = true;
+                break;
+            case Cue::InView:
+                behind->setPosition({-0.5f, 0, 2.5f});
+                break;
+            case Cue::OnMinimap:
+                behind->component<MiniMapComponent>()->setEnabled(true);
+                break;
+        }
+        float after = play(2.5);
+        EXPECT_EQ(after < 30, c.turnsAfter) << after << " degrees off at the closest";
+    }
 }
 
 TEST(RunAutopilot, AnEnemyStandingUnderTheViewIsLookedAtWithoutSwingingRound) {

@@ -79,20 +79,36 @@ TEST_F(EnemyTest, ChasesThePlayerOnTheMeshAndStrikesOnEachEntryIntoTheAttack) {
 }
 
 // Left walking on to the player, the enemy ends with the camera inside its collider, where
-// the gun's centre sweep (the same query as the gun's) finds nothing to shoot.
+// the gun's centre sweep (the same query as the gun's) finds nothing to shoot. A fast enemy
+// in the crowd coasts on when its agent is stopped, and must be halted just the same.
 TEST_F(EnemyTest, HaltsAtStrikingRangeWhereTheGunsCentreSweepStillFindsIt) {
-    load();
-    engine->seconds(4);
-    ASSERT_TRUE(enemy->noMove) << "it reached the player";
-    Vec3 p = PlayerController::instance->object().position();
-    Vec3 e = enemy->object().position();
-    EXPECT_GT(distance(Vec3{e.x, p.y, e.z}, p), 1.0f) << "it stops near the edge of its reach";
-    EXPECT_LT(distance(e, p), Enemy::kStrikeRange);
-    Ray ray = render::mainCamera()->rayThroughViewport({0.5f, 0.5f});
-    bool found = false;
-    for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100))
-        found = found || hit.object == &enemy->object();
-    EXPECT_TRUE(found) << "an enemy in the player's face can be shot";
+    auto inCrowd = [](float speed) {
+        std::string t = test::zombieTemplate(0, speed);
+        std::string plain = R"({"type": "NavAgent"})";
+        return t.replace(t.find(plain), plain.size(),
+                         R"({"type": "NavAgent", "acceleration": 20, "stoppingDistance": 1,
+                             "radius": 0.4, "avoidance": true})");
+    };
+    struct Case {
+        const char* name;
+        std::string zombie;
+    } cases[] = {{"walking on its path", test::zombieTemplate()},
+                 {"running in the crowd", inCrowd(8)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(1, c.zombie);
+        engine->seconds(4);
+        ASSERT_TRUE(enemy->noMove) << "it reached the player";
+        Vec3 p = PlayerController::instance->object().position();
+        Vec3 e = enemy->object().position();
+        EXPECT_GT(distance(Vec3{e.x, p.y, e.z}, p), 1.0f) << "it stops near the edge of its reach";
+        EXPECT_LT(distance(e, p), Enemy::kStrikeRange);
+        Ray ray = render::mainCamera()->rayThroughViewport({0.5f, 0.5f});
+        bool found = false;
+        for (const Hit& hit : physics::sphereCastEvery(ray, 0.001f, 100))
+            found = found || hit.object == &enemy->object();
+        EXPECT_TRUE(found) << "an enemy in the player's face can be shot";
+    }
 }
 
 TEST_F(EnemyTest, StrikesOnlyInsideOneAndAHalfUnits) {
@@ -110,6 +126,32 @@ TEST_F(EnemyTest, StrikesOnlyInsideOneAndAHalfUnits) {
         EXPECT_EQ(bar() < 1, c.strikes);
         EXPECT_EQ(enemy->noMove, c.strikes);
     }
+}
+
+// Shots that do not kill an enemy striking the player leave its rhythm alone: a flinch that
+// cut the attack short would start the next strike at once, one strike per shot.
+TEST_F(EnemyTest, ShotsAtAStrikingEnemyAddNoStrikes) {
+    auto strikesIn2s = [&](bool shooting) {
+        load(1, test::zombieTemplate(1000, 3, 0.01f));  // strikes that never empty the bar
+        standStill();
+        Vec3 p = PlayerController::instance->object().position();
+        enemy->object().setPosition(p + Vec3{0, 0, 1.2f});
+        Hit hit;
+        hit.normal = {0, 0, -1};
+        int strikes = 0;
+        float last = bar();
+        for (int f = 0; f < 120; ++f) {
+            if (shooting && f % 6 == 3) enemy->Die(enemy->object().position(), hit, 1);
+            engine->frames(1);
+            if (bar() < last) ++strikes;
+            last = bar();
+        }
+        EXPECT_FALSE(enemy->die);
+        return strikes;
+    };
+    int still = strikesIn2s(false), shot = strikesIn2s(true);
+    EXPECT_GE(still, 3);
+    EXPECT_LE(shot, still) << "a shot every tenth of a second";
 }
 
 TEST_F(EnemyTest, SpeedIsBasePlusTheLevelBonusPlusAtMostHalfAUnit) {

@@ -64,6 +64,7 @@ struct RunScene {
     std::string extra;
     std::string playerExtra;  // more player components, each with a leading comma
     std::string sections;     // top-level sections after the objects, each with a leading comma
+    std::string gameOver;     // components of the game-over panel
 
     std::string json() const {
         std::string w = weapons.empty() ? R"({"id": "tommy", "name": "tommy"},
@@ -78,7 +79,8 @@ struct RunScene {
       {"id": "cross", "name": "Crosshair", "components": [
         {"type": "Animator", "controller": "UI/Crosshair"}]},
       {"id": "bar", "name": "HealthBar", "components": [{"type": "UiRect"}, {"type": "Image"}]},
-      {"id": "over", "name": "PanelGameOver"}, {"id": "hurt", "name": "PanelHealth"},
+      {"id": "over", "name": "PanelGameOver", "components": [)" +
+               gameOver + R"(]}, {"id": "hurt", "name": "PanelHealth"},
       {"id": "pause", "name": "PanelPause"}, {"id": "target", "name": "TargetGrenade"},
       {"id": "score", "name": "Score", "components": [{"type": "Label"}]},
       {"id": "slots", "name": "Slots"},

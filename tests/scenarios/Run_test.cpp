@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,9 +30,13 @@ namespace rs {
 namespace {
 
 // Stands in for the player's finger: keeps the view on the nearest living enemy's chest, or,
-// for a throw, on the ground at its feet. The look controller turns the view as a drag would.
+// for a throw, on the ground at its feet, on the player's side of them so that the view's ray
+// meets the ground rather than the body of an enemy that stands close. The look controller
+// turns the view as a drag would.
 class Aimer : public Component {
 public:
+    static constexpr float kBodyRadius = 0.6f;  // world units: a body's radius with some room
+
     enum class Mode { Off, Chest, Feet } mode = Mode::Chest;
 
     void frameTick() override {
@@ -39,7 +44,11 @@ public:
         Object* camera = render::mainCamera() ? &render::mainCamera()->object() : nullptr;
         Enemy* target = nearest();
         if (mode == Mode::Off || !look || !camera || !target) return;
-        Vec3 aim = target->object().position() + Vec3{0, mode == Mode::Chest ? 1.3f : 0.0f, 0};
+        Vec3 feet = target->object().position();
+        Vec3 toPlayer = camera->position() - feet;
+        toPlayer.y = 0;
+        Vec3 aim = mode == Mode::Chest ? feet + Vec3{0, 1.3f, 0}
+                                       : feet + toPlayer.normalized() * kBodyRadius;
         Vec3 d = aim - camera->position();
         look->yaw = std::atan2(d.x, d.z) * kRadToDeg;
         look->pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRadToDeg;
@@ -122,7 +131,12 @@ TEST_F(RunScenario, LevelsFallToGunAndGrenadeUntilStrikesEndTheRunInGameOver) {
     EXPECT_GE(kills(), 3 + 4) << "the first two waves died";
     EXPECT_FALSE(GameController::endGame);
 
-    // A grenade at the feet of the enemies that stand striking at the player.
+    // A grenade at the feet of the enemies that stand striking at the player. Their strikes
+    // are what the run's tuning sets; here they hurt nothing until the grenade has flown.
+    t->seconds(1.1);  // the third wave is made when the player arrives
+    std::map<Enemy*, float> damage;
+    for (Enemy* e : findComponents<Enemy>(true))
+        damage[e] = e->enemyInformation.Damage, e->enemyInformation.Damage = 0;
     click("WeaponButton");
     click("SlotGrenade");
     aimer.mode = Aimer::Mode::Feet;
@@ -148,6 +162,7 @@ TEST_F(RunScenario, LevelsFallToGunAndGrenadeUntilStrikesEndTheRunInGameOver) {
     EXPECT_TRUE(exploded);
     EXPECT_GT(kills(), before) << "the blast killed";
     EXPECT_EQ(prefs::get("Grenade", -1), 2) << "throwing leaves the stored grenades alone";
+    for (auto [e, d] : damage) e->enemyInformation.Damage = d;
 
     // Nobody shoots any more: the strikes empty the bar.
     aimer.mode = Aimer::Mode::Off;
