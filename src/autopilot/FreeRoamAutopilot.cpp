@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/physics.h"
 #include "core/random.h"
+#include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
 
@@ -38,7 +39,84 @@ Vec3 flat(Vec3 v) {
 
 FreeRoamAutopilot::FreeRoamAutopilot(FreeRoamProbe probe, std::ostream& out,
                                      FreeRoamAutopilotSettings settings)
-    : Autopilot(out), probe_(std::move(probe)), settings_(std::move(settings)) {}
+    : Autopilot(out),
+      probe_(std::move(probe)),
+      settings_(std::move(settings)),
+      ownRandom_(settings_.seed) {}
+
+float FreeRoamAutopilot::aimError(float bound) {
+    std::uint64_t z = splitmix64(ownRandom_);
+    float unit = static_cast<float>(z >> 40) / static_cast<float>(1u << 24);  // 0 to 1
+    return -bound + 2 * bound * unit;
+}
+
+void FreeRoamAutopilot::perceive(const FreeRoamSeen& seen, Object& eye) {
+    Vec3 at = seen.player->position();
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body &&
+            (flatDistance(at, e.body->position()) <= settings_.minimapReach ||
+             onScreen(eye, *e.body)))
+            perceived(e.body.get());
+    if (seen.blows <= blowsHeard_) return;
+    blowsHeard_ = seen.blows;
+    // The marker shows only a side: the enemy nearest to it is the one turned to.
+    Object* striker = nullptr;
+    float best = 1e30f;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body)
+            if (float d = distance(e.body->position(), seen.blowFrom); d < best)
+                best = d, striker = e.body.get();
+    if (striker) perceived(striker);
+}
+
+void FreeRoamAutopilot::perceived(Object* enemy) {
+    bool already = std::any_of(shown_.begin(), shown_.end(),
+                               [&](const auto& s) { return s.first.get() == enemy; });
+    if (!already) shown_.emplace_back(Ref<Object>(enemy), gameTime());
+}
+
+bool FreeRoamAutopilot::noticed(const Object* enemy) const {
+    if (!person()) return true;
+    double now = gameTime();
+    return std::any_of(shown_.begin(), shown_.end(), [&](const auto& s) {
+        return s.first.get() == enemy && now - s.second >= settings_.reactionSeconds;
+    });
+}
+
+bool FreeRoamAutopilot::onScreen(Object& eye, Object& enemy) const {
+    const Camera* camera = eye.component<Camera>();
+    if (!camera) return false;
+    Vec3 d = enemy.position() + Vec3{0, settings_.aimHeight, 0} - eye.position();
+    float ahead = dot(d, eye.forward());
+    if (ahead <= 0) return false;
+    float halfHigh = std::tan(camera->fieldOfView * 0.5f * kDegToRad);
+    float halfWide = halfHigh * camera->aspect();
+    if (std::abs(dot(d, eye.right())) > ahead * halfWide) return false;
+    if (std::abs(dot(d, eye.up())) > ahead * halfHigh) return false;
+    return inSight(eye, enemy);
+}
+
+// A flick sends the view to where the target stands, off its mark; the next look comes a
+// reaction time later, so a target that moves meanwhile is missed until then.
+Vec2 FreeRoamAutopilot::flick(Object& eye, Vec3 at, Vec2 have) {
+    double now = gameTime();
+    Object* target = target_.get();
+    if (flickAt_ == target && now - lookedAt_ < settings_.reactionSeconds) return flick_;
+    Vec2 seen = anglesOf(at - eye.position());
+    Vec2 turn{wrapDegrees(seen.x - have.x), seen.y - have.y};
+    auto miss = [&](float degrees) {
+        return aimError(settings_.aimErrorDegrees + std::abs(degrees) * settings_.aimErrorShare);
+    };
+    flick_ = {have.x + turn.x + miss(turn.x), have.y + turn.y + miss(turn.y)};
+    flickAt_ = target;
+    lookedAt_ = now;
+    return flick_;
+}
+
+float FreeRoamAutopilot::turnLimit() const {
+    if (!person()) return settings_.maxTurnDegrees;
+    return std::min(settings_.maxTurnDegrees, settings_.turnDegreesPerSecond * frameDelta());
+}
 
 void FreeRoamAutopilot::afterFrame() {
     if (finished_) return;
@@ -87,6 +165,7 @@ void FreeRoamAutopilot::decide(const FreeRoamSeen& seen) {
     Object& body = *seen.player;
     Object& eye = *seen.eye;
     if (timeScale() <= 0) return letGo();
+    if (person()) perceive(seen, eye);
     chooseTarget(seen, body);
     goal_ = chooseGoal(seen, body, eye);
     Held held = handleWeapons(seen, eye);
@@ -108,7 +187,7 @@ void FreeRoamAutopilot::chooseTarget(const FreeRoamSeen& seen, Object& body) {
     Object* best = nullptr;
     float bestLength = 1e30f;
     for (const EnemySeen& e : seen.enemies) {
-        if (!e.alive || !e.body) continue;
+        if (!e.alive || !e.body || !noticed(e.body.get())) continue;
         float len = walkLength(body.position(), e.body->position());
         if (len < bestLength) bestLength = len, best = e.body.get();
     }
@@ -157,7 +236,7 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         if (d <= engage_ && inSight(eye, *t)) return std::nullopt;
         return t->position();
     }
-    if (!known_.empty()) return std::nullopt;
+    if (!known_.empty() && !person()) return std::nullopt;
     return wanderPoint(body.position());
 }
 
@@ -166,8 +245,9 @@ std::optional<Vec3> FreeRoamAutopilot::wanderPoint(Vec3 from) {
     if (wander_ && now - wanderSince_ > kWanderSeconds) wander_.reset();
     if (!wander_)
         for (int tries = 0; tries < 8 && !wander_; ++tries) {
-            Vec3 p{randomFloat(-kMapHalfSize, kMapHalfSize), 0,
-                   randomFloat(-kMapHalfSize, kMapHalfSize)};
+            Vec3 p = person() ? Vec3{aimError(kMapHalfSize), 0, aimError(kMapHalfSize)}
+                              : Vec3{randomFloat(-kMapHalfSize, kMapHalfSize), 0,
+                                     randomFloat(-kMapHalfSize, kMapHalfSize)};
             auto on = navigation::nearestPoint(p, 3);
             auto path = on ? navigation::findPath(from, *on) : std::nullopt;
             if (path && path->complete) wander_ = on, wanderSince_ = now;
@@ -225,17 +305,22 @@ void FreeRoamAutopilot::aim(Object& eye, std::optional<Vec3> at) {
         if (turned > 0.05f && turned < 20) sensitivity_ = sensitivity_ * 0.7f + turned * 0.3f;
     }
     Vec2 want = have;
-    if (at) {
+    if (at && person()) {
+        want = flick(eye, *at, have);
+    } else if (at) {
         want = anglesOf(*at - eye.position());
     } else if (goal_) {
         want = {anglesOf(flat(*goal_ - eye.position())).x, 0};
     }
     float yawError = wrapDegrees(want.x - have.x), pitchError = want.y - have.y;
-    auto step = [&](float degrees) {
-        return std::clamp(degrees * 0.6f, -settings_.maxTurnDegrees, settings_.maxTurnDegrees);
-    };
+    float most = turnLimit();
+    auto step = [&](float degrees) { return std::clamp(degrees * 0.6f, -most, most); };
+    Vec2 turn{step(yawError), step(pitchError)};
+    // A thumb sweeps only so fast, whichever way.
+    if (float length = std::hypot(turn.x, turn.y); person() && length > most)
+        turn = turn * (most / length);
     // "Mouse Y" up looks up, and pitch grows downwards.
-    Vec2 fed{step(yawError) / sensitivity_, -step(pitchError) / sensitivity_};
+    Vec2 fed{turn.x / sensitivity_, -turn.y / sensitivity_};
     input::feed::axis("Mouse X", fed.x);
     input::feed::axis("Mouse Y", fed.y);
     lastFed_ = fed;
@@ -319,7 +404,9 @@ void FreeRoamAutopilot::throwing(const FreeRoamSeen& seen, Object& eye, Held& he
     }
     if (!inHand) return;
     Vec2 have = anglesOf(eye.forward());
-    Vec2 want = anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
+    Vec2 want =
+        person() ? flick_
+                 : anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
     held.fire = std::hypot(wrapDegrees(want.x - have.x), want.y - have.y) < kThrowAimDegrees;
 }
 

@@ -15,9 +15,11 @@
 // has not hurt it; one grenade per group, then a pause; with no enemy on the map it walks to
 // random points of the mesh, so a map without enemies is still played to the limit.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autopilot/Autopilot.h"
@@ -42,6 +44,22 @@ struct FreeRoamAutopilotSettings {
     float waypointRadius = 0.6f;        // a path corner counts as reached this near
     double replanSeconds = 0.5;
     double unhurtSeconds = 3;  // firing this long without hurting the target: close in
+    // A person's reaction time in seconds; 0 is perfect play, which knows every enemy and
+    // re-aims at every frame. Above 0 it knows only what a player's screen shows: an enemy
+    // inside the camera's view with nothing in between, a dot on the minimap (within
+    // minimapReach), or the one nearest to where a blow came from (the hurt marker). It
+    // notices such an enemy a reaction time after it first showed, and until one is noticed it
+    // walks the map looking ahead. It aims in flicks: the view is sent to where the target
+    // stands, off by up to aimErrorDegrees plus aimErrorShare of the turn each way (drawn from
+    // its own generator seeded with `seed`, so the game's own draws stay those of the seed),
+    // and looks again only a reaction time later; it turns no faster than
+    // turnDegreesPerSecond.
+    float reactionSeconds = 0;
+    float aimErrorDegrees = 2;
+    float aimErrorShare = 0.3f;
+    float turnDegreesPerSecond = 150;
+    float minimapReach = 45;  // world units: the minimap's half side
+    std::uint64_t seed = 1;
 };
 
 class FreeRoamAutopilot : public Autopilot {
@@ -67,6 +85,14 @@ private:
     };
 
     void count(const FreeRoamSeen& seen);
+    bool person() const { return settings_.reactionSeconds > 0; }
+    void perceive(const FreeRoamSeen& seen, Object& eye);
+    void perceived(Object* enemy);
+    bool noticed(const Object* enemy) const;
+    bool onScreen(Object& eye, Object& enemy) const;
+    Vec2 flick(Object& eye, Vec3 at, Vec2 have);
+    float aimError(float bound);
+    float turnLimit() const;
     void decide(const FreeRoamSeen& seen);
     void chooseTarget(const FreeRoamSeen& seen, Object& body);
     std::optional<Vec3> chooseGoal(const FreeRoamSeen& seen, Object& body, Object& eye);
@@ -116,6 +142,14 @@ private:
     int targetHealthMark_ = 0;
     double unhurtSince_ = -1;
     bool jump_ = false;
+
+    // A person's eyes: when each enemy first showed (screen, minimap or blow), and its aim.
+    std::vector<std::pair<Ref<Object>, double>> shown_;
+    int blowsHeard_ = 0;
+    std::uint64_t ownRandom_;  // aim errors and wander points, apart from the game's draws
+    Object* flickAt_ = nullptr;
+    double lookedAt_ = -1e9;
+    Vec2 flick_;
 
     // Looking: degrees the view turns per unit of the look axes, learnt from the turns made.
     float sensitivity_ = 2;
