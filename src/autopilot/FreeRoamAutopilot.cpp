@@ -233,7 +233,9 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         if (now - unhurtSince_ > settings_.unhurtSeconds)
             engage_ = std::max(kClosest, engage_ * 0.5f), unhurtSince_ = now;
         float d = distance(eye.position(), t->position());
-        if (d <= engage_ && inSight(eye, *t)) return std::nullopt;
+        float reach =
+            engage_ < settings_.engageDistance ? engage_ : std::max(engage_, standOff(seen));
+        if (d <= reach && inSight(eye, *t)) return std::nullopt;
         return t->position();
     }
     if (!known_.empty() && !person()) return std::nullopt;
@@ -358,6 +360,12 @@ void FreeRoamAutopilot::ready(const FreeRoamSeen& seen, Object& eye, Held& held)
         grenadeBullets_ = seen.weapons[static_cast<std::size_t>(grenade)].bullets;
         return draw(seen, grenade, held);
     }
+    if (Object* t = target_.get()) {
+        float d = distance(seen.player->position(), t->position());
+        int suited = suitedWeapon(seen, settings_.weaponRanges, settings_.weaponSlack, d,
+                                  groupAround(seen, *t), settings_.groupSize);
+        if (suited >= 0 && suited != seen.inHand) return draw(seen, suited, held);
+    }
     // Dry, or the grenade in hand with nothing to throw it at: the next weapon along the list
     // with something left, the grenade only when nothing else has.
     if (hand.dry() || seen.inHand == grenade) {
@@ -432,17 +440,48 @@ int FreeRoamAutopilot::nextLoaded(const FreeRoamSeen& seen, int skip) {
     return -1;
 }
 
+int FreeRoamAutopilot::suitedWeapon(const FreeRoamSeen& seen,
+                                    const std::vector<WeaponRange>& ranges, float slack,
+                                    float distance, int group, int groupSize) {
+    auto suits = [&](const WeaponRange& r, int index, float margin) {
+        const WeaponSeen& w = seen.weapons[static_cast<std::size_t>(index)];
+        return w.name == r.name && !w.dry() && (!r.group || group >= groupSize) &&
+               distance >= r.nearest - margin && distance <= r.farthest + margin;
+    };
+    // In the list's order; the weapon in hand gets the slack at its own place in it.
+    for (const WeaponRange& r : ranges) {
+        if (seen.inHand >= 0 && suits(r, seen.inHand, slack)) return seen.inHand;
+        for (int i = 0; i < static_cast<int>(seen.weapons.size()); ++i)
+            if (suits(r, i, 0)) return i;
+    }
+    return -1;
+}
+
+int FreeRoamAutopilot::groupAround(const FreeRoamSeen& seen, const Object& target) const {
+    int near = 0;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body &&
+            distance(e.body->position(), target.position()) < settings_.groupRadius)
+            ++near;
+    return near;
+}
+
+// A weapon for far fights is fired from as far as it suits, not walked in with.
+float FreeRoamAutopilot::standOff(const FreeRoamSeen& seen) const {
+    if (seen.inHand < 0) return 0;
+    const std::string& name = seen.weapons[static_cast<std::size_t>(seen.inHand)].name;
+    for (const WeaponRange& r : settings_.weaponRanges)
+        if (r.name == name && r.nearest >= settings_.engageDistance && !r.group)
+            return std::min(r.farthest, settings_.fireRange);
+    return 0;
+}
+
 bool FreeRoamAutopilot::wantGrenade(const FreeRoamSeen& seen) const {
     Object* target = target_.get();
     if (!target) return false;
     float d = distance(seen.player->position(), target->position());
     if (d < settings_.throwMin || d > settings_.throwMax) return false;
-    int near = 0;
-    for (const EnemySeen& e : seen.enemies)
-        if (e.alive && e.body &&
-            distance(e.body->position(), target->position()) < settings_.groupRadius)
-            ++near;
-    return near >= settings_.groupSize;
+    return groupAround(seen, *target) >= settings_.groupSize;
 }
 
 bool FreeRoamAutopilot::crosshairOnEnemy(const FreeRoamSeen& seen, Object& eye) const {

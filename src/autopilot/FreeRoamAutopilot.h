@@ -30,6 +30,13 @@
 
 namespace rs {
 
+// Where a weapon suits a fight: the target this far off, and for a group weapon only at a group.
+struct WeaponRange {
+    std::string name;
+    float nearest = 0, farthest = 1e9f;  // world units to the target
+    bool group = false;
+};
+
 struct FreeRoamAutopilotSettings {
     std::string grenade = "HandsGrenade";   // the weapon thrown at groups
     std::string hitTag = tags::HitedEnemy;  // damageable enemy parts
@@ -44,6 +51,15 @@ struct FreeRoamAutopilotSettings {
     float waypointRadius = 0.6f;        // a path corner counts as reached this near
     double replanSeconds = 0.5;
     double unhurtSeconds = 3;  // firing this long without hurting the target: close in
+    // The first of these that suits the fight and has ammunition is drawn; the hand grenade is
+    // thrown apart from it. A far weapon's farthest is also where it stands to fire, and a
+    // weapon in hand is kept a little past its edges (weaponSlack), so a target that walks
+    // about an edge does not switch guns back and forth.
+    std::vector<WeaponRange> weaponRanges = {
+        {"HandsGrenadeGun", 9, 40, true}, {"HandsShootgun", 0, 7}, {"HandsSniperRifle", 22, 55},
+        {"HandsTommyGun", 0, 16},         {"HandsFNScar", 5, 35},  {"HandsGun", 0, 1e9f},
+    };
+    float weaponSlack = 2;
     // A person's reaction time in seconds; 0 is perfect play, which knows every enemy and
     // re-aims at every frame. Above 0 it knows only what a player's screen shows: an enemy
     // inside the camera's view with nothing in between, a dot on the minimap (within
@@ -105,6 +121,17 @@ private:
     void draw(const FreeRoamSeen& seen, int index, Held& held);
     static int weaponNamed(const FreeRoamSeen& seen, const std::string& name);
     static int nextLoaded(const FreeRoamSeen& seen, int skip);
+    int groupAround(const FreeRoamSeen& seen, const Object& target) const;
+    float standOff(const FreeRoamSeen& seen) const;
+
+public:
+    // The weapon (an index into seen.weapons) that suits a target `distance` off with `group`
+    // enemies round it: the first on the list that suits and has ammunition, the one in hand
+    // counted as suiting a little past its edges; -1 when none on the list does.
+    static int suitedWeapon(const FreeRoamSeen& seen, const std::vector<WeaponRange>& ranges,
+                            float slack, float distance, int group, int groupSize);
+
+private:
     bool wantGrenade(const FreeRoamSeen& seen) const;
     bool crosshairOnEnemy(const FreeRoamSeen& seen, Object& eye) const;
     bool inSight(Object& eye, Object& enemy) const;
