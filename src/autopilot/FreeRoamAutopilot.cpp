@@ -6,6 +6,7 @@
 
 #include "autopilot/ViewAngles.h"
 #include "core/input.h"
+#include "core/log.h"
 #include "core/physics.h"
 #include "core/random.h"
 #include "core/render.h"
@@ -155,7 +156,7 @@ void FreeRoamAutopilot::count(const FreeRoamSeen& seen) {
     if (seen.inHand >= 0) {
         const WeaponSeen& w = seen.weapons[static_cast<std::size_t>(seen.inHand)];
         if (seen.inHand == lastInHand_ && w.magazines == lastMagazines_ && w.bullets < lastBullets_)
-            shots_ += lastBullets_ - w.bullets;
+            shots_ += lastBullets_ - w.bullets, shotsBy_[w.name] += lastBullets_ - w.bullets;
         lastBullets_ = w.bullets, lastMagazines_ = w.magazines;
     }
     lastInHand_ = seen.inHand;
@@ -531,10 +532,18 @@ std::string FreeRoamAutopilot::counts() const {
            ", pickups " + std::to_string(pickups_);
 }
 
+// The shots by weapon go to the log, not the summary line, which scripts compare seed by seed.
+void FreeRoamAutopilot::logShots() const {
+    std::string line = "autoplay shots:";
+    for (const auto& [name, n] : shotsBy_) line += " " + name + " " + std::to_string(n) + ",";
+    logLine(line);
+}
+
 void FreeRoamAutopilot::finish() {
     jump_ = false;
     letGo();
     finished_ = true;
+    logShots();
     printSummary("");
     scenes::quit();
 }

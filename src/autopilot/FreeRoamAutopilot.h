@@ -16,6 +16,7 @@
 // random points of the mesh, so a map without enemies is still played to the limit.
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -140,6 +141,7 @@ private:
     void feed(const Held& held);
     void letGo();
     std::string counts() const override;
+    void logShots() const;
     void finish();
 
     FreeRoamProbe probe_;
@@ -151,6 +153,7 @@ private:
     std::vector<bool> dead_;
     std::vector<Ref<Object>> pickupsSeen_;
     int kills_ = 0, shots_ = 0, pickups_ = 0;
+    std::map<std::string, int> shotsBy_;  // the weapon's name: its shots
     int lastInHand_ = -1, lastBullets_ = 0, lastMagazines_ = 0;
 
     // Walking.
