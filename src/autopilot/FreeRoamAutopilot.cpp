@@ -192,6 +192,7 @@ void FreeRoamAutopilot::chooseTarget(const FreeRoamSeen& seen, Object& body) {
         float len = walkLength(body.position(), e.body->position());
         if (len < bestLength) bestLength = len, best = e.body.get();
     }
+    if (best) lastNoticed_ = now;
     if (best != current) engage_ = settings_.engageDistance, unhurtSince_ = -1;
     target_ = Ref<Object>(best);
 }
@@ -240,7 +241,21 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         return t->position();
     }
     if (!known_.empty() && !person()) return std::nullopt;
+    if (person() && gameTime() - lastNoticed_ > settings_.searchSeconds)
+        if (auto hideout = nearestStanding(seen, body)) return hideout;
     return wanderPoint(body.position());
+}
+
+std::optional<Vec3> FreeRoamAutopilot::nearestStanding(const FreeRoamSeen& seen,
+                                                       Object& body) const {
+    std::optional<Vec3> best;
+    float bestLength = 1e30f;
+    for (const EnemySeen& e : seen.enemies) {
+        if (!e.alive || !e.body) continue;
+        float len = walkLength(body.position(), e.body->position());
+        if (len < bestLength) bestLength = len, best = e.body->position();
+    }
+    return best;
 }
 
 std::optional<Vec3> FreeRoamAutopilot::wanderPoint(Vec3 from) {

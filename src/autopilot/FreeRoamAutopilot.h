@@ -75,7 +75,10 @@ struct FreeRoamAutopilotSettings {
     float aimErrorDegrees = 2;
     float aimErrorShare = 0.3f;
     float turnDegreesPerSecond = 150;
-    float minimapReach = 45;  // world units: the minimap's half side
+    float minimapReach = 30;  // world units: the minimap's half side on the free-roam HUD
+    // Nothing noticed for this long, a person goes where the last enemies keep to, as a
+    // player who has walked the map knows its corners.
+    double searchSeconds = 20;
     std::uint64_t seed = 1;
 };
 
@@ -138,6 +141,7 @@ private:
     bool inSight(Object& eye, Object& enemy) const;
     float walkLength(Vec3 from, Vec3 to) const;
     std::optional<Vec3> wanderPoint(Vec3 from);
+    std::optional<Vec3> nearestStanding(const FreeRoamSeen& seen, Object& body) const;
     void feed(const Held& held);
     void letGo();
     std::string counts() const override;
@@ -176,6 +180,7 @@ private:
     // A person's eyes: when each enemy first showed (screen, minimap or blow), and its aim.
     std::vector<std::pair<Ref<Object>, double>> shown_;
     int blowsHeard_ = 0;
+    double lastNoticed_ = 0;
     std::uint64_t ownRandom_;  // aim errors and wander points, apart from the game's draws
     Object* flickAt_ = nullptr;
     double lookedAt_ = -1e9;
