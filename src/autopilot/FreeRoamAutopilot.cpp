@@ -215,13 +215,13 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         }
         return best;
     };
-    if (seen.health < settings_.lowHealth)
-        if (auto kit = nearest(seen.aidKits)) return kit;
+    std::optional<Vec3> pickup;
+    if (seen.health < settings_.lowHealth) pickup = nearest(seen.aidKits);
     bool noSpare = std::none_of(seen.weapons.begin(), seen.weapons.end(), [&](const WeaponSeen& w) {
         return w.name != settings_.grenade && (w.unlimited || w.magazines > 0);
     });
-    if (noSpare && !seen.weapons.empty())
-        if (auto box = nearest(seen.ammoBoxes)) return box;
+    if (!pickup && noSpare && !seen.weapons.empty()) pickup = nearest(seen.ammoBoxes);
+    if (pickup && stillWorthIt(*pickup)) return pickup;
     if (Object* t = target_.get()) {
         int health = 0;
         for (const EnemySeen& e : seen.enemies)
@@ -256,6 +256,19 @@ std::optional<Vec3> FreeRoamAutopilot::nearestStanding(const FreeRoamSeen& seen,
         if (len < bestLength) bestLength = len, best = e.body->position();
     }
     return best;
+}
+
+// A pickup the walk has not reached in a long while lies where the path does not lead (a ledge,
+// a wedge): it is left alone for as long again, and the fight goes on.
+bool FreeRoamAutopilot::stillWorthIt(Vec3 pickup) {
+    double now = gameTime();
+    if (now < pickupsOffUntil_) return false;
+    if (!pickupGoal_ || flatDistance(*pickupGoal_, pickup) > 0.5f)
+        pickupGoal_ = pickup, pickupSince_ = now;
+    if (now - pickupSince_ <= kWanderSeconds) return true;
+    pickupsOffUntil_ = now + kWanderSeconds;
+    pickupGoal_.reset();
+    return false;
 }
 
 std::optional<Vec3> FreeRoamAutopilot::wanderPoint(Vec3 from) {

@@ -141,6 +141,7 @@ private:
     bool inSight(Object& eye, Object& enemy) const;
     float walkLength(Vec3 from, Vec3 to) const;
     std::optional<Vec3> wanderPoint(Vec3 from);
+    bool stillWorthIt(Vec3 pickup);
     std::optional<Vec3> nearestStanding(const FreeRoamSeen& seen, Object& body) const;
     void feed(const Held& held);
     void letGo();
@@ -172,6 +173,8 @@ private:
     double stuckSince_ = -1;
     std::optional<Vec3> wander_;
     double wanderSince_ = 0;
+    std::optional<Vec3> pickupGoal_;
+    double pickupSince_ = 0, pickupsOffUntil_ = -1;
     float engage_ = 0;  // the engage distance for this target
     int targetHealthMark_ = 0;
     double unhurtSince_ = -1;
