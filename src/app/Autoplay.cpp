@@ -58,7 +58,10 @@ Autopilot& installAutopilot(engine::Engine& engine, std::string_view firstScene,
                             float reactionSeconds, bool idle) {
     std::unique_ptr<Autopilot> pilot;
     if (firstScene == kFreeRoamScene) {
-        pilot = std::make_unique<FreeRoamAutopilot>(freeRoamSight(), out);
+        FreeRoamAutopilotSettings settings;
+        settings.reactionSeconds = reactionSeconds;
+        settings.seed = engine.options().seed;
+        pilot = std::make_unique<FreeRoamAutopilot>(freeRoamSight(), out, settings);
     } else {
         RunAutopilotSettings settings;
         settings.reactionSeconds = reactionSeconds;

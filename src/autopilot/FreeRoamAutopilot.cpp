@@ -6,8 +6,10 @@
 
 #include "autopilot/ViewAngles.h"
 #include "core/input.h"
+#include "core/log.h"
 #include "core/physics.h"
 #include "core/random.h"
+#include "core/render.h"
 #include "core/scene.h"
 #include "core/time.h"
 
@@ -38,7 +40,84 @@ Vec3 flat(Vec3 v) {
 
 FreeRoamAutopilot::FreeRoamAutopilot(FreeRoamProbe probe, std::ostream& out,
                                      FreeRoamAutopilotSettings settings)
-    : Autopilot(out), probe_(std::move(probe)), settings_(std::move(settings)) {}
+    : Autopilot(out),
+      probe_(std::move(probe)),
+      settings_(std::move(settings)),
+      ownRandom_(settings_.seed) {}
+
+float FreeRoamAutopilot::aimError(float bound) {
+    std::uint64_t z = splitmix64(ownRandom_);
+    float unit = static_cast<float>(z >> 40) / static_cast<float>(1u << 24);  // 0 to 1
+    return -bound + 2 * bound * unit;
+}
+
+void FreeRoamAutopilot::perceive(const FreeRoamSeen& seen, Object& eye) {
+    Vec3 at = seen.player->position();
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body &&
+            (flatDistance(at, e.body->position()) <= settings_.minimapReach ||
+             onScreen(eye, *e.body)))
+            perceived(e.body.get());
+    if (seen.blows <= blowsHeard_) return;
+    blowsHeard_ = seen.blows;
+    // The marker shows only a side: the enemy nearest to it is the one turned to.
+    Object* striker = nullptr;
+    float best = 1e30f;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body)
+            if (float d = distance(e.body->position(), seen.blowFrom); d < best)
+                best = d, striker = e.body.get();
+    if (striker) perceived(striker);
+}
+
+void FreeRoamAutopilot::perceived(Object* enemy) {
+    bool already = std::any_of(shown_.begin(), shown_.end(),
+                               [&](const auto& s) { return s.first.get() == enemy; });
+    if (!already) shown_.emplace_back(Ref<Object>(enemy), gameTime());
+}
+
+bool FreeRoamAutopilot::noticed(const Object* enemy) const {
+    if (!person()) return true;
+    double now = gameTime();
+    return std::any_of(shown_.begin(), shown_.end(), [&](const auto& s) {
+        return s.first.get() == enemy && now - s.second >= settings_.reactionSeconds;
+    });
+}
+
+bool FreeRoamAutopilot::onScreen(Object& eye, Object& enemy) const {
+    const Camera* camera = eye.component<Camera>();
+    if (!camera) return false;
+    Vec3 d = enemy.position() + Vec3{0, settings_.aimHeight, 0} - eye.position();
+    float ahead = dot(d, eye.forward());
+    if (ahead <= 0) return false;
+    float halfHigh = std::tan(camera->fieldOfView * 0.5f * kDegToRad);
+    float halfWide = halfHigh * camera->aspect();
+    if (std::abs(dot(d, eye.right())) > ahead * halfWide) return false;
+    if (std::abs(dot(d, eye.up())) > ahead * halfHigh) return false;
+    return inSight(eye, enemy);
+}
+
+// A flick sends the view to where the target stands, off its mark; the next look comes a
+// reaction time later, so a target that moves meanwhile is missed until then.
+Vec2 FreeRoamAutopilot::flick(Object& eye, Vec3 at, Vec2 have) {
+    double now = gameTime();
+    Object* target = target_.get();
+    if (flickAt_ == target && now - lookedAt_ < settings_.reactionSeconds) return flick_;
+    Vec2 seen = anglesOf(at - eye.position());
+    Vec2 turn{wrapDegrees(seen.x - have.x), seen.y - have.y};
+    auto miss = [&](float degrees) {
+        return aimError(settings_.aimErrorDegrees + std::abs(degrees) * settings_.aimErrorShare);
+    };
+    flick_ = {have.x + turn.x + miss(turn.x), have.y + turn.y + miss(turn.y)};
+    flickAt_ = target;
+    lookedAt_ = now;
+    return flick_;
+}
+
+float FreeRoamAutopilot::turnLimit() const {
+    if (!person()) return settings_.maxTurnDegrees;
+    return std::min(settings_.maxTurnDegrees, settings_.turnDegreesPerSecond * frameDelta());
+}
 
 void FreeRoamAutopilot::afterFrame() {
     if (finished_) return;
@@ -77,7 +156,7 @@ void FreeRoamAutopilot::count(const FreeRoamSeen& seen) {
     if (seen.inHand >= 0) {
         const WeaponSeen& w = seen.weapons[static_cast<std::size_t>(seen.inHand)];
         if (seen.inHand == lastInHand_ && w.magazines == lastMagazines_ && w.bullets < lastBullets_)
-            shots_ += lastBullets_ - w.bullets;
+            shots_ += lastBullets_ - w.bullets, shotsBy_[w.name] += lastBullets_ - w.bullets;
         lastBullets_ = w.bullets, lastMagazines_ = w.magazines;
     }
     lastInHand_ = seen.inHand;
@@ -87,6 +166,7 @@ void FreeRoamAutopilot::decide(const FreeRoamSeen& seen) {
     Object& body = *seen.player;
     Object& eye = *seen.eye;
     if (timeScale() <= 0) return letGo();
+    if (person()) perceive(seen, eye);
     chooseTarget(seen, body);
     goal_ = chooseGoal(seen, body, eye);
     Held held = handleWeapons(seen, eye);
@@ -108,10 +188,11 @@ void FreeRoamAutopilot::chooseTarget(const FreeRoamSeen& seen, Object& body) {
     Object* best = nullptr;
     float bestLength = 1e30f;
     for (const EnemySeen& e : seen.enemies) {
-        if (!e.alive || !e.body) continue;
+        if (!e.alive || !e.body || !noticed(e.body.get())) continue;
         float len = walkLength(body.position(), e.body->position());
         if (len < bestLength) bestLength = len, best = e.body.get();
     }
+    if (best) lastNoticed_ = now;
     if (best != current) engage_ = settings_.engageDistance, unhurtSince_ = -1;
     target_ = Ref<Object>(best);
 }
@@ -134,13 +215,13 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         }
         return best;
     };
-    if (seen.health < settings_.lowHealth)
-        if (auto kit = nearest(seen.aidKits)) return kit;
+    std::optional<Vec3> pickup;
+    if (seen.health < settings_.lowHealth) pickup = nearest(seen.aidKits);
     bool noSpare = std::none_of(seen.weapons.begin(), seen.weapons.end(), [&](const WeaponSeen& w) {
         return w.name != settings_.grenade && (w.unlimited || w.magazines > 0);
     });
-    if (noSpare && !seen.weapons.empty())
-        if (auto box = nearest(seen.ammoBoxes)) return box;
+    if (!pickup && noSpare && !seen.weapons.empty()) pickup = nearest(seen.ammoBoxes);
+    if (pickup && stillWorthIt(*pickup)) return pickup;
     if (Object* t = target_.get()) {
         int health = 0;
         for (const EnemySeen& e : seen.enemies)
@@ -154,11 +235,40 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         if (now - unhurtSince_ > settings_.unhurtSeconds)
             engage_ = std::max(kClosest, engage_ * 0.5f), unhurtSince_ = now;
         float d = distance(eye.position(), t->position());
-        if (d <= engage_ && inSight(eye, *t)) return std::nullopt;
+        float reach =
+            engage_ < settings_.engageDistance ? engage_ : std::max(engage_, standOff(seen));
+        if (d <= reach && inSight(eye, *t)) return std::nullopt;
         return t->position();
     }
-    if (!known_.empty()) return std::nullopt;
+    if (!known_.empty() && !person()) return std::nullopt;
+    if (person() && gameTime() - lastNoticed_ > settings_.searchSeconds)
+        if (auto hideout = nearestStanding(seen, body)) return hideout;
     return wanderPoint(body.position());
+}
+
+std::optional<Vec3> FreeRoamAutopilot::nearestStanding(const FreeRoamSeen& seen,
+                                                       Object& body) const {
+    std::optional<Vec3> best;
+    float bestLength = 1e30f;
+    for (const EnemySeen& e : seen.enemies) {
+        if (!e.alive || !e.body) continue;
+        float len = walkLength(body.position(), e.body->position());
+        if (len < bestLength) bestLength = len, best = e.body->position();
+    }
+    return best;
+}
+
+// A pickup the walk has not reached in a long while lies where the path does not lead (a ledge,
+// a wedge): it is left alone for as long again, and the fight goes on.
+bool FreeRoamAutopilot::stillWorthIt(Vec3 pickup) {
+    double now = gameTime();
+    if (now < pickupsOffUntil_) return false;
+    if (!pickupGoal_ || flatDistance(*pickupGoal_, pickup) > 0.5f)
+        pickupGoal_ = pickup, pickupSince_ = now;
+    if (now - pickupSince_ <= kWanderSeconds) return true;
+    pickupsOffUntil_ = now + kWanderSeconds;
+    pickupGoal_.reset();
+    return false;
 }
 
 std::optional<Vec3> FreeRoamAutopilot::wanderPoint(Vec3 from) {
@@ -166,8 +276,9 @@ std::optional<Vec3> FreeRoamAutopilot::wanderPoint(Vec3 from) {
     if (wander_ && now - wanderSince_ > kWanderSeconds) wander_.reset();
     if (!wander_)
         for (int tries = 0; tries < 8 && !wander_; ++tries) {
-            Vec3 p{randomFloat(-kMapHalfSize, kMapHalfSize), 0,
-                   randomFloat(-kMapHalfSize, kMapHalfSize)};
+            Vec3 p = person() ? Vec3{aimError(kMapHalfSize), 0, aimError(kMapHalfSize)}
+                              : Vec3{randomFloat(-kMapHalfSize, kMapHalfSize), 0,
+                                     randomFloat(-kMapHalfSize, kMapHalfSize)};
             auto on = navigation::nearestPoint(p, 3);
             auto path = on ? navigation::findPath(from, *on) : std::nullopt;
             if (path && path->complete) wander_ = on, wanderSince_ = now;
@@ -225,17 +336,22 @@ void FreeRoamAutopilot::aim(Object& eye, std::optional<Vec3> at) {
         if (turned > 0.05f && turned < 20) sensitivity_ = sensitivity_ * 0.7f + turned * 0.3f;
     }
     Vec2 want = have;
-    if (at) {
+    if (at && person()) {
+        want = flick(eye, *at, have);
+    } else if (at) {
         want = anglesOf(*at - eye.position());
     } else if (goal_) {
         want = {anglesOf(flat(*goal_ - eye.position())).x, 0};
     }
     float yawError = wrapDegrees(want.x - have.x), pitchError = want.y - have.y;
-    auto step = [&](float degrees) {
-        return std::clamp(degrees * 0.6f, -settings_.maxTurnDegrees, settings_.maxTurnDegrees);
-    };
+    float most = turnLimit();
+    auto step = [&](float degrees) { return std::clamp(degrees * 0.6f, -most, most); };
+    Vec2 turn{step(yawError), step(pitchError)};
+    // A thumb sweeps only so fast, whichever way.
+    if (float length = std::hypot(turn.x, turn.y); person() && length > most)
+        turn = turn * (most / length);
     // "Mouse Y" up looks up, and pitch grows downwards.
-    Vec2 fed{step(yawError) / sensitivity_, -step(pitchError) / sensitivity_};
+    Vec2 fed{turn.x / sensitivity_, -turn.y / sensitivity_};
     input::feed::axis("Mouse X", fed.x);
     input::feed::axis("Mouse Y", fed.y);
     lastFed_ = fed;
@@ -272,6 +388,12 @@ void FreeRoamAutopilot::ready(const FreeRoamSeen& seen, Object& eye, Held& held)
         grenadeFrom_ = seen.inHand;
         grenadeBullets_ = seen.weapons[static_cast<std::size_t>(grenade)].bullets;
         return draw(seen, grenade, held);
+    }
+    if (Object* t = target_.get()) {
+        float d = distance(seen.player->position(), t->position());
+        int suited = suitedWeapon(seen, settings_.weaponRanges, settings_.weaponSlack, d,
+                                  groupAround(seen, *t), settings_.groupSize);
+        if (suited >= 0 && suited != seen.inHand) return draw(seen, suited, held);
     }
     // Dry, or the grenade in hand with nothing to throw it at: the next weapon along the list
     // with something left, the grenade only when nothing else has.
@@ -319,7 +441,9 @@ void FreeRoamAutopilot::throwing(const FreeRoamSeen& seen, Object& eye, Held& he
     }
     if (!inHand) return;
     Vec2 have = anglesOf(eye.forward());
-    Vec2 want = anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
+    Vec2 want =
+        person() ? flick_
+                 : anglesOf(target->position() + Vec3{0, settings_.aimHeight, 0} - eye.position());
     held.fire = std::hypot(wrapDegrees(want.x - have.x), want.y - have.y) < kThrowAimDegrees;
 }
 
@@ -345,17 +469,48 @@ int FreeRoamAutopilot::nextLoaded(const FreeRoamSeen& seen, int skip) {
     return -1;
 }
 
+int FreeRoamAutopilot::suitedWeapon(const FreeRoamSeen& seen,
+                                    const std::vector<WeaponRange>& ranges, float slack,
+                                    float distance, int group, int groupSize) {
+    auto suits = [&](const WeaponRange& r, int index, float margin) {
+        const WeaponSeen& w = seen.weapons[static_cast<std::size_t>(index)];
+        return w.name == r.name && !w.dry() && (!r.group || group >= groupSize) &&
+               distance >= r.nearest - margin && distance <= r.farthest + margin;
+    };
+    // In the list's order; the weapon in hand gets the slack at its own place in it.
+    for (const WeaponRange& r : ranges) {
+        if (seen.inHand >= 0 && suits(r, seen.inHand, slack)) return seen.inHand;
+        for (int i = 0; i < static_cast<int>(seen.weapons.size()); ++i)
+            if (suits(r, i, 0)) return i;
+    }
+    return -1;
+}
+
+int FreeRoamAutopilot::groupAround(const FreeRoamSeen& seen, const Object& target) const {
+    int near = 0;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.body &&
+            distance(e.body->position(), target.position()) < settings_.groupRadius)
+            ++near;
+    return near;
+}
+
+// A weapon for far fights is fired from as far as it suits, not walked in with.
+float FreeRoamAutopilot::standOff(const FreeRoamSeen& seen) const {
+    if (seen.inHand < 0) return 0;
+    const std::string& name = seen.weapons[static_cast<std::size_t>(seen.inHand)].name;
+    for (const WeaponRange& r : settings_.weaponRanges)
+        if (r.name == name && r.nearest >= settings_.engageDistance && !r.group)
+            return std::min(r.farthest, settings_.fireRange);
+    return 0;
+}
+
 bool FreeRoamAutopilot::wantGrenade(const FreeRoamSeen& seen) const {
     Object* target = target_.get();
     if (!target) return false;
     float d = distance(seen.player->position(), target->position());
     if (d < settings_.throwMin || d > settings_.throwMax) return false;
-    int near = 0;
-    for (const EnemySeen& e : seen.enemies)
-        if (e.alive && e.body &&
-            distance(e.body->position(), target->position()) < settings_.groupRadius)
-            ++near;
-    return near >= settings_.groupSize;
+    return groupAround(seen, *target) >= settings_.groupSize;
 }
 
 bool FreeRoamAutopilot::crosshairOnEnemy(const FreeRoamSeen& seen, Object& eye) const {
@@ -405,10 +560,18 @@ std::string FreeRoamAutopilot::counts() const {
            ", pickups " + std::to_string(pickups_);
 }
 
+// The shots by weapon go to the log, not the summary line, which scripts compare seed by seed.
+void FreeRoamAutopilot::logShots() const {
+    std::string line = "autoplay shots:";
+    for (const auto& [name, n] : shotsBy_) line += " " + name + " " + std::to_string(n) + ",";
+    logLine(line);
+}
+
 void FreeRoamAutopilot::finish() {
     jump_ = false;
     letGo();
     finished_ = true;
+    logShots();
     printSummary("");
     scenes::quit();
 }

@@ -15,9 +15,12 @@
 // has not hurt it; one grenade per group, then a pause; with no enemy on the map it walks to
 // random points of the mesh, so a map without enemies is still played to the limit.
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autopilot/Autopilot.h"
@@ -27,6 +30,13 @@
 #include "core/tags.h"
 
 namespace rs {
+
+// Where a weapon suits a fight: the target this far off, and for a group weapon only at a group.
+struct WeaponRange {
+    std::string name;
+    float nearest = 0, farthest = 1e9f;  // world units to the target
+    bool group = false;
+};
 
 struct FreeRoamAutopilotSettings {
     std::string grenade = "HandsGrenade";   // the weapon thrown at groups
@@ -42,6 +52,34 @@ struct FreeRoamAutopilotSettings {
     float waypointRadius = 0.6f;        // a path corner counts as reached this near
     double replanSeconds = 0.5;
     double unhurtSeconds = 3;  // firing this long without hurting the target: close in
+    // The first of these that suits the fight and has ammunition is drawn; the hand grenade is
+    // thrown apart from it. A far weapon's farthest is also where it stands to fire, and a
+    // weapon in hand is kept a little past its edges (weaponSlack), so a target that walks
+    // about an edge does not switch guns back and forth.
+    std::vector<WeaponRange> weaponRanges = {
+        {"HandsGrenadeGun", 9, 40, true}, {"HandsShootgun", 0, 7}, {"HandsSniperRifle", 22, 55},
+        {"HandsTommyGun", 0, 16},         {"HandsFNScar", 5, 35},  {"HandsGun", 0, 1e9f},
+    };
+    float weaponSlack = 2;
+    // A person's reaction time in seconds; 0 is perfect play, which knows every enemy and
+    // re-aims at every frame. Above 0 it knows only what a player's screen shows: an enemy
+    // inside the camera's view with nothing in between, a dot on the minimap (within
+    // minimapReach), or the one nearest to where a blow came from (the hurt marker). It
+    // notices such an enemy a reaction time after it first showed, and until one is noticed it
+    // walks the map looking ahead. It aims in flicks: the view is sent to where the target
+    // stands, off by up to aimErrorDegrees plus aimErrorShare of the turn each way (drawn from
+    // its own generator seeded with `seed`, so the game's own draws stay those of the seed),
+    // and looks again only a reaction time later; it turns no faster than
+    // turnDegreesPerSecond.
+    float reactionSeconds = 0;
+    float aimErrorDegrees = 2;
+    float aimErrorShare = 0.3f;
+    float turnDegreesPerSecond = 150;
+    float minimapReach = 30;  // world units: the minimap's half side on the free-roam HUD
+    // Nothing noticed for this long, a person goes where the last enemies keep to, as a
+    // player who has walked the map knows its corners.
+    double searchSeconds = 20;
+    std::uint64_t seed = 1;
 };
 
 class FreeRoamAutopilot : public Autopilot {
@@ -67,6 +105,14 @@ private:
     };
 
     void count(const FreeRoamSeen& seen);
+    bool person() const { return settings_.reactionSeconds > 0; }
+    void perceive(const FreeRoamSeen& seen, Object& eye);
+    void perceived(Object* enemy);
+    bool noticed(const Object* enemy) const;
+    bool onScreen(Object& eye, Object& enemy) const;
+    Vec2 flick(Object& eye, Vec3 at, Vec2 have);
+    float aimError(float bound);
+    float turnLimit() const;
     void decide(const FreeRoamSeen& seen);
     void chooseTarget(const FreeRoamSeen& seen, Object& body);
     std::optional<Vec3> chooseGoal(const FreeRoamSeen& seen, Object& body, Object& eye);
@@ -79,14 +125,28 @@ private:
     void draw(const FreeRoamSeen& seen, int index, Held& held);
     static int weaponNamed(const FreeRoamSeen& seen, const std::string& name);
     static int nextLoaded(const FreeRoamSeen& seen, int skip);
+    int groupAround(const FreeRoamSeen& seen, const Object& target) const;
+    float standOff(const FreeRoamSeen& seen) const;
+
+public:
+    // The weapon (an index into seen.weapons) that suits a target `distance` off with `group`
+    // enemies round it: the first on the list that suits and has ammunition, the one in hand
+    // counted as suiting a little past its edges; -1 when none on the list does.
+    static int suitedWeapon(const FreeRoamSeen& seen, const std::vector<WeaponRange>& ranges,
+                            float slack, float distance, int group, int groupSize);
+
+private:
     bool wantGrenade(const FreeRoamSeen& seen) const;
     bool crosshairOnEnemy(const FreeRoamSeen& seen, Object& eye) const;
     bool inSight(Object& eye, Object& enemy) const;
     float walkLength(Vec3 from, Vec3 to) const;
     std::optional<Vec3> wanderPoint(Vec3 from);
+    bool stillWorthIt(Vec3 pickup);
+    std::optional<Vec3> nearestStanding(const FreeRoamSeen& seen, Object& body) const;
     void feed(const Held& held);
     void letGo();
     std::string counts() const override;
+    void logShots() const;
     void finish();
 
     FreeRoamProbe probe_;
@@ -98,6 +158,7 @@ private:
     std::vector<bool> dead_;
     std::vector<Ref<Object>> pickupsSeen_;
     int kills_ = 0, shots_ = 0, pickups_ = 0;
+    std::map<std::string, int> shotsBy_;  // the weapon's name: its shots
     int lastInHand_ = -1, lastBullets_ = 0, lastMagazines_ = 0;
 
     // Walking.
@@ -112,10 +173,21 @@ private:
     double stuckSince_ = -1;
     std::optional<Vec3> wander_;
     double wanderSince_ = 0;
+    std::optional<Vec3> pickupGoal_;
+    double pickupSince_ = 0, pickupsOffUntil_ = -1;
     float engage_ = 0;  // the engage distance for this target
     int targetHealthMark_ = 0;
     double unhurtSince_ = -1;
     bool jump_ = false;
+
+    // A person's eyes: when each enemy first showed (screen, minimap or blow), and its aim.
+    std::vector<std::pair<Ref<Object>, double>> shown_;
+    int blowsHeard_ = 0;
+    double lastNoticed_ = 0;
+    std::uint64_t ownRandom_;  // aim errors and wander points, apart from the game's draws
+    Object* flickAt_ = nullptr;
+    double lookedAt_ = -1e9;
+    Vec2 flick_;
 
     // Looking: degrees the view turns per unit of the look axes, learnt from the turns made.
     float sensitivity_ = 2;

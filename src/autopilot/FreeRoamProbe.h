@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/math.h"
 #include "core/object.h"
 #include "core/ref.h"
 
@@ -31,6 +32,9 @@ struct FreeRoamSeen {
     Ref<Object> player;  // the body; empty while no free-roam player is loaded
     Ref<Object> eye;     // the first-person camera
     int health = 0;
+    // The hurt marker: where the last blow with an origin came from, and how many came so far.
+    Vec3 blowFrom;
+    int blows = 0;
     std::vector<WeaponSeen> weapons;  // in the order of the weapon list
     int inHand = -1;                  // index into weapons, -1 for none
     bool switching = false;           // a weapon is being put away or drawn

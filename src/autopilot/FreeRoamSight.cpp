@@ -136,6 +136,8 @@ FreeRoamProbe freeRoamSight() {
             if (!health) continue;
             seen.player = Ref<Object>(&guns->object());
             seen.health = health->health;
+            seen.blowFrom = health->lastBlow().origin;
+            seen.blows = health->lastBlow().count;
             lookAtWeapons(*guns, seen);
             auto* controller = guns->component<PhysicsFirstPersonController>();
             if (controller && controller->cam) seen.eye = Ref<Object>(&controller->cam->object());
