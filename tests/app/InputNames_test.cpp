@@ -107,9 +107,9 @@ struct DataKey {
     bool input;
 };
 const DataKey kDataKeys[] = {
-    {"touchControls", "buttons", true},   // thumb buttons
-    {"ChangingGun", "buttonName", true},  // the weapon button of each entry
-    {"CapsuleCollider", "axis", false},   // the capsule's long axis
+    {"touchControls", "buttons", true},        // thumb buttons
+    {"ChangingGun", "buttonName", true},       // the weapon button of each entry
+    {"CapsuleCollider", "axis", false},        // the capsule's long axis
     {"GameOverPanel", "bestScoreKey", false},  // a preference store key
 };
 
