@@ -148,9 +148,10 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
         ->type_name("WxH");
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
     app.add_option("--autoplay-reaction", raw.reaction,
-                   "A person's reaction time for the run's autopilot: it turns to a target seen "
-                   "S seconds before, in flicks with a seeded error and at most 150 degrees a "
-                   "second (0 to 10; default 0, perfect aim)")
+                   "A person's reaction time for the autopilot, in the run and in free roam: it "
+                   "knows only what the screen shows, turns to a target seen S seconds before, "
+                   "in flicks with a seeded error and at most 150 degrees a second (0 to 10; "
+                   "default 0, perfect aim)")
         ->type_name("S");
     app.add_flag("--verbose", o.verbose,
                  "Print every developer log line, not only warnings and errors");
