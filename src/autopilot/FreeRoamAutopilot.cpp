@@ -46,9 +46,7 @@ FreeRoamAutopilot::FreeRoamAutopilot(FreeRoamProbe probe, std::ostream& out,
       ownRandom_(settings_.seed) {}
 
 float FreeRoamAutopilot::aimError(float bound) {
-    std::uint64_t z = splitmix64(ownRandom_);
-    float unit = static_cast<float>(z >> 40) / static_cast<float>(1u << 24);  // 0 to 1
-    return -bound + 2 * bound * unit;
+    return seededError(ownRandom_, bound);
 }
 
 void FreeRoamAutopilot::perceive(const FreeRoamSeen& seen, Object& eye) {

@@ -49,9 +49,7 @@ RunAutopilot::RunAutopilot(RunProbe probe, std::ostream& out, RunAutopilotSettin
       aimRandom_(settings_.seed) {}
 
 float RunAutopilot::aimError(float bound) {
-    std::uint64_t z = splitmix64(aimRandom_);
-    float unit = static_cast<float>(z >> 40) / static_cast<float>(1u << 24);  // 0 to 1
-    return -bound + 2 * bound * unit;
+    return seededError(aimRandom_, bound);
 }
 
 void RunAutopilot::afterFrame() {
