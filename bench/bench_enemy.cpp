@@ -506,7 +506,7 @@ struct FloorSide {
             btCollisionObject& o = en->shapes[i];
             o.setCollisionShape(en->shapeData[i].get());
             // Static, so that the pair filter keeps them from one another, as the engine's
-            // groups do; the volumes stay awake to meet the sleeping player, the solid shapes
+            // groups do; the volumes never sleep, so they meet the resting player, the solid shapes
             // sleep as the engine's do.
             if (s.trigger) {
                 o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
