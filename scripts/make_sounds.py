@@ -206,8 +206,9 @@ RECIPES = {
     "FreeRoam/Land": (0.3, lambda: mix(0.3, (0, noise(0.3, 0.06, 39, 3)),
                                        (0.02, gain(step(0.2, 0.4, 40), 0.5)))),
     "FreeRoam/Flashlight": (0.12, lambda: mix(0.12, (0, click()), (0.07, gain(click(), 0.7)))),
-    # The enemies: breath, growl on seeing, each attack, hit cry and death, per kind.
-    "Enemies/GhoulBreath": (1.6, lambda: breath(1.6, 41)),
+    # The enemies: breath, growl on seeing, each attack, hit cry and death, per kind. A breath
+    # is a little shorter than its kind's idle cycle, which starts it again.
+    "Enemies/GhoulBreath": (1.1, lambda: breath(1.1, 41)),
     "Enemies/GhoulGrowl": (1.0, lambda: growl(1.0, 110, 80, seed=42)),
     "Enemies/GhoulAttack1": (0.4, lambda: mix(0.4, (0, noise(0.3, 0.7, 43, 1, 0.08)),
                                               (0.05, gain(growl(0.3, 150, 120, seed=44), 0.6)))),
@@ -215,7 +216,7 @@ RECIPES = {
                                                (0.1, gain(growl(0.3, 170, 130, seed=46), 0.6)))),
     "Enemies/GhoulHit": (0.35, lambda: growl(0.35, 320, 200, 0.3, 47, 1.5, 0.01)),
     "Enemies/GhoulDeath": (1.4, lambda: growl(1.4, 150, 50, 0.6, 48, 1.2, 0.02)),
-    "Enemies/BrawlerBreath": (1.8, lambda: gain(breath(1.8, 51), 1.0)),
+    "Enemies/BrawlerBreath": (1.3, lambda: breath(1.3, 51)),
     "Enemies/BrawlerGrowl": (1.2, lambda: growl(1.2, 75, 60, 0.7, 52)),
     "Enemies/BrawlerAttack1": (0.5, lambda: mix(0.5, (0, noise(0.4, 0.5, 53, 1, 0.1)),
                                                 (0.1, gain(growl(0.35, 95, 70, seed=54), 0.7)))),
@@ -225,7 +226,7 @@ RECIPES = {
                                                 (0.3, blast(0.4, 58)))),
     "Enemies/BrawlerHit": (0.4, lambda: growl(0.4, 220, 140, 0.4, 59, 1.5, 0.01)),
     "Enemies/BrawlerDeath": (1.8, lambda: growl(1.8, 110, 35, 0.7, 60, 1.2, 0.02)),
-    "Enemies/SpitterBreath": (1.4, lambda: mix(1.4, (0, breath(1.4, 61)),
+    "Enemies/SpitterBreath": (0.95, lambda: mix(0.95, (0, breath(0.95, 61)),
                                                (0.3, gain(noise(0.1, 0.9, 62, 2), 0.2)))),
     "Enemies/SpitterGrowl": (0.9, lambda: growl(0.9, 190, 140, 0.5, 63)),
     "Enemies/SpitterAttack1": (0.4, lambda: mix(0.4, (0, noise(0.3, 0.75, 64, 1, 0.06)),
