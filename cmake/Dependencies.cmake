@@ -6,6 +6,7 @@ find_package(SQLite3 REQUIRED)
 find_package(CLI11 QUIET)
 find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
+find_package(OpenAL REQUIRED)
 # The test and benchmark libraries are only for ./test.sh and ./bench.sh: playing builds
 # without them, and their folders are left out until they are installed.
 find_package(GTest QUIET)

@@ -3,9 +3,10 @@
 # Usage: scripts/deps.sh play|test|bench|fuzz|soak
 set -euo pipefail
 common=(pkg-config ninja-build libbullet-dev librecast-dev libsdl2-dev libgl-dev libimgui-dev
-        nlohmann-json3-dev libspdlog-dev libstb-dev libsqlite3-dev libcli11-dev)
+        nlohmann-json3-dev libspdlog-dev libstb-dev libsqlite3-dev libcli11-dev libopenal-dev)
 # The test build compiles the benchmarks too, so a change that breaks them fails the suite.
-testing=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+# python3 runs the sound recipes, whose test checks every clip they make.
+testing=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3)
 case "${1:-test}" in
     play)  want=("${common[@]}") ;;
     test)  want=("${common[@]}" "${testing[@]}") ;;

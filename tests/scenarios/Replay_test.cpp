@@ -66,8 +66,9 @@ protected:
             log.erase(std::remove_if(log.begin(), log.end(),
                                      [](const json& line) {
                                          auto text = line.get<std::string>();
-                                         return text.starts_with("audio: no sound output") ||
-                                                text.starts_with("audio: cannot open the sound");
+                                         return text.starts_with("audio: no sound device") ||
+                                                text.starts_with("audio: ALSA lib") ||
+                                                text.starts_with("audio: the sound device");
                                      }),
                       log.end());
         }

@@ -1,6 +1,9 @@
 #include "engine/media/Audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/world/SceneLoader.h"
 
@@ -59,6 +62,27 @@ std::optional<float> AudioModule::clipLength(std::string_view clip, std::string&
     }
     lengths_[std::string(clip)] = *length;
     return length;
+}
+
+std::optional<std::filesystem::path> AudioModule::clipFile(std::string_view clip,
+                                                           std::string& error) {
+    return files_.resolve(clip, ".wav", error);
+}
+
+std::vector<SoundStart> AudioModule::takeStarted() {
+    return std::exchange(started_, {});
+}
+
+namespace {
+// A value that is not a number keeps the volume it would have replaced.
+float unitOr(float v, float keep) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : keep;
+}
+}  // namespace
+
+void AudioModule::setVolumes(MixVolumes v) {
+    volumes_ = {unitOr(v.master, volumes_.master), unitOr(v.effects, volumes_.effects),
+                unitOr(v.music, volumes_.music)};
 }
 
 void AudioModule::started(SoundSource& source) {

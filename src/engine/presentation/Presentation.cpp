@@ -14,7 +14,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/presentation/AudioDevice.h"
+#include "engine/media/SoundMixer.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/presentation/PresentationInput.h"
 #include "engine/render/Render.h"
@@ -63,7 +63,6 @@ struct PresentationModule::Impl {
     bool imguiSdl = false, imguiGl = false;
     std::unique_ptr<RendererTextures> textures;
     std::unique_ptr<Renderer> renderer;
-    std::unique_ptr<AudioDevice> audio;
     std::optional<PresentationInput> input;
     UiFonts fonts;
     bool closed = false;
@@ -89,7 +88,6 @@ PresentationModule::Impl::~Impl() {
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (imguiSdl) ImGui_ImplSDL2_Shutdown();
     if (imgui) ImGui::DestroyContext(imgui);
-    audio.reset();
     input.reset();  // closes the gamepads before their subsystem goes
     if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (gl) SDL_GL_DeleteContext(gl);
@@ -152,10 +150,6 @@ bool PresentationModule::Impl::open(std::string& error) {
     if (!renderer->error().empty()) engine.log().write(Log::Level::Error, renderer->error());
     input.emplace(engine.input(), inputMapOf(engine),
                   [this](Vec2 at) { return onScreenControlAt(engine, at); });
-
-    std::string audioError;
-    audio = AudioDevice::open(engine.options().assetsDir / "sounds", audioError);
-    if (!audio) engine.log().write(Log::Level::Warning, audioError);
     return true;
 }
 
@@ -235,7 +229,6 @@ std::unique_ptr<PresentationModule> PresentationModule::open(Engine& engine, std
 void PresentationModule::present() {
     Impl& m = *impl_;
     m.pumpEvents();
-    if (m.audio) m.audio->update(m.engine);
     if (!drawing) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m.window, &w, &h);
@@ -267,6 +260,7 @@ void installPresentation(Engine& engine) {
         return;
     }
     engine.addModule(std::move(module));
+    installSoundDevice(engine);
 }
 
 }  // namespace rs::engine

@@ -1,8 +1,9 @@
 #pragma once
 // The presentation layer: the window with its OpenGL 3.3 core context, the drawing of the
-// scene and of the UI model (Dear ImGui), the sound device, and the device input that feeds
-// the virtual input. Installed only when EngineOptions::window asks for it; headless engines
-// never touch SDL video. No library type appears here.
+// scene and of the UI model (Dear ImGui) and the device input that feeds
+// the virtual input; with the window comes the sound device (SoundMixer). Installed only when
+// EngineOptions::window asks for it; headless engines never touch SDL video. No library type
+// appears here.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,7 +21,7 @@ public:
     static std::unique_ptr<PresentationModule> open(Engine& engine, std::string& error);
     ~PresentationModule() override;
 
-    // Device input, the sounds started this frame, the frame's drawing, then the swap.
+    // Device input, the frame's drawing, then the swap.
     void present() override;
 
     // Off: the frame is neither drawn nor swapped (events and sound still run).

@@ -1,0 +1,83 @@
+// What free roam sounds like, rendered through OpenAL Soft's loopback device for exactly the
+// frames a headless run played: a walking player's steps come at the walking pace and a
+// player standing still makes none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/audio.h"
+#include "core/scene.h"
+#include "core/time.h"
+#include "engine/media/SoundMixer.h"
+#include "engine/world/SceneSwitcher.h"
+#include "support/TestEngine.h"
+
+namespace rs {
+namespace {
+
+constexpr int kRate = 22050;
+
+// Seconds at which the mix rises above `threshold` after at least 0.1 s below it, from the
+// loudest sample of each 5 ms block.
+std::vector<double> onsets(const std::vector<float>& stereo, float threshold) {
+    const std::size_t block = kRate / 200;
+    std::vector<double> at;
+    double quietFrom = 0;
+    bool loud = false;
+    for (std::size_t b = 0; (b + 1) * block * 2 <= stereo.size(); ++b) {
+        float peak = 0;
+        for (std::size_t i = b * block * 2; i < (b + 1) * block * 2; ++i)
+            peak = std::max(peak, std::abs(stereo[i]));
+        double t = static_cast<double>(b * block) / kRate;
+        if (peak >= threshold) {
+            if (!loud && t - quietFrom >= 0.1) at.push_back(t);
+            loud = true;
+        } else {
+            if (loud) quietFrom = t;
+            loud = false;
+        }
+    }
+    return at;
+}
+
+struct FreeRoamSound : ::testing::Test {
+    std::unique_ptr<test::TestEngine> t;
+    engine::SoundMixer* mixer = nullptr;
+
+    // Free roam from the player's own start, the music muted so only the world is heard.
+    void start(const std::string& script) {
+        t.reset();
+        t = std::make_unique<test::TestEngine>(test::TestEngineOptions{3, {}, true});
+        std::string error;
+        ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
+        mixer = engine::installLoopbackSound(t->engine(), kRate, error);
+        ASSERT_NE(mixer, nullptr) << error;
+        audio::setVolumes(1, 1, 0);
+        ASSERT_TRUE(t->playScript(script, "steps.json", error)) << error;
+        t->until(0.5);  // settled on the ground
+        mixer->takeRendered();
+    }
+};
+
+TEST_F(FreeRoamSound, WalkingStepsAtTheWalkingPaceAndStandingStillIsSilent) {
+    start(R"({"events": [{"at": 0.5, "axis": "Vertical", "value": 1}]})");
+    t->until(3.5);
+    std::vector<double> walking = onsets(mixer->takeRendered(), 0.1f);
+    ASSERT_GE(walking.size(), 4u);
+    // One step each 0.5 s of walking (the step timer's wait while not aiming).
+    double pace = (walking.back() - walking.front()) / static_cast<double>(walking.size() - 1);
+    EXPECT_NEAR(pace, 0.5, 0.05);
+    EXPECT_GE(walking.size(), 5u);
+    EXPECT_LE(walking.size(), 7u);
+
+    start(R"({"events": []})");
+    t->until(3.5);
+    EXPECT_TRUE(onsets(mixer->takeRendered(), 0.1f).empty());
+}
+
+}  // namespace
+}  // namespace rs
