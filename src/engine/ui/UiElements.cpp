@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/render.h"
+#include "engine/ui/ScreenArea.h"
 #include "engine/ui/Ui.h"
 
 namespace rs {
@@ -17,19 +17,33 @@ UiModule* uiModule() {
 }
 }  // namespace
 
+namespace {
+
+Rect intersection(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
 Rect UiRect::screenRect() const {
-    Rect parent{0, 0, static_cast<float>(render::screenWidth()),
-                static_cast<float>(render::screenHeight())};
+    engine::ScreenArea screen =
+        Engine::exists() ? engine::screenArea(Engine::current()) : engine::ScreenArea{};
+    Rect parent{0, 0, screen.width, screen.height};
     for (Object* p = object().parent(); p; p = p->parent())
         if (UiRect* r = p->component<UiRect>()) {
             parent = r->screenRect();
             break;
         }
+    // A full-screen parent lends its children only its part clear of the banner.
+    if (area == UiArea::Clear) parent = intersection(parent, screen.clear);
+    float s = screen.scale;
     Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
     Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-    Vec2 extent{hi.x - lo.x + size.x, hi.y - lo.y + size.y};
-    Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + position.x,
-                 lo.y + (hi.y - lo.y) * pivot.y + position.y};
+    Vec2 extent{hi.x - lo.x + size.x * s, hi.y - lo.y + size.y * s};
+    Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + position.x * s,
+                 lo.y + (hi.y - lo.y) * pivot.y + position.y * s};
     return {pivotAt.x - pivot.x * extent.x, pivotAt.y - pivot.y * extent.y, extent.x, extent.y};
 }
 
