@@ -134,9 +134,9 @@ void AdServiceModule::bannerFailed(const ads::Banner& banner, bool failed) {
 }
 
 std::vector<Rect> AdServiceModule::strips(bool wholeWidth, bool loadedOnly) const {
-    auto [sw, sh] = engine_.screenSize ? engine_.screenSize()
-                                       : std::pair{engine_.options().screenWidth,
-                                                   engine_.options().screenHeight};
+    auto [sw, sh] = engine_.screenSize
+                        ? engine_.screenSize()
+                        : std::pair{engine_.options().screenWidth, engine_.options().screenHeight};
     float width = static_cast<float>(sw), height = static_cast<float>(sh);
     float dp = std::min(width, height) / kShortSideDp;
     float w = wholeWidth ? width : std::min(width, kBannerWidth * dp), h = kBannerHeight * dp;

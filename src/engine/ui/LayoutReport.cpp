@@ -95,8 +95,8 @@ json thumbs(Engine& engine) {
 
 json layoutReport(Engine& engine) {
     ScreenArea a = screenArea(engine);
-    json r = {{"width", a.width}, {"height", a.height}, {"scale", a.scale},
-              {"clearArea", box(a.clear)}};
+    json r = {
+        {"width", a.width}, {"height", a.height}, {"scale", a.scale}, {"clearArea", box(a.clear)}};
     json banners = json::array();
     if (auto* ads = engine.module<AdServiceModule>())
         for (const Rect& b : ads->bannerStrips()) banners.push_back(box(b));

@@ -25,9 +25,9 @@ Rect clearOfBands(float width, float height, std::span<const Rect> bands) {
 }
 
 ScreenArea screenArea(Engine& engine) {
-    auto [w, h] = engine.screenSize ? engine.screenSize()
-                                    : std::pair{engine.options().screenWidth,
-                                                engine.options().screenHeight};
+    auto [w, h] = engine.screenSize
+                      ? engine.screenSize()
+                      : std::pair{engine.options().screenWidth, engine.options().screenHeight};
     ScreenArea a;
     a.width = static_cast<float>(w);
     a.height = static_cast<float>(h);

@@ -49,7 +49,8 @@ void drawMinimap(ImDrawList& list, unsigned texture, const gui::MapView& v) {
     ImVec2 mid{v.rect.x + side / 2, v.rect.y + side / 2};
     float scale = side / 2 / v.halfExtent;
     auto onMap = [&](Vec3 world) {
-        return ImVec2{mid.x + (world.x - v.centre.x) * scale, mid.y - (world.z - v.centre.z) * scale};
+        return ImVec2{mid.x + (world.x - v.centre.x) * scale,
+                      mid.y - (world.z - v.centre.z) * scale};
     };
     list.AddRectFilled({p0.x - 3, p0.y - 3}, {p1.x + 3, p1.y + 3}, IM_COL32(0, 0, 0, 150), 4);
     if (texture)
