@@ -26,16 +26,38 @@ struct Rect {
     friend bool operator==(Rect, Rect) = default;
 };
 
+namespace ui {
+
+// Layout pixels are those of a 1280 x 720 screen, scaled on the real one by the largest factor
+// that still fits all of 1280 x 720 inside it: a layout that fits there fits every shape, wider
+// phones only spreading its edges apart and narrower screens (4:3, a phone held upright)
+// showing it whole, smaller.
+inline constexpr float kLayoutWidth = 1280, kLayoutHeight = 720;
+float scale();
+// The screen without the bands that banner advertisements keep for themselves (pixels from the
+// bottom left): the whole screen while no banner is shown or on its way.
+Rect clearArea();
+
+}  // namespace ui
+
+// Where a rectangle without a UI parent lays out: clear of the banner's band, or over the whole
+// screen (backgrounds, tints and dimming, which may lie under a banner).
+RS_ENUM(UiArea, Clear, Screen);
+
 // The rectangle of a UI object: the anchors pick a region of the parent's rectangle (or of the
-// screen) in fractions; `size` is added to that region and `position` moves the pivot away
-// from the anchors' point. Anchors that meet give a fixed-size rectangle.
+// screen's clear area) in fractions; `size` is added to that region and `position` moves the
+// pivot away from the anchors' point; a pivot equal to the anchors makes `position` a margin
+// from that edge. Anchors that meet give a fixed-size rectangle. A parent's children lay out
+// in the part of it that is clear of the banner, so a full-screen background keeps its buttons
+// above the banner too.
 class UiRect : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};  // 0..1 of the parent rectangle
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};  // 0..1 of this rectangle
-    Vec2 position;           // pixels from the anchors' point to the pivot
-    Vec2 size{100, 100};     // pixels added to the anchored region
+    Vec2 position;           // layout pixels (ui::scale) from the anchors' point to the pivot
+    Vec2 size{100, 100};     // layout pixels added to the anchored region
+    UiArea area = UiArea::Clear;
 
     static void fields(FieldList<UiRect>& f) {
         RS_FIELD(f, anchorMin);
@@ -43,6 +65,7 @@ public:
         RS_FIELD(f, pivot);
         RS_FIELD(f, position);
         RS_FIELD(f, size);
+        RS_FIELD(f, area);
     }
 
     Rect screenRect() const;
@@ -65,7 +88,7 @@ class Label : public UiElement {
 public:
     std::string text;
     bool richText = false;  // markup tags such as <b> and <color=red> in `text`
-    int fontSize = 14;      // pixels
+    int fontSize = 14;      // layout pixels (ui::scale)
     Color color{0, 0, 0, 1};
     TextAlign alignment = TextAlign::TopLeft;
 
@@ -171,29 +194,34 @@ private:
     std::vector<std::function<void()>> listeners_;
 };
 
+RS_ENUM(MapIconShape, Dot, Square, Cross);
+
 namespace gui {
 
 // Inside a GUI pass: the texture stretched over the rectangle (pixels from the top left).
 void drawTexture(Rect rect, const Texture& texture, Color tint = {1, 1, 1, 1});
 
-// One dot on a map.
+// One mark on a map; its shape tells what it stands for, so the colour need not.
 struct MapIcon {
     Vec3 position;  // world
     Color color;
     float size = 6;  // pixels
+    MapIconShape shape = MapIconShape::Dot;
 };
 
-// A map: the world seen from straight above around `centre`, north up, with a dot per icon
-// and the viewer as an arrow at the middle.
+// A map: the world seen from straight above around `centre`, north up, with a mark per icon
+// and the viewer as an arrow at its own place.
 struct MapView {
     Rect rect;              // pixels from the top left; the picture is square, rect.width wide
     Vec3 centre;            // world point at the middle
     float halfExtent = 40;  // world units from the middle to an edge
+    Vec3 viewer;            // world point of the viewer's arrow
     Vec3 heading{0, 0, 1};  // the viewer's forward
     std::vector<MapIcon> icons;
 };
 
-// Inside a GUI pass: the map, drawn over the UI. One map a frame; a second call replaces it.
+// Inside a GUI pass: the map, drawn beneath the UI, so panels and their dimming cover it. One
+// map a frame; a second call replaces it.
 void drawMap(MapView view);
 
 }  // namespace gui

@@ -83,16 +83,14 @@ void ThreatArrows::show(Object& arrow, float turn, float nearness, float edgeTur
     UiRect* rect = arrow.component<UiRect>();
     Image* image = arrow.component<Image>();
     if (!rect || !image) return;
-    Object* parent = arrow.parent();
-    UiRect* area = parent ? parent->component<UiRect>() : nullptr;
-    float height = area ? area->screenRect().height : static_cast<float>(render::screenHeight());
     float round = edgeTurn < 180 ? (std::abs(turn) - edgeTurn) / (180 - edgeTurn) : 0;
     float up = highest - std::clamp(round, 0.0f, 1.0f) * (highest - lowest);
     float side = farSize + (nearSize - farSize) * nearness;
     bool right = turn > 0;
-    rect->anchorMin = rect->anchorMax = {right ? 1.0f : 0.0f, 0};
+    // The height is an anchor, a share of the area whatever its size in pixels.
+    rect->anchorMin = rect->anchorMax = {right ? 1.0f : 0.0f, up};
     rect->pivot = {right ? 1.0f : 0.0f, 0.5f};
-    rect->position = {right ? -edgeMargin : edgeMargin, height * up};
+    rect->position = {right ? -edgeMargin : edgeMargin, 0};
     rect->size = {side, side};
     image->texture = right ? rightTexture : leftTexture;
     image->color = {color.r, color.g, color.b, farAlpha + (nearAlpha - farAlpha) * nearness};

@@ -159,9 +159,13 @@ TEST(MenuScenario, ADoubleTapOnStartLoadsTheRunOnce) {
     Game g;
     g.service.settings().latencySeconds = 1;
     g.startFirstScene();
-    playScript(g.t,
-               R"({"at": 0.95, "pointerDown": [640, 400]}, {"at": 0.97, "pointerUp": [640, 400]},
-                      {"at": 1.05, "pointerDown": [640, 400]}, {"at": 1.07, "pointerUp": [640, 400]})");
+    g.t.frames(1);
+    Rect start = findObject("StartButton")->component<UiRect>()->screenRect();
+    std::string at = "[" + std::to_string(start.x + start.width / 2) + ", " +
+                     std::to_string(start.y + start.height / 2) + "]";
+    playScript(g.t, R"({"at": 0.95, "pointerDown": )" + at + R"(}, {"at": 0.97, "pointerUp": )" +
+                        at + R"(}, {"at": 1.05, "pointerDown": )" + at +
+                        R"(}, {"at": 1.07, "pointerUp": )" + at + "}");
     g.t.seconds(1.1);
     EXPECT_FALSE(g.service.overlay());
     g.t.seconds(2.5);

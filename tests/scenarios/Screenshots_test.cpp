@@ -149,7 +149,8 @@ TEST_F(Screenshots, theMenuShowsItsTitleAndItsGreenStartButton) {
     Picture p = shoot("menu", {}, 30);
     EXPECT_GT(p.distinctColours(), 20u);
     EXPECT_GT(p.count(400, 80, 880, 170, yellow), 2000) << "the title";
-    EXPECT_GT(p.count(430, 280, 520, 360, green), 5000) << "the start button";
+    // The buttons stand on the banner's band, the start button at the top of them.
+    EXPECT_GT(p.count(430, 212, 520, 292, green), 5000) << "the start button";
 }
 
 TEST_F(Screenshots, theRunShowsTheWorldAndItsHud) {
@@ -199,7 +200,8 @@ TEST_F(Screenshots, freeRoamShowsItsMinimapAndNightDarkensTheWorld) {
             for (int x = x0; x < x1; x += 2) s += p.at(x, y)[0] + p.at(x, y)[1] + p.at(x, y)[2];
         return s;
     };
-    long spot = sum(lit, 560, 440, 720, 540), beside = sum(lit, 100, 440, 260, 540);
+    // Beside: left of the spot, between the stick and the Run and Day buttons above it.
+    long spot = sum(lit, 560, 440, 720, 540), beside = sum(lit, 300, 440, 460, 540);
     EXPECT_GT(spot, 4 * beside + 1000) << "the lit spot is brighter than its surroundings";
     EXPECT_GT(spot, 4 * sum(night, 560, 440, 720, 540) + 1000) << "the flashlight lit it";
 }

@@ -28,8 +28,10 @@ public:
     bool isLoaded() const override { return loaded_; }
 
 protected:
+    virtual void loadFinished(bool /*filled*/) {}
     void loadDone(bool filled) {
         loaded_ = filled;
+        loadFinished(filled);
         if (filled)
             this->onLoaded.raise();
         else
@@ -44,9 +46,17 @@ private:
     bool loaded_ = false;
 };
 
+// Its band stays free for the game while its last load failed; a new load asks for it again.
 class SimBanner final : public Simulated<ads::Banner> {
 public:
     using Simulated::Simulated;
+    void load(const ads::LoadRequest& request) override {
+        service_.bannerFailed(*this, false);
+        Simulated::load(request);
+    }
+
+private:
+    void loadFinished(bool filled) override { service_.bannerFailed(*this, !filled); }
 };
 
 class SimInterstitial final : public Simulated<ads::Interstitial> {
@@ -84,9 +94,9 @@ public:
     }
 };
 
-// The standard banner is 320 x 50 density-independent pixels; a phone screen 720 pixels high
-// in landscape is about 360 of those.
-constexpr float kBannerWidth = 320, kBannerHeight = 50, kReferenceHeight = 360;
+// The standard banner is 320 x 50 density-independent pixels; a phone's short side is about
+// 360 of those, whichever way it is held.
+constexpr float kBannerWidth = 320, kBannerHeight = 50, kShortSideDp = 360;
 
 }  // namespace
 
@@ -118,19 +128,34 @@ void AdServiceModule::addBanner(std::weak_ptr<const ads::Banner> banner, ads::Ad
     banners_.push_back({std::move(banner), position});
 }
 
-std::vector<Rect> AdServiceModule::bannerStrips() const {
-    float scale = static_cast<float>(engine_.options().screenHeight) / kReferenceHeight;
-    float w = kBannerWidth * scale, h = kBannerHeight * scale;
-    float x = (static_cast<float>(engine_.options().screenWidth) - w) / 2;
+void AdServiceModule::bannerFailed(const ads::Banner& banner, bool failed) {
+    for (BannerSlot& s : banners_)
+        if (s.banner.lock().get() == &banner) s.failed = failed;
+}
+
+std::vector<Rect> AdServiceModule::strips(bool wholeWidth, bool loadedOnly) const {
+    auto [sw, sh] = engine_.screenSize
+                        ? engine_.screenSize()
+                        : std::pair{engine_.options().screenWidth, engine_.options().screenHeight};
+    float width = static_cast<float>(sw), height = static_cast<float>(sh);
+    float dp = std::min(width, height) / kShortSideDp;
+    float w = wholeWidth ? width : std::min(width, kBannerWidth * dp), h = kBannerHeight * dp;
     std::vector<Rect> out;
-    for (const BannerSlot& s : banners_)
-        if (auto b = s.banner.lock(); b && b->isLoaded()) {
-            float y = s.position == ads::AdPosition::Bottom
-                          ? 0
-                          : static_cast<float>(engine_.options().screenHeight) - h;
-            out.push_back({x, y, w, h});
-        }
+    for (const BannerSlot& s : banners_) {
+        auto b = s.banner.lock();
+        if (!b || (loadedOnly ? !b->isLoaded() : s.failed)) continue;
+        float y = s.position == ads::AdPosition::Bottom ? 0 : height - h;
+        out.push_back({(width - w) / 2, y, w, h});
+    }
     return out;
+}
+
+std::vector<Rect> AdServiceModule::bannerStrips() const {
+    return strips(false, true);
+}
+
+std::vector<Rect> AdServiceModule::bannerBands() const {
+    return strips(true, false);
 }
 
 void AdServiceModule::scheduleLoad(std::function<void(bool filled)> done) {

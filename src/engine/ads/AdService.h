@@ -76,6 +76,9 @@ public:
     // Presentation: the overlay shown now, and the banner strips shown (pixels, bottom left).
     const std::optional<AdOverlay>& overlay() const { return overlay_; }
     std::vector<Rect> bannerStrips() const;
+    // The bands the UI keeps clear: the whole width of the screen at each banner's edge, from
+    // its request until it is dropped, except while its last load has failed.
+    std::vector<Rect> bannerBands() const;
     // The close control; takes effect at the next step. False when nothing is shown.
     bool closeOverlay();
 
@@ -88,6 +91,7 @@ public:
     void scheduleLoad(std::function<void(bool filled)> done);
     bool open(AdOverlay::Kind kind, Shown events);
     void addBanner(std::weak_ptr<const ads::Banner> banner, ads::AdPosition position);
+    void bannerFailed(const ads::Banner& banner, bool failed);
 
 private:
     struct Timed {
@@ -99,6 +103,7 @@ private:
     void runDue();
     void advanceOverlay();
     void finishOverlay();
+    std::vector<Rect> strips(bool wholeWidth, bool loadedOnly) const;
 
     Engine& engine_;
     AdSettings settings_;
@@ -112,6 +117,7 @@ private:
     struct BannerSlot {
         std::weak_ptr<const ads::Banner> banner;
         ads::AdPosition position;
+        bool failed = false;
     };
     std::vector<BannerSlot> banners_;
 };

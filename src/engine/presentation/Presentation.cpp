@@ -187,12 +187,13 @@ void PresentationModule::Impl::drawUi(int width, int height) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     ImDrawList& back = *ImGui::GetBackgroundDrawList();
+    // The map is part of the HUD: panels, their dimming and the UI's texts lie over it.
+    drawMap(back);
     drawUiModel(back, engine, *textures, fonts, static_cast<float>(height),
                 [this](const Camera& camera, int w, int h) {
                     return renderer->drawCameraView(engine, camera, w, h);
                 });
     drawGuiCommands(back, engine, *textures);
-    drawMap(back);
     if (auto* t = engine.module<ThumbControlsModule>()) drawThumbControls(*t, fonts);
     overlayUp =
         drawAdOverlays(engine, fonts, static_cast<float>(width), static_cast<float>(height));

@@ -3,11 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/input.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/render/Render.h"
+#include "engine/ui/ScreenArea.h"
 #include "engine/world/SceneSwitcher.h"
 
 namespace rs::engine {
@@ -17,8 +18,50 @@ namespace {
 // Longer does not fit inside a thumb-sized circle.
 constexpr std::size_t kMaxLabelBytes = 12;
 
-// A button: its name, or {"name", "label", "at": [x, y] in fractions of the screen, "radius"
-// pixels}.
+bool readPair(const nlohmann::json& v, Vec2& out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    out = {v[0].get<float>(), v[1].get<float>()};
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool fractions(Vec2 v) {
+    return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
+// One key of a control's place; false with the error for a bad value, or for a key that is
+// not a place's when `known` is set to false.
+bool readPlaceKey(const std::string& key, const nlohmann::json& v, const std::string& where,
+                  ThumbPlace& place, bool& known, std::string& error) {
+    known = true;
+    if (key == "anchor" || key == "at") {
+        Vec2 f;
+        if (!readPair(v, f) || !fractions(f)) {
+            error = where + "/" + key + ": expected two fractions of the screen, 0 to 1";
+            return false;
+        }
+        place.anchor = f;
+        place.pivot = key == "at" ? Vec2{0.5f, 0.5f} : f;
+    } else if (key == "position") {
+        Vec2 p;
+        if (!readPair(v, p) || std::abs(p.x) > 4000 || std::abs(p.y) > 4000) {
+            error = where + "/position: expected two numbers of pixels, -4000 to 4000";
+            return false;
+        }
+        place.position = p;
+    } else if (key == "radius") {
+        if (!v.is_number() || !(v.get<double>() >= 8 && v.get<double>() <= 400)) {
+            error = where + "/radius: expected pixels, 8 to 400";
+            return false;
+        }
+        place.radius = v.get<float>();
+    } else {
+        known = false;
+    }
+    return true;
+}
+
+// A button: its name, or {"name", "label", and its place: "anchor", "position", "radius" or
+// "at"}.
 bool readButton(const nlohmann::json& b, const std::string& where, const InputMap& vocabulary,
                 ThumbLayout& layout, std::string& error) {
     const nlohmann::json* name = b.is_object() && b.contains("name") ? &b["name"] : &b;
@@ -32,6 +75,9 @@ bool readButton(const nlohmann::json& b, const std::string& where, const InputMa
     ThumbPlace place;
     for (auto& [key, v] : b.items()) {
         if (key == "name") continue;
+        bool known = false;
+        if (!readPlaceKey(key, v, where, place, known, error)) return false;
+        if (known) continue;
         if (key == "label") {
             if (!v.is_string() || v.get<std::string>().empty() ||
                 v.get<std::string>().size() > kMaxLabelBytes) {
@@ -40,25 +86,34 @@ bool readButton(const nlohmann::json& b, const std::string& where, const InputMa
                 return false;
             }
             layout.labels[n] = v.get<std::string>();
-        } else if (key == "at") {
-            bool ok = v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number();
-            if (ok) place.at = {v[0].get<float>(), v[1].get<float>()};
-            if (!ok || place.at.x < 0 || place.at.x > 1 || place.at.y < 0 || place.at.y > 1) {
-                error = where + "/at: expected two fractions of the screen, 0 to 1";
-                return false;
-            }
-        } else if (key == "radius") {
-            if (!v.is_number() || !(v.get<double>() >= 8 && v.get<double>() <= 400)) {
-                error = where + "/radius: expected pixels, 8 to 400";
-                return false;
-            }
-            place.radius = v.get<float>();
         } else {
             error = where + "/" + key + ": unknown key '" + key + "'";
             return false;
         }
     }
     layout.placed[n] = place;
+    return true;
+}
+
+// The stick: true, or its place as a button's.
+bool readStick(const nlohmann::json& v, ThumbLayout& layout, std::string& error) {
+    if (v.is_boolean()) {
+        layout.stick = v.get<bool>();
+        return true;
+    }
+    if (!v.is_object()) {
+        error = "/stick: expected true, false or a place";
+        return false;
+    }
+    layout.stick = true;
+    for (auto& [key, value] : v.items()) {
+        bool known = false;
+        if (!readPlaceKey(key, value, "/stick", layout.stickPlace, known, error)) return false;
+        if (!known) {
+            error = "/stick/" + key + ": unknown key '" + key + "'";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -72,14 +127,16 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
     }
     ThumbLayout layout;
     for (auto& [key, value] : data.items()) {
-        if ((key == "stick" || key == "look") && value.is_boolean()) {
-            (key == "stick" ? layout.stick : layout.look) = value.get<bool>();
+        if (key == "stick") {
+            if (!readStick(value, layout, error)) return std::nullopt;
+        } else if (key == "look" && value.is_boolean()) {
+            layout.look = value.get<bool>();
         } else if (key == "buttons" && value.is_array()) {
             for (std::size_t i = 0; i < value.size(); ++i)
                 if (!readButton(value[i], "/buttons/" + std::to_string(i), vocabulary, layout,
                                 error))
                     return std::nullopt;
-        } else if (key == "stick" || key == "look" || key == "buttons") {
+        } else if (key == "look" || key == "buttons") {
             error =
                 "/" + key + (key == "buttons" ? ": expected a list" : ": expected true or false");
             return std::nullopt;
@@ -125,10 +182,8 @@ void ThumbControlsModule::setShown(bool shown) {
 
 ThumbGeometry ThumbControlsModule::geometry() const {
     if (!layout_) return {};
-    auto* rm = engine_.module<RenderModule>();
-    float w = rm ? static_cast<float>(rm->screenWidth()) : 1280;
-    float h = rm ? static_cast<float>(rm->screenHeight()) : 720;
-    return thumbGeometry(*layout_, w, h);
+    ScreenArea a = screenArea(engine_);
+    return thumbGeometry(*layout_, a.width, a.height, a.clear);
 }
 
 bool ThumbControlsModule::controlAt(Vec2 p) const {

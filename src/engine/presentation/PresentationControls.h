@@ -1,15 +1,20 @@
 #pragma once
 // Which on-screen thumb controls a scene wants, from its "touchControls" section:
-//   "touchControls": {"stick": true, "look": true,
-//                     "buttons": ["Jump", {"name": "Fire1", "label": "Fire", "at": [0.9, 0.3],
-//                                          "radius": 56}]}
+//   "touchControls": {"stick": {"anchor": [0, 0], "position": [40, 40], "radius": 90},
+//                     "look": true,
+//                     "buttons": ["Jump", {"name": "Fire1", "label": "Fire", "anchor": [1, 0],
+//                                          "position": [-24, 60], "radius": 64}]}
 // The stick (a finger down on the left half) and the look (a drag on the right half) feed the
 // axes the input map's "touchControls" names for them; each button holds the virtual button of
-// its name and shows its label (the name without one), placed at fractions of the screen from
-// the bottom left or, without "at", in rows at the bottom right. Sizes follow the screen's
-// height, so a button stays as large under the thumb on a taller or a wider phone. Scenes without
-// the section (the run, the menus) show none, so their screens stay clean. Read headless too, so
-// such scenes load and play the same everywhere (ThumbRouter.h routes the pointers).
+// its name and shows its label (the name without one). A control is placed as a UI rectangle
+// is: its square box is pinned at the anchor (fractions of the screen's part clear of the
+// banner, from the bottom left) by the same point of the box, and `position` moves it, so
+// [24, 24] from the anchor [0, 0] is a 24-pixel margin from the bottom left corner. "at" is the
+// older form: the centre at fractions of that area. Buttons without a place go in rows at the
+// bottom right. Positions and radii are layout pixels (ui::scale), so a button stays as large
+// under the thumb on a taller or a wider phone. Scenes without the section (the run, the menus)
+// show none, so their screens stay clean. Read headless too, so such scenes load and play the
+// same everywhere (ThumbRouter.h routes the pointers).
 #include <map>
 #include <optional>
 #include <string>
@@ -24,12 +29,15 @@
 namespace rs::engine {
 
 struct ThumbPlace {
-    Vec2 at;            // fractions of the screen, from the bottom left
-    float radius = 39;  // pixels on a screen 720 high, scaled with the screen's height
+    Vec2 anchor{1, 0};  // 0..1 of the clear area, from its bottom left
+    Vec2 pivot{1, 0};   // 0..1 of the control's box; the anchor unless placed by "at"
+    Vec2 position;      // layout pixels from the anchor to the pivot
+    float radius = 39;  // layout pixels
 };
 
 struct ThumbLayout {
     bool stick = false;
+    ThumbPlace stickPlace{{0, 0}, {0, 0}, {40, 40}, 90};
     bool look = false;
     std::vector<std::string> buttons;
     std::map<std::string, ThumbPlace> placed;   // the buttons given a place

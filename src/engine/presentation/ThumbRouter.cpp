@@ -5,48 +5,60 @@
 
 #include "engine/input/VirtualInput.h"
 #include "engine/presentation/PresentationControls.h"
+#include "engine/ui/ScreenArea.h"
 
 namespace rs::engine {
 
 namespace {
 
-// Pixels of a phone held sideways, on a screen this high; a button's default radius, the
-// stick's reach.
-constexpr float kReferenceHeight = 720;
-constexpr float kStickRadius = 90, kButtonRadius = 39, kGap = 12, kMargin = 40;
+// Layout pixels: the default button's radius, the gap and margin of the rows that unplaced
+// buttons fill.
+constexpr float kButtonRadius = 39, kGap = 12, kMargin = 40;
 // A finger's drag turns the view as the mouse does: about one look unit per 20 pixels.
 constexpr float kLookPerPixel = 0.05f;
+
+// The centre of a control's square box, pinned in the area as a UI rectangle is.
+Vec2 placeCentre(const ThumbPlace& p, float radius, float scale, const Rect& area) {
+    float side = 2 * radius;
+    Vec2 at{area.x + p.anchor.x * area.width + p.position.x * scale,
+            area.y + p.anchor.y * area.height + p.position.y * scale};
+    return {at.x + (0.5f - p.pivot.x) * side, at.y + (0.5f - p.pivot.y) * side};
+}
 
 }  // namespace
 
 ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height) {
+    return thumbGeometry(layout, width, height, Rect{0, 0, width, height});
+}
+
+ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height, Rect clear) {
     ThumbGeometry g;
     g.stick = layout.stick;
     g.look = layout.look;
     g.width = width;
     g.height = height;
-    // A thumb is as wide on every phone: sizes follow the height, which is the phone's width
-    // held sideways, while places are fractions of the screen.
-    float scale = height > 0 ? height / kReferenceHeight : 1;
+    // A thumb is as wide on every phone: sizes follow the layout scale, which on a phone held
+    // sideways is its height, while places follow the clear area's edges.
+    float scale = layoutScale(width, height);
+    g.stickRadius = layout.stickPlace.radius * scale;
+    g.stickHome = placeCentre(layout.stickPlace, g.stickRadius, scale, clear);
     float margin = kMargin * scale, radius = kButtonRadius * scale, side = 2 * radius;
-    g.stickRadius = kStickRadius * scale;
-    g.stickHome = {margin + g.stickRadius, margin + g.stickRadius};
     // Buttons without a place go in rows of up to five at the bottom right, the first nearest
     // the corner.
     float step = side + kGap * scale;
-    int perRow = std::clamp(static_cast<int>((width / 2 - margin) / step), 1, 5);
+    int perRow = std::clamp(static_cast<int>((clear.width / 2 - margin) / step), 1, 5);
     int unplaced = 0;
     for (const std::string& name : layout.buttons) {
         auto label = layout.labels.find(name);
         ThumbCircle c{name, label != layout.labels.end() ? label->second : name, {}, radius};
         if (auto it = layout.placed.find(name); it != layout.placed.end()) {
-            const ThumbPlace& p = it->second;
-            c.centre = {p.at.x * width, p.at.y * height};
-            c.radius = p.radius * scale;
+            c.radius = it->second.radius * scale;
+            c.centre = placeCentre(it->second, c.radius, scale, clear);
         } else {
             int row = unplaced / perRow, col = unplaced % perRow;
             ++unplaced;
-            c.centre = {width - margin - col * step - radius, margin + row * step + radius};
+            c.centre = {clear.x + clear.width - margin - col * step - radius,
+                        clear.y + margin + row * step + radius};
         }
         g.buttons.push_back(std::move(c));
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/ui.h"
 #include "engine/input/InputMap.h"
 
 namespace rs::engine {
@@ -34,7 +35,10 @@ struct ThumbGeometry {
     float width = 0, height = 0;
 };
 
+// On a screen of that size, laid out in its `clear` part (pixels from the bottom left): the
+// whole screen when not given.
 ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height);
+ThumbGeometry thumbGeometry(const ThumbLayout& layout, float width, float height, Rect clear);
 
 class ThumbRouter {
 public:

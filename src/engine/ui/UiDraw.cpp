@@ -128,7 +128,7 @@ ImFont* fontFor(const UiFonts& fonts, float size) {
 void drawLabel(ImDrawList& list, const Label& label, const UiFonts& fonts, ImVec4 box) {
     std::string text = label.plainText();
     if (text.empty() || label.color.a <= 0) return;
-    auto size = static_cast<float>(std::max(1, label.fontSize));
+    float size = static_cast<float>(std::max(1, label.fontSize)) * ui::scale();
     ImVec2 extent = fontFor(fonts, size)->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
     auto a = static_cast<int>(label.alignment);
     float fx = (a % 3) / 2.0f, fy = (a / 3) / 2.0f;  // 0 left/top .. 1 right/bottom

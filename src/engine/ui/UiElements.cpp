@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/render.h"
+#include "engine/ui/ScreenArea.h"
 #include "engine/ui/Ui.h"
 
 namespace rs {
@@ -17,20 +17,51 @@ UiModule* uiModule() {
 }
 }  // namespace
 
+namespace {
+
+Rect intersection(Rect a, Rect b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+const UiRect* uiParent(const UiRect& r) {
+    for (Object* p = r.object().parent(); p; p = p->parent())
+        if (UiRect* pr = p->component<UiRect>()) return pr;
+    return nullptr;
+}
+
+Rect place(const UiRect& r, Rect parent, float s) {
+    Vec2 lo{parent.x + r.anchorMin.x * parent.width, parent.y + r.anchorMin.y * parent.height};
+    Vec2 hi{parent.x + r.anchorMax.x * parent.width, parent.y + r.anchorMax.y * parent.height};
+    Vec2 extent{hi.x - lo.x + r.size.x * s, hi.y - lo.y + r.size.y * s};
+    Vec2 pivotAt{lo.x + (hi.x - lo.x) * r.pivot.x + r.position.x * s,
+                 lo.y + (hi.y - lo.y) * r.pivot.y + r.position.y * s};
+    return {pivotAt.x - r.pivot.x * extent.x, pivotAt.y - r.pivot.y * extent.y, extent.x, extent.y};
+}
+
+// As if no banner were shown: where a whole-screen layer lies, whatever its parents keep clear.
+Rect unclipped(const UiRect& r, const engine::ScreenArea& screen) {
+    const UiRect* p = uiParent(r);
+    return place(r, p ? unclipped(*p, screen) : Rect{0, 0, screen.width, screen.height},
+                 screen.scale);
+}
+
+Rect displayed(const UiRect& r, const engine::ScreenArea& screen) {
+    if (r.area == UiArea::Screen) return unclipped(r, screen);
+    const UiRect* p = uiParent(r);
+    Rect parent = p ? displayed(*p, screen) : Rect{0, 0, screen.width, screen.height};
+    // A parent lends its children only its part clear of the banner.
+    return place(r, intersection(parent, screen.clear), screen.scale);
+}
+
+}  // namespace
+
 Rect UiRect::screenRect() const {
-    Rect parent{0, 0, static_cast<float>(render::screenWidth()),
-                static_cast<float>(render::screenHeight())};
-    for (Object* p = object().parent(); p; p = p->parent())
-        if (UiRect* r = p->component<UiRect>()) {
-            parent = r->screenRect();
-            break;
-        }
-    Vec2 lo{parent.x + anchorMin.x * parent.width, parent.y + anchorMin.y * parent.height};
-    Vec2 hi{parent.x + anchorMax.x * parent.width, parent.y + anchorMax.y * parent.height};
-    Vec2 extent{hi.x - lo.x + size.x, hi.y - lo.y + size.y};
-    Vec2 pivotAt{lo.x + (hi.x - lo.x) * pivot.x + position.x,
-                 lo.y + (hi.y - lo.y) * pivot.y + position.y};
-    return {pivotAt.x - pivot.x * extent.x, pivotAt.y - pivot.y * extent.y, extent.x, extent.y};
+    engine::ScreenArea screen =
+        Engine::exists() ? engine::screenArea(Engine::current()) : engine::ScreenArea{};
+    return displayed(*this, screen);
 }
 
 bool UiElement::underPointer(Vec2 pixels) const {

@@ -9,6 +9,7 @@
 #include "core/components.h"
 #include "engine/Engine.h"
 #include "engine/render/Render.h"
+#include "engine/ui/LayoutReport.h"
 #include "engine/world/JsonFields.h"
 #include "engine/world/SceneSwitcher.h"
 
@@ -62,6 +63,7 @@ json buildReport(Engine& engine, double wallSeconds) {
             {"ambientColor",
              {e.ambientColor.r, e.ambientColor.g, e.ambientColor.b, e.ambientColor.a}}};
     }
+    r["screen"] = layoutReport(engine);
     return r;
 }
 

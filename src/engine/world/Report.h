@@ -1,6 +1,7 @@
 #pragma once
 // The state of a run as JSON, for --report and for tests: counters, loaded scenes, the log,
-// and every loaded object with its components' registered fields.
+// every loaded object with its components' registered fields, and where everything visible is
+// on the screen (ui/LayoutReport.h).
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>

@@ -2,6 +2,8 @@
 // and their close control, and when events reach the game.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <map>
 #include <memory>
@@ -384,6 +386,40 @@ TEST(AdService, TheBannerShowsAsAStripAtTheBottomCentreOnceLoaded) {
     EXPECT_EQ(w.service.bannerStrips()[0], (Rect{320, 0, 640, 100}));
     banner.reset();
     EXPECT_TRUE(w.service.bannerStrips().empty());
+}
+
+// 50 of the 360 points of the phone's short side, whichever way it is held and however the
+// window was resized; the UI keeps the band's whole width from the request on, and gives it back
+// when the load fails.
+TEST(AdService, TheBannerFollowsTheScreenAndItsBandIsKeptFromTheRequest) {
+    struct Case {
+        int width, height;
+        Rect strip, band;
+    } cases[] = {
+        {1280, 720, {320, 0, 640, 100}, {0, 0, 1280, 100}},
+        {1280, 590, {377.778f, 0, 524.444f, 81.944f}, {0, 0, 1280, 81.944f}},
+        {590, 1280, {32.778f, 0, 524.444f, 81.944f}, {0, 0, 590, 81.944f}},
+    };
+    auto near = [](Rect a, Rect b) {
+        return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f &&
+               std::abs(a.width - b.width) < 0.01f && std::abs(a.height - b.height) < 0.01f;
+    };
+    AdWorld w(0.5f);
+    auto banner = ads::createBanner(ads::unitId(ads::AdUnit::Banner), ads::AdSize::Banner,
+                                    ads::AdPosition::Bottom);
+    banner->load(ads::defaultRequest());
+    EXPECT_EQ(w.service.bannerBands().size(), 1u) << "kept while it loads";
+    w.t.seconds(0.5);
+    for (const Case& c : cases) {
+        w.t.engine().resizeScreen(c.width, c.height);
+        ASSERT_EQ(w.service.bannerStrips().size(), 1u);
+        EXPECT_TRUE(near(w.service.bannerStrips()[0], c.strip)) << c.width << "x" << c.height;
+        EXPECT_TRUE(near(w.service.bannerBands()[0], c.band)) << c.width << "x" << c.height;
+    }
+    w.service.settings().fillRate = 0;
+    banner->load(ads::defaultRequest());
+    w.t.seconds(0.6);
+    EXPECT_TRUE(w.service.bannerBands().empty()) << "a failed load frees the band";
 }
 
 TEST(AdService, AnAdvertisementDroppedByTheGameHearsNothingMore) {

@@ -125,5 +125,39 @@ TEST(ThumbRouter, SizesFollowTheScreensHeightAndPlacesItsFractions) {
     }
 }
 
+// Anchored controls keep their margins, in layout pixels, from the corners of the part of the
+// screen the banner leaves clear; a screen narrower than 16:9 shows them smaller, whole.
+TEST(ThumbRouter, AnchoredControlsKeepTheirMarginFromTheClearAreasCorners) {
+    engine::InputMap vocabulary;
+    vocabulary.buttons = {"Jump"};
+    std::string error;
+    auto layout = engine::readThumbLayout(nlohmann::json::parse(R"({"stick": true, "buttons": [
+            {"name": "Jump", "anchor": [1, 0], "position": [-24, 24], "radius": 50}]})"),
+                                          vocabulary, error);
+    ASSERT_TRUE(layout) << error;
+    struct Case {
+        const char* name;
+        float width, height;
+        Rect clear;
+        float scale;
+    } cases[] = {
+        {"16:9, no banner", 1280, 720, {0, 0, 1280, 720}, 1},
+        {"16:9 above a banner", 1280, 720, {0, 100, 1280, 620}, 1},
+        {"19.5:9 above a banner", 1280, 590, {0, 82, 1280, 508}, 590.0f / 720},
+        {"4:3", 1024, 768, {0, 107, 1024, 661}, 0.8f},
+        {"upright", 590, 1280, {0, 82, 590, 1198}, 590.0f / 1280},
+    };
+    for (const Case& c : cases) {
+        engine::ThumbGeometry g = engine::thumbGeometry(*layout, c.width, c.height, c.clear);
+        ASSERT_EQ(g.buttons.size(), 1u);
+        const engine::ThumbCircle& jump = g.buttons[0];
+        EXPECT_FLOAT_EQ(jump.radius, 50 * c.scale) << c.name;
+        EXPECT_NEAR(jump.centre.x, c.clear.x + c.clear.width - 74 * c.scale, 1e-3) << c.name;
+        EXPECT_NEAR(jump.centre.y, c.clear.y + 74 * c.scale, 1e-3) << c.name;
+        EXPECT_NEAR(g.stickHome.x, c.clear.x + 130 * c.scale, 1e-3) << c.name;
+        EXPECT_NEAR(g.stickHome.y, c.clear.y + 130 * c.scale, 1e-3) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace rs
