@@ -65,9 +65,25 @@ void AudioModule::started(SoundSource& source) {
     started_.push_back({Ref<SoundSource>(&source), source.clip, source.volume, source.loop});
 }
 
+void AudioModule::setGains(MixerGains g) {
+    auto unit = [](float v) { return v > 1 ? 1.0f : (v >= 0 ? v : 0.0f); };
+    gains_ = {unit(g.master), unit(g.effects), unit(g.music)};
+}
+
 void installAudio(Engine& engine) {
     engine.addModule(std::make_unique<AudioModule>(engine));
     RS_REGISTER(engine.registry(), SoundSource);
 }
 
 }  // namespace rs::engine
+
+namespace rs::audio {
+
+void setVolumes(float master, float effects, float music) {
+    using engine::Engine;
+    if (!Engine::exists()) return;
+    if (auto* m = Engine::current().module<engine::AudioModule>())
+        m->setGains({master, effects, music});
+}
+
+}  // namespace rs::audio

@@ -20,6 +20,12 @@ struct SoundStart {
     bool loop = false;
 };
 
+// What the device multiplies its voices by, each within 0..1 (audio::setVolumes).
+struct MixerGains {
+    float master = 1, effects = 1, music = 1;
+    friend bool operator==(const MixerGains&, const MixerGains&) = default;
+};
+
 class AudioModule : public EngineModule {
 public:
     explicit AudioModule(Engine& engine);
@@ -31,7 +37,13 @@ public:
     const std::vector<SoundStart>& startedThisFrame() const { return started_; }
     void endOfFrame() override { started_.clear(); }
 
+    // Out-of-range values are kept within 0..1, a NaN as 0: a broken setting mutes rather than
+    // overdrives.
+    void setGains(MixerGains gains);
+    const MixerGains& gains() const { return gains_; }
+
 private:
+    MixerGains gains_;
     Resources files_;  // only for its path rules, rooted at assets/sounds
     std::map<std::string, float, std::less<>> lengths_;
     std::vector<SoundStart> started_;

@@ -10,7 +10,7 @@
 namespace rs {
 
 namespace {
-engine::AudioModule* audio() {
+engine::AudioModule* audioModule() {
     return engine::Engine::exists() ? engine::Engine::current().module<engine::AudioModule>()
                                     : nullptr;
 }
@@ -21,7 +21,7 @@ constexpr double kTimeSlack = 1e-6;
 
 void SoundSource::onCreated() {
     if (clip.empty()) return;
-    engine::AudioModule* m = audio();
+    engine::AudioModule* m = audioModule();
     if (!m) return;
     std::string error;
     if (auto length = m->clipLength(clip, error))
@@ -41,7 +41,7 @@ void SoundSource::onDisabled() {
 void SoundSource::play() {
     startedAt_ = gameTime();
     playing_ = true;
-    if (engine::AudioModule* m = audio()) m->started(*this);
+    if (engine::AudioModule* m = audioModule()) m->started(*this);
 }
 
 void SoundSource::stop() {

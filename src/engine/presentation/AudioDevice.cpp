@@ -67,7 +67,7 @@ void AudioDevice::mix(void* self, Uint8* stream, int bytes) {
                 if (!v.loop) break;
                 v.position = 0;
             }
-            out[i] += s[v.position++] * v.volume;
+            out[i] += s[v.position++] * v.volume * d.gain_;
         }
     }
     for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -140,6 +140,14 @@ void AudioDevice::update(Engine& engine) {
             if (auto c = clip(engine, s.clip)) start(s.source, std::move(c), s.volume, s.loop);
         }
     stopFinished();
+    float gain = 1;
+    if (AudioModule* audio = engine.module<AudioModule>())
+        gain = audio->gains().master * audio->gains().effects;
+    if (gain != gain_) {
+        SDL_LockAudioDevice(device_);
+        gain_ = gain;
+        SDL_UnlockAudioDevice(device_);
+    }
     bool hold = engine.clock().scale <= 0;
     if (hold != held_) {
         SDL_LockAudioDevice(device_);

@@ -3,6 +3,7 @@
 // SDL's audio thread. A voice ends with its clip, or when its source stops playing (stop(),
 // deactivation, destruction); while the game's time scale is 0 every voice holds, as the
 // sources' own clocks do. A clip that cannot be read is one log line, once, and silence.
+// Every voice is scaled live by the mixer's master and effects gains: no clip here is music.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -53,6 +54,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec output_{};
     bool held_ = false;
+    float gain_ = 1;  // master times effects, read by the audio thread under the device lock
     uint64_t nextId_ = 1;
     std::vector<Voice> voices_;  // shared with the audio thread, under the device lock
     std::map<uint64_t, Ref<SoundSource>> sources_;
