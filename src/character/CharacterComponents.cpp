@@ -24,9 +24,11 @@
 #include "character/RoamEndPanel.h"
 #include "character/RoamTally.h"
 #include "character/SelectWeapon.h"
+#include "character/SettingsPanel.h"
 #include "character/SniperScope.h"
 #include "character/SniperZoom.h"
 #include "character/SpotLightOnOff.h"
+#include "character/StoredVolumes.h"
 #include "character/WeaponAmmo.h"
 #include "core/components.h"
 
@@ -55,6 +57,8 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, SniperScope);
     RS_REGISTER(registry, CrouchHint);
     RS_REGISTER(registry, PausePanel);
+    RS_REGISTER(registry, SettingsPanel);
+    RS_REGISTER(registry, StoredVolumes);
     RS_REGISTER(registry, SpotLightOnOff);
     RS_REGISTER(registry, RoamTally);
     RS_REGISTER(registry, HitMarker);

@@ -1,8 +1,6 @@
 #include "character/PausePanel.h"
 
-#include <cstdio>
-
-#include "character/LookSettings.h"
+#include "character/SettingsPanel.h"
 #include "core/input.h"
 #include "core/scene.h"
 #include "core/time.h"
@@ -11,11 +9,14 @@ namespace rs {
 
 void PausePanel::onStarted() {
     if (Object* p = panel.get()) p->setActive(false);
-    show();
 }
 
 void PausePanel::frameTick() {
-    if (input::panelButtonPressed("Pause")) OnPause();
+    if (!input::panelButtonPressed("Pause")) return;
+    if (SettingsPanel* s = settings.get(); s && s->isOpen())
+        s->Close();  // back to this panel; the game stays paused
+    else
+        OnPause();
 }
 
 // A panel that goes with its scene while up must not leave the next one deaf.
@@ -39,7 +40,6 @@ void PausePanel::OnPause() {
     // and nothing pressed now is left to act once it closes.
     input::showThumbControls(false);
     input::holdForPanel(true);
-    show();
 }
 
 void PausePanel::Continue() {
@@ -54,35 +54,6 @@ void PausePanel::Menu() {
     input::showThumbControls(true);
     input::holdForPanel(false);
     scenes::load(menuScene);
-}
-
-void PausePanel::SensitivityUp() {
-    look::setSensitivityHundredths(look::sensitivityHundredths() + look::kStepHundredths);
-    show();
-}
-
-void PausePanel::SensitivityDown() {
-    look::setSensitivityHundredths(look::sensitivityHundredths() - look::kStepHundredths);
-    show();
-}
-
-void PausePanel::ToggleInvert() {
-    look::setInverted(!look::inverted());
-    show();
-}
-
-void PausePanel::show() {
-    int h = look::sensitivityHundredths();
-    if (Label* l = sensitivityText.get()) {
-        char text[48];
-        std::snprintf(text, sizeof text, "Look sensitivity %d.%02d", h / 100, h % 100);
-        l->text = text;
-    }
-    if (Image* bar = sensitivityBar.get())
-        bar->setFillAmount(static_cast<float>(h - look::kMinHundredths) /
-                           static_cast<float>(look::kMaxHundredths - look::kMinHundredths));
-    if (Label* l = invertText.get())
-        l->text = look::inverted() ? "Invert look: on" : "Invert look: off";
 }
 
 }  // namespace rs

@@ -31,6 +31,10 @@ bool pointerOverUi();    // the pointer is over an active UI element
 // "Mouse Y"; Escape lets it go. Without the request a click only presses the pointer.
 void wantPointerCapture();
 
+// Whether the device can vibrate, as a phone's motor does; the desktop and headless runs
+// cannot, so a setting for it is left out there.
+bool hasVibration();
+
 // A panel over the game that stops it (a pause panel) holds the game's input while it is up:
 // every button, key and the pointer read as up and every axis as 0, and whatever was down or
 // pushed meanwhile still does after the hold until it has come back to rest, so nothing

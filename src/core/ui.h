@@ -91,6 +91,7 @@ public:
     int fontSize = 14;      // layout pixels (ui::scale)
     Color color{0, 0, 0, 1};
     TextAlign alignment = TextAlign::TopLeft;
+    bool wrap = false;  // breaks between words to keep within the rectangle's width
 
     static void fields(FieldList<Label>& f) {
         RS_FIELD(f, text);
@@ -98,6 +99,7 @@ public:
         RS_FIELD(f, fontSize);
         RS_FIELD(f, color);
         RS_FIELD(f, alignment);
+        RS_FIELD(f, wrap);
         RS_FIELD(f, blocksPointer);
     }
 
@@ -195,6 +197,63 @@ private:
 };
 
 RS_ENUM(MapIconShape, Dot, Square, Cross);
+
+// A horizontal slider: the knob travels the rectangle's width, its centre kept half the
+// rectangle's height from either end so it never leaves the rectangle. A press anywhere on it
+// puts the knob under the pointer, and the knob follows the held pointer until release, so a
+// tap jumps and a drag slides. The value stays within minValue..maxValue and, with a step
+// above 0, on minValue plus a whole number of steps.
+class Slider : public UiElement {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    float step = 0;  // > 0: the values between are left out
+    bool interactable = true;
+    Color trackColor{0.3f, 0.3f, 0.35f, 1};
+    Color fillColor{1, 0.8f, 0.3f, 1};  // the track from its start to the knob
+    Color knobColor{1, 1, 1, 1};
+
+    static void fields(FieldList<Slider>& f) {
+        RS_FIELD(f, minValue);
+        RS_FIELD(f, maxValue);
+        RS_FIELD(f, step, AtLeast{0.0f});
+        f.field("value", &Slider::value_);
+        RS_FIELD(f, interactable);
+        RS_FIELD(f, trackColor);
+        RS_FIELD(f, fillColor);
+        RS_FIELD(f, knobColor);
+        RS_FIELD(f, blocksPointer);
+    }
+
+    float value() const { return value_; }
+    // Kept in range and on a step; listeners are not told, as the game set it itself.
+    void setValue(float value);
+    float fraction() const;  // 0 at minValue .. 1 at maxValue
+    // The value under a point of the screen, as the pointer sets it; listeners run when it
+    // changes. False (nothing changes) for a slider that is not interactable or not live.
+    bool setFromPointer(Vec2 pixels);
+
+    // Called with the new value after every change the pointer makes, in the order added.
+    void addListener(std::function<void(float)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
+
+    // Where the knob's centre runs, in pixels of the screen: from `from` to `to` at the
+    // rectangle's middle height; `radius` is the knob's.
+    struct Travel {
+        Vec2 from, to;
+        float radius = 0;
+    };
+    Travel travel() const;
+
+    void onCreated() override { setValue(value_); }
+
+private:
+    float kept(float value) const;
+
+    float value_ = 0;
+    std::vector<std::function<void(float)>> listeners_;
+};
 
 namespace gui {
 

@@ -231,6 +231,9 @@ bool panelButtonPressed(std::string_view name) {
 void wantPointerCapture() {
     Engine::current().input().wantCapture();
 }
+bool hasVibration() {
+    return Engine::current().options().vibration;
+}
 }  // namespace input
 
 }  // namespace rs

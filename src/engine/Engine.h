@@ -44,7 +44,8 @@ struct EngineOptions {
     std::filesystem::path logFile;  // every log line, written as it comes; empty: none
     int screenWidth = 1280;
     int screenHeight = 720;
-    bool window = false;  // open a window and draw; headless engines never touch SDL video
+    bool window = false;     // open a window and draw; headless engines never touch SDL video
+    bool vibration = false;  // the device has a vibration motor (a phone); the desktop has none
 };
 
 // A layer of the engine that takes part in the loop: physics, navigation, animation ...

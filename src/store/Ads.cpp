@@ -97,9 +97,11 @@ void Ads::ShowInterstitial() {
         HandleOnAdClosed();  // nothing to show: the player is not kept waiting
 }
 
-void Ads::showRewardAds(CallBack onEarned) {
+void Ads::showRewardAds(CallBack onEarned, CallBack onSkipped) {
     if (!rewarded || !rewarded->isLoaded()) return;
     callBack = std::move(onEarned);
+    skipped = std::move(onSkipped);
+    rewardEarned = false;
     rewarded->show();
 }
 
@@ -133,11 +135,16 @@ void Ads::HandleOnAdClosed() {
 void Ads::HandleOnAdLeavingApplication() {}
 
 void Ads::HandleUserEarnedReward(const ads::Reward&) {
+    rewardEarned = true;
     if (callBack) callBack();
 }
 
 void Ads::HandleRewardedAdClosed() {
+    // The service earns the reward before it closes, so a close without it was a skip.
+    CallBack onSkipped = rewardEarned ? CallBack{} : std::move(skipped);
+    skipped = {};
     RequestRewardAds();
+    if (onSkipped) onSkipped();
 }
 
 }  // namespace rs

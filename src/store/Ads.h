@@ -38,7 +38,9 @@ public:
     static bool quitGame;
     std::shared_ptr<ads::Banner> banner;
     std::shared_ptr<ads::Rewarded> rewarded;
-    CallBack callBack;  // the last purchase's; only a shown rewarded advertisement runs it
+    CallBack callBack;          // the last purchase's; only a shown rewarded advertisement runs it
+    CallBack skipped;           // the last purchase's, run when its advertisement closes unearned
+    bool rewardEarned = false;  // by the rewarded advertisement shown last
     std::shared_ptr<ads::Interstitial> interstitial;
     Ref<Image> m_background;  // the full-screen cover that fades in before the loading scene
     bool advertising = true;  // off: the start hook leaves advertising alone (stock only)
@@ -64,8 +66,10 @@ public:
     // Shows the interstitial if one is ready; its close (or, without one, this call) quits
     // or moves on to the loading scene.
     void ShowInterstitial();
-    // Shows the rewarded advertisement if one is ready; callBack runs when it is earned.
-    void showRewardAds(CallBack callBack);
+    // Shows the rewarded advertisement if one is ready; callBack runs when it is earned, and
+    // onSkipped when it closes without the reward (the player closed it early). Neither runs
+    // when none was ready.
+    void showRewardAds(CallBack callBack, CallBack onSkipped = {});
     void LoadScene();
 
     void HandleOnAdLoaded();

@@ -27,16 +27,34 @@ void Weapon::Setup() {
 
 void Weapon::OnClickBuy() {
     // The item is held by a handle: the reward may come after the shop scene is gone.
-    Ads::instance->showRewardAds([item = Ref<Weapon>(this), w = m_nameWeapon, price = UnitPrice] {
-        if (Weapon* live = item.get()) {
-            live->buyComplete();
-            return;
-        }
-        if (!Ads::instance) return;
-        int count = Ads::instance->AddStock(w, price);
-        logPurchase(w, count);
-        if (ShopController::instance) ShopController::instance->Setup();  // a later visit
-    });
+    Ads::instance->showRewardAds(
+        [item = Ref<Weapon>(this), w = m_nameWeapon, price = UnitPrice] {
+            if (Weapon* live = item.get()) {
+                live->buyComplete();
+                return;
+            }
+            if (!Ads::instance) return;
+            int count = Ads::instance->AddStock(w, price);
+            logPurchase(w, count);
+            if (ShopController::instance) ShopController::instance->Setup();  // a later visit
+        },
+        [item = Ref<Weapon>(this)] {
+            if (Weapon* live = item.get()) live->showSkippedNote();
+        });
+}
+
+void Weapon::showSkippedNote() {
+    Label* note = m_textNote.get();
+    if (!note) return;
+    note->text = "No reward: the video was skipped";
+    note->object().setActive(true);
+    startRoutine(hideNoteLater(++notesShown_));
+}
+
+Routine Weapon::hideNoteLater(unsigned shown) {
+    co_await waitSeconds(noteSeconds);
+    if (shown != notesShown_) co_return;
+    if (Label* note = m_textNote.get()) note->object().setActive(false);
 }
 
 void Weapon::buyComplete() {

@@ -1,5 +1,5 @@
 // Free roam's pause panel on the game's own map: "Pause" stops time and shows the panel; the
-// slider's steps and the invert toggle are stored in the preference store at once and shown;
+// settings panel it opens stores the invert toggle in the preference store at once and shows it;
 // Continue lets time run again; Menu loads the menu at full speed; a fresh run reads the stored
 // settings back onto the panel. While the panel is open the thumb controls step aside: the
 // drags they had end, and no finger or click starts a stick, a look or a round button until
@@ -48,10 +48,9 @@ struct PauseScenario : ::testing::Test {
             t->engine().setInputScript(std::make_unique<engine::InputScript>(std::move(*script)));
         return t;
     }
-    static std::string text(const char* path) {
-        Object* o = findObject("PausePanel");
-        Object* at = o ? o->find(path) : nullptr;
-        Label* l = at ? at->component<Label>() : nullptr;
+    static std::string invertText() {
+        Object* o = findObject("InvertLookButtonLabel");
+        Label* l = o ? o->component<Label>() : nullptr;
         return l ? l->text : "";
     }
 };
@@ -59,9 +58,8 @@ struct PauseScenario : ::testing::Test {
 TEST_F(PauseScenario, PauseStopsTimeAndTheSettingsAreStoredAndShown) {
     auto t = start(R"({"events": [
         {"at": 0.3, "tap": "Pause"},
-        {"at": 0.5, "click": "SensitivityUp"}, {"at": 0.6, "click": "SensitivityUp"},
-        {"at": 0.7, "click": "SensitivityDown"}, {"at": 0.8, "click": "InvertButton"},
-        {"at": 1.0, "click": "ContinueButton"},
+        {"at": 0.5, "click": "PauseSettingsButton"}, {"at": 0.8, "click": "InvertLookButton"},
+        {"at": 0.9, "click": "SettingsCloseButton"}, {"at": 1.0, "click": "ContinueButton"},
         {"at": 1.3, "tap": "Pause"}, {"at": 1.5, "click": "MenuButton"}]})");
     Object* panel = findObject("PausePanel")->find("Panel");
     t->frames(12);
@@ -70,12 +68,10 @@ TEST_F(PauseScenario, PauseStopsTimeAndTheSettingsAreStoredAndShown) {
     t->frames(12);  // 0.4 s
     EXPECT_TRUE(panel->isActive());
     EXPECT_EQ(timeScale(), 0) << "paused";
-    t->frames(30);  // 0.9 s
-    EXPECT_EQ(prefs::get("LookSensitivity", 0), 110);
+    t->frames(28);  // 0.87 s
     EXPECT_EQ(prefs::get("InvertLook", 0), 1);
-    EXPECT_EQ(text("Panel/SensitivityText"), "Look sensitivity 1.10");
-    EXPECT_EQ(text("Panel/InvertButton/InvertButtonLabel"), "Invert look: on");
-    t->frames(12);  // 1.1 s
+    EXPECT_EQ(invertText(), "Invert look: on");
+    t->frames(14);  // 1.1 s
     EXPECT_FALSE(panel->isActive());
     EXPECT_EQ(timeScale(), 1) << "continued";
     t->frames(30);  // 1.6 s
@@ -83,12 +79,12 @@ TEST_F(PauseScenario, PauseStopsTimeAndTheSettingsAreStoredAndShown) {
     t->frames(2);
     EXPECT_EQ(scenes::loaded().front().name, "Main");
 
-    // Another run reads them back.
+    // Another run reads it back.
     t.reset();
-    auto again = start(R"({"events": []})");
-    again->frames(2);
-    EXPECT_EQ(text("Panel/SensitivityText"), "Look sensitivity 1.10");
-    EXPECT_EQ(text("Panel/InvertButton/InvertButtonLabel"), "Invert look: on");
+    auto again = start(R"({"events": [{"at": 0.1, "tap": "Pause"},
+                                      {"at": 0.2, "click": "PauseSettingsButton"}]})");
+    again->frames(16);
+    EXPECT_EQ(invertText(), "Invert look: on");
 }
 
 TEST_F(PauseScenario, NoInputActsWhilePausedAndNothingPressedDuringThePauseActsAfterIt) {

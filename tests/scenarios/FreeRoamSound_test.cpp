@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/audio.h"
+#include "core/prefs.h"
 #include "core/scene.h"
 #include "core/time.h"
 #include "engine/media/SoundMixer.h"
@@ -48,15 +48,16 @@ struct FreeRoamSound : ::testing::Test {
     std::unique_ptr<test::TestEngine> t;
     engine::SoundMixer* mixer = nullptr;
 
-    // Free roam from the player's own start, the music muted so only the world is heard.
+    // Free roam from the player's own start, the music turned off in the settings so only the
+    // world is heard.
     void start(const std::string& script) {
         t.reset();
         t = std::make_unique<test::TestEngine>(test::TestEngineOptions{3, {}, true});
+        prefs::set("MusicVolume", 0);  // as the player leaves it: each scene applies it at start
         std::string error;
         ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
         mixer = engine::installLoopbackSound(t->engine(), kRate, error);
         ASSERT_NE(mixer, nullptr) << error;
-        audio::setVolumes(1, 1, 0);
         ASSERT_TRUE(t->playScript(script, "steps.json", error)) << error;
         t->until(0.5);  // settled on the ground
         mixer->takeRendered();

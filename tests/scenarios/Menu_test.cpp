@@ -8,6 +8,7 @@
 
 #include "core/prefs.h"
 #include "core/scene.h"
+#include "core/time.h"
 #include "core/ui.h"
 #include "core/weapon.h"
 #include "engine/ads/AdService.h"
@@ -123,6 +124,51 @@ TEST(MenuScenario, StockBoughtInTheShopIsWhatTheNextRunsWeaponLoadsFrom) {
         EXPECT_EQ(tommy->bulletsInTheGun, magazine);
         EXPECT_EQ(tommy->bulletsIHave, bought - magazine);
         EXPECT_EQ(prefs::get("Tommy", -1), bought - magazine);
+    }
+}
+
+// The note of a skipped video on the card whose advertisement it was, for about two seconds;
+// a watched one adds the stock and says nothing.
+TEST(MenuScenario, ASkippedRewardedAdvertisementSaysSoOnItsCardForAMoment) {
+    struct Case {
+        const char* name;
+        const char* events;  // the purchase at 1.1 s of the run, the 4 s video closed or not
+        double shownAt, goneAt;
+        bool note;
+        int stock;
+    } cases[] = {
+        {"skipped after a second",
+         R"({"at": 1.1, "click": "BuyTommy"}, {"at": 2.1, "click": "AdCloseButton"})", 3.0, 4.2,
+         true, 0},
+        {"watched", R"({"at": 1.1, "click": "BuyTommy"})", 5.3, 7.5, false, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        g.startFirstScene();
+        g.t.seconds(1);
+        g.click("ShopButton");
+        g.t.frames(2);
+        ASSERT_EQ(loadedNames(), std::vector<std::string>{"Shop"});
+        Object* tommy = findObject("Shop")->find("Items/Tommy/Note");
+        Object* shotgun = findObject("Shop")->find("Items/ShootGun/Note");
+        ASSERT_TRUE(tommy && shotgun);
+        EXPECT_FALSE(tommy->isActive()) << "no note before a purchase";
+        std::string error;
+        ASSERT_TRUE(
+            g.t.playScript(std::string(R"({"events": [)") + c.events + "]}", "shop.json", error))
+            << error;
+        auto until = [&](double s) {
+            while (unscaledTime() < s) g.t.frames(1);
+        };
+        until(c.shownAt);
+        EXPECT_EQ(prefs::get("Tommy", -1), c.stock);
+        EXPECT_EQ(tommy->isActive(), c.note);
+        EXPECT_EQ(tommy->component<Label>()->text,
+                  c.note ? "No reward: the video was skipped" : "");
+        EXPECT_FALSE(shotgun->isActive()) << "only the card whose video it was";
+        until(c.goneAt);
+        EXPECT_FALSE(tommy->isActive()) << "gone after a moment";
     }
 }
 

@@ -203,6 +203,38 @@ TEST(AdsAdvertising, ARewardedAdvertisementClosedEarlyRunsNoCallbackAndIsRequest
     EXPECT_TRUE(Ads::instance->rewarded->isLoaded());
 }
 
+TEST(AdsAdvertising, OnlyARewardedAdvertisementClosedBeforeItsRewardTellsOfTheSkip) {
+    struct Case {
+        const char* name;
+        double closeAt;  // seconds into the 4 s countdown; 0: never closed by hand
+        int earned, skipped;
+    } cases[] = {
+        {"closed early", 2, 0, 1},
+        {"closed just before the end", 3.9, 0, 1},
+        {"watched to the end", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Menu m;
+        ASSERT_TRUE(m.load());
+        m.t.seconds(1);
+        int earned = 0, skipped = 0;
+        Ads::instance->showRewardAds([&] { ++earned; }, [&] { ++skipped; });
+        if (c.closeAt > 0) {
+            m.t.seconds(c.closeAt);
+            ASSERT_TRUE(m.service.closeOverlay());
+        }
+        m.t.seconds(5);
+        EXPECT_EQ(earned, c.earned);
+        EXPECT_EQ(skipped, c.skipped);
+        // The next advertisement, watched, tells of no skip of the last one.
+        Ads::instance->showRewardAds([&] { ++earned; });
+        m.t.seconds(5);
+        EXPECT_EQ(earned, c.earned + 1);
+        EXPECT_EQ(skipped, c.skipped);
+    }
+}
+
 TEST(AdsAdvertising, AStockOnlyManagerLeavesAdvertisingAloneAndDiesWithItsScene) {
     test::Menu m;
     ASSERT_TRUE(m.t.loadSceneText("GameFPS", R"({"objects": [{"name": "Run"}]})"));

@@ -56,6 +56,7 @@ TestEngine::TestEngine(const TestEngineOptions& options)
     o.seed = options.seed;
     o.configFile = std::filesystem::path(RS_SOURCE_DIR) / "config" / "game.json";
     o.echoLog = false;
+    o.vibration = options.vibration;
     engine_ = std::make_unique<engine::Engine>(o);
     if (options.install) options.install(*engine_);
     registerGameComponents(engine_->registry());

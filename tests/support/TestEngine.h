@@ -18,6 +18,7 @@ struct TestEngineOptions {
     bool gameAssets = false;          // the game's own assets folder instead of a private one
     // The engine layers to install; the standard set unless a test wants fewer.
     std::function<void(engine::Engine&)> install = engine::installStandardModules;
+    bool vibration = false;  // the device can vibrate, as a phone does
 };
 
 class TestEngine {

@@ -25,6 +25,7 @@ struct MixVolumes {
     float master = 1;
     float effects = 1;
     float music = 0.7f;
+    friend bool operator==(const MixVolumes&, const MixVolumes&) = default;
 };
 
 class AudioModule : public EngineModule {

@@ -30,6 +30,14 @@ Button* UiModule::buttonAt(Vec2 pixels) const {
     return nullptr;
 }
 
+UiElement* UiModule::controlAt(Vec2 pixels) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if ((dynamic_cast<Button*>(*it) || dynamic_cast<Slider*>(*it)) &&
+            (*it)->underPointer(pixels))
+            return *it;
+    return nullptr;
+}
+
 bool UiModule::clickByName(std::string_view name) {
     if (heldAbove()) {
         engine_.log().write(Log::Level::Info, "UI: click on \"" + std::string(name) +
@@ -49,13 +57,22 @@ void UiModule::afterFrameTicks(float) {
     VirtualInput& input = engine_.input();
     if (heldAbove()) {
         pressed_ = nullptr;  // a press that began under it does not click once it closes
+        sliding_ = nullptr;
         return;
     }
-    if (input.pointerPressed()) pressed_ = Ref<Button>(buttonAt(input.pointerPosition()));
+    Vec2 at = input.pointerPosition();
+    if (input.pointerPressed()) {
+        UiElement* control = controlAt(at);
+        pressed_ = Ref<Button>(dynamic_cast<Button*>(control));
+        sliding_ = Ref<Slider>(dynamic_cast<Slider*>(control));
+    }
+    if (Slider* s = sliding_.get(); s && (input.pointer() || input.pointerReleased()))
+        s->setFromPointer(at);
     if (input.pointerReleased()) {
+        sliding_ = nullptr;
         Button* b = pressed_.get();
         pressed_ = nullptr;
-        if (b && b->isActiveAndEnabled() && b->underPointer(input.pointerPosition())) b->click();
+        if (b && b->isActiveAndEnabled() && b->underPointer(at)) b->click();
     }
 }
 
@@ -68,6 +85,7 @@ void installUi(Engine& engine) {
     RS_REGISTER(r, RawImage);
     RS_REGISTER(r, CameraView);
     RS_REGISTER(r, Button);
+    RS_REGISTER(r, Slider);
     engine.input().setOverUiTest([&m](Vec2 p) { return m.pointerOverUi(p); });
     engine.clickButton = [&m](std::string_view name) { return m.clickByName(name); };
 }

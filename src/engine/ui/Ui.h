@@ -32,11 +32,14 @@ public:
     bool pointerOverUi(Vec2 pixels) const;
     // The topmost (last enabled) live button under the point, if any.
     Button* buttonAt(Vec2 pixels) const;
+    // The topmost live button or slider under the point, if any: what a press there takes.
+    UiElement* controlAt(Vec2 pixels) const;
     // An input-script click: the active button object of that name; false when none exists.
     // Taken (true, one line in the log) while a layer above holds the pointer.
     bool clickByName(std::string_view name);
 
-    // A press and a release inside the same button click it.
+    // A press and a release inside the same button click it. A press on a slider sets it
+    // there, and it follows the held pointer until the release.
     void afterFrameTicks(float scaledDelta) override;
     // Commands of the previous GUI pass are dropped just before the next one.
     void present() override {
@@ -55,6 +58,7 @@ private:
     Engine& engine_;
     std::vector<UiElement*> elements_;  // in the order they became live
     Ref<Button> pressed_;
+    Ref<Slider> sliding_;
     std::vector<GuiTextureCommand> gui_;
     std::optional<gui::MapView> map_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "core/math.h"
 #include "core/scene.h"
@@ -120,18 +121,71 @@ void drawCameraView(ImDrawList& list, const CameraView& view, const CameraViewSo
     }
 }
 
+// The same geometry as Slider::travel, in the draw list's corners: the knob never leaves the
+// rectangle, and the track is a rounded bar through its middle.
+void drawSlider(ImDrawList& list, const Slider& slider, ImVec4 box) {
+    float w = box.z - box.x, h = box.w - box.y;
+    float radius = std::min(w, h) / 2;
+    float midY = (box.y + box.w) / 2, from = box.x + radius, to = box.z - radius;
+    float knob = from + (to - from) * std::clamp(slider.fraction(), 0.0f, 1.0f);
+    float half = radius * 0.3f;
+    Color track = slider.trackColor, fill = slider.fillColor, grip = slider.knobColor;
+    if (!slider.interactable)
+        for (Color* c : {&track, &fill, &grip})
+            *c = {c->r * 0.5f + 0.2f, c->g * 0.5f + 0.2f, c->b * 0.5f + 0.2f, c->a * 0.6f};
+    list.AddRectFilled({from, midY - half}, {to, midY + half}, colorOf(track), half);
+    list.AddRectFilled({from, midY - half}, {knob, midY + half}, colorOf(fill), half);
+    list.AddCircleFilled({knob, midY}, radius * 0.9f, colorOf(grip), 32);
+}
+
 ImFont* fontFor(const UiFonts& fonts, float size) {
     ImFont* f = size > kSmallFont * 1.4f && fonts.large ? fonts.large : fonts.small;
     return f ? f : ImGui::GetFont();
+}
+
+// Lines of at most `width` pixels, broken between words (a word longer than a line is broken
+// where it must) and at line breaks.
+std::vector<std::string_view> wrappedLines(const ImFont& font, float size, std::string_view text,
+                                           float width) {
+    std::vector<std::string_view> lines;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    float scale = size / font.FontSize;
+    while (p < end) {
+        const char* lineEnd = std::find(p, end, '\n');
+        const char* cut = font.CalcWordWrapPositionA(scale, p, lineEnd, width);
+        if (cut <= p) cut = std::min(lineEnd, p + 1);
+        const char* last = cut;
+        while (last > p && last[-1] == ' ') --last;
+        lines.emplace_back(p, static_cast<std::size_t>(last - p));
+        p = cut;
+        while (p < lineEnd && *p == ' ') ++p;
+        if (p == lineEnd && p < end) ++p;
+    }
+    return lines;
 }
 
 void drawLabel(ImDrawList& list, const Label& label, const UiFonts& fonts, ImVec4 box) {
     std::string text = label.plainText();
     if (text.empty() || label.color.a <= 0) return;
     float size = static_cast<float>(std::max(1, label.fontSize)) * ui::scale();
-    ImVec2 extent = fontFor(fonts, size)->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    ImFont* font = fontFor(fonts, size);
     auto a = static_cast<int>(label.alignment);
     float fx = (a % 3) / 2.0f, fy = (a / 3) / 2.0f;  // 0 left/top .. 1 right/bottom
+    if (label.wrap) {
+        // Each line is aligned on its own, so a centred note stays centred line by line.
+        auto lines = wrappedLines(*font, size, text, box.z - box.x);
+        float y = box.y + (box.w - box.y - size * static_cast<float>(lines.size())) * fy;
+        for (std::string_view line : lines) {
+            std::string one(line);
+            float w = font->CalcTextSizeA(size, FLT_MAX, 0, one.c_str()).x;
+            drawText(list, fonts, size, box.x + (box.z - box.x - w) * fx, y, colorOf(label.color),
+                     one.c_str());
+            y += size;
+        }
+        return;
+    }
+    ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
     float x = box.x + (box.z - box.x - extent.x) * fx;
     float y = box.y + (box.w - box.y - extent.y) * fy;
     drawText(list, fonts, size, x, y, colorOf(label.color), text.c_str());
@@ -152,6 +206,8 @@ void drawObject(ImDrawList& list, const Object& o, RendererTextures& textures, c
                 drawLabel(list, *label, fonts, box);
             else if (auto* view = dynamic_cast<const CameraView*>(c.get()))
                 drawCameraView(list, *view, views, box);
+            else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
+                drawSlider(list, *slider, box);
         }
     }
     for (const Object* child : o.children())

@@ -1,8 +1,8 @@
 #pragma once
 // Draws the UI model with Dear ImGui's draw lists: the tree of live UI objects in scene order
 // (parents under their children), images with their fill, raw images, labels with alignment
-// and size, buttons greyed while not interactable, camera views (round for a scope), then the
-// GUI pass's textures on top.
+// and size, buttons and sliders greyed while not interactable, camera views (round for a
+// scope), then the GUI pass's textures on top.
 // Clicks never go through here: the UI module turns pointer presses into button clicks.
 #include <filesystem>
 #include <functional>

@@ -2,6 +2,7 @@
 #include "core/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/ScreenArea.h"
 #include "engine/ui/Ui.h"
@@ -109,6 +110,50 @@ bool Button::click() {
     for (auto& l : codeListeners) {
         if (!self) break;
         l();
+    }
+    return true;
+}
+
+float Slider::kept(float v) const {
+    float lo = minValue, hi = std::max(minValue, maxValue);
+    if (!(v >= lo)) v = lo;  // a NaN as well
+    if (v > hi) v = hi;
+    if (step > 0) v = std::min(hi, lo + std::round((v - lo) / step) * step);
+    return v;
+}
+
+void Slider::setValue(float v) {
+    value_ = kept(v);
+}
+
+float Slider::fraction() const {
+    float span = maxValue - minValue;
+    return span > 0 ? (value_ - minValue) / span : 0;
+}
+
+Slider::Travel Slider::travel() const {
+    UiRect* r = component<UiRect>();
+    if (!r) return {};
+    Rect box = r->screenRect();
+    float radius = std::min(box.height, box.width) / 2;
+    float y = box.y + box.height / 2;
+    return {{box.x + radius, y}, {box.x + box.width - radius, y}, radius};
+}
+
+bool Slider::setFromPointer(Vec2 pixels) {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    Travel t = travel();
+    float length = t.to.x - t.from.x;
+    float f = length > 0 ? std::clamp((pixels.x - t.from.x) / length, 0.0f, 1.0f) : 0;
+    float before = value_;
+    setValue(minValue + f * (maxValue - minValue));
+    if (value_ == before) return true;
+    // Listeners may destroy this slider; work from a copy and stop when it is gone.
+    Ref<Slider> self(this);
+    auto listeners = listeners_;
+    for (auto& l : listeners) {
+        if (!self) break;
+        l(value_);
     }
     return true;
 }

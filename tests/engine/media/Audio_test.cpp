@@ -1,6 +1,7 @@
 // Sound sources in a real engine: clip lengths from WAV headers, timing in scaled game time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/audio.h"
@@ -106,6 +107,28 @@ TEST_F(AudioTest, BadClipsAreOneLineErrorsNamingTheFile) {
     auto* bad = findObject("Bad")->component<SoundSource>();
     bad->play();
     EXPECT_FALSE(bad->isPlaying()) << "a clip of no length plays for no time";
+}
+
+TEST(AudioGains, TheMixerTakesTheVolumesItIsGivenWithinZeroAndOne) {
+    test::TestEngine t;
+    auto* audio = t.engine().module<engine::AudioModule>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->volumes(), (engine::MixVolumes{1, 1, 0.7f}))
+        << "the untouched settings until the game says";
+    struct Case {
+        const char* name;
+        float master, effects, music;
+        engine::MixVolumes kept;
+    } cases[] = {
+        {"within the range", 0.5f, 0.25f, 0.7f, {0.5f, 0.25f, 0.7f}},
+        {"below and above it", -1, 2, 1, {0, 1, 1}},
+        {"not a number keeps what was", std::nanf(""), 0.5f, std::nanf(""), {0, 0.5f, 1}},
+        {"silence", 0, 0, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        audio::setVolumes(c.master, c.effects, c.music);
+        EXPECT_EQ(audio->volumes(), c.kept) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The UI model in a real engine: layout by anchors, images, labels, buttons pressed by the
-// pointer and by input scripts, the pointer-over-UI test and the GUI pass.
+// pointer and by input scripts, sliders tapped and dragged, the pointer-over-UI test and the
+// GUI pass.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "core/input.h"
 #include "core/scene.h"
@@ -150,6 +154,95 @@ TEST_F(UiTest, RichTextLabelsGiveTheirPlainText) {
     EXPECT_EQ(score->plainText(), "Score 12");
     score->richText = false;
     EXPECT_EQ(score->plainText(), score->text);
+}
+
+// A slider 440 x 40 at (100, 100) from 0 to 100 in steps of 10: its knob's centre runs from
+// x 120 to x 520, 4 pixels a unit.
+constexpr const char* kSliderScene = R"({"objects": [
+  {"name": "Volume", "components": [
+    {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+     "position": [100, 100], "size": [440, 40]},
+    {"type": "Slider", "minValue": 0, "maxValue": 100, "step": 10, "value": 30}]}]})";
+
+class SliderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(t.loadSceneText("Settings", kSliderScene));
+        slider = findObject("Volume")->component<Slider>();
+        slider->addListener([this](float v) { heard.push_back(v); });
+    }
+    void pointer(bool down, Vec2 at) {
+        t.engine().input().setPointer(down, at);
+        t.frames(1);
+    }
+    void tap(Vec2 at) {
+        pointer(true, at);
+        pointer(false, at);
+    }
+    test::TestEngine t;
+    Slider* slider = nullptr;
+    std::vector<float> heard;
+};
+
+TEST_F(SliderTest, ATapAnywhereOnTheBarPutsTheKnobThereOnAStep) {
+    struct Case {
+        const char* name;
+        float x;
+        float value;
+    } cases[] = {
+        {"the middle", 320, 50},
+        {"between two steps, nearer the lower", 335, 50},
+        {"between two steps, nearer the upper", 341, 60},
+        {"left of the knob's travel, still on the bar", 105, 0},
+        {"right of the knob's travel, still on the bar", 535, 100},
+        {"the start of the travel", 120, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slider->setValue(30);
+        tap({c.x, 120});
+        EXPECT_FLOAT_EQ(slider->value(), c.value);
+    }
+}
+
+TEST_F(SliderTest, TheKnobFollowsTheHeldPointerPastTheBarUntilTheRelease) {
+    pointer(true, {240, 120});  // on the knob at 30
+    EXPECT_FLOAT_EQ(slider->value(), 30);
+    struct Step {
+        Vec2 at;
+        float value;
+    } steps[] = {{{400, 120}, 70}, {{460, 300}, 90}, {{900, 20}, 100}, {{0, 120}, 0}};
+    for (const Step& s : steps) {
+        pointer(true, s.at);
+        EXPECT_FLOAT_EQ(slider->value(), s.value) << s.at.x << "," << s.at.y;
+    }
+    pointer(false, {280, 120});
+    EXPECT_FLOAT_EQ(slider->value(), 40) << "the release is where the drag ends";
+    pointer(false, {480, 120});
+    pointer(true, {600, 120});  // a press beside the bar
+    pointer(true, {480, 120});
+    pointer(false, {480, 120});
+    EXPECT_FLOAT_EQ(slider->value(), 40) << "a press that began off the bar moves nothing";
+    EXPECT_EQ(heard, (std::vector<float>{70, 90, 100, 0, 40})) << "listeners hear each change once";
+}
+
+TEST_F(SliderTest, AnInertOrHiddenSliderIgnoresThePointerAndSetValueKeepsToTheRange) {
+    slider->interactable = false;
+    tap({520, 120});
+    EXPECT_FLOAT_EQ(slider->value(), 30);
+    slider->interactable = true;
+    slider->object().setActive(false);
+    tap({520, 120});
+    EXPECT_FLOAT_EQ(slider->value(), 30);
+    EXPECT_TRUE(heard.empty());
+    struct Case {
+        float set, kept;
+    } cases[] = {{-5, 0}, {250, 100}, {std::nanf(""), 0}, {44, 40}, {96, 100}};
+    for (const Case& c : cases) {
+        slider->setValue(c.set);
+        EXPECT_FLOAT_EQ(slider->value(), c.kept) << c.set;
+    }
+    EXPECT_TRUE(heard.empty()) << "the game's own setting is not a change to hear";
 }
 
 // Draws one texture per GUI pass.

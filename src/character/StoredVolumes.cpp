@@ -1,0 +1,11 @@
+#include "character/StoredVolumes.h"
+
+#include "character/VolumeSettings.h"
+
+namespace rs {
+
+void StoredVolumes::onStarted() {
+    volume::apply();
+}
+
+}  // namespace rs
