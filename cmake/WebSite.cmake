@@ -7,6 +7,8 @@ target_link_options(railstrike PRIVATE
     -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,addRunDependency,removeRunDependency]
     -sEXIT_RUNTIME=0
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/sdl-page-functions.js"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=rs_sdl_page_functions
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/game/assets"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/config@/game/config")
 set_target_properties(railstrike PROPERTIES SUFFIX ".js")
