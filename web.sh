@@ -97,7 +97,11 @@ case "$mode" in
         exec /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" ;;
     test)
         node_deps
-        exec node "$root/web/tests/run.cjs" "$site" ;;
+        # The desktop build's autopilot line is what the page's must match.
+        (cd "$root" && { [ -f build/release/build.ninja ] || cmake --preset release >/dev/null; } &&
+            scripts/quiet-build.sh release railstrike)
+        exec node "$root/web/tests/run.cjs" "$site" "$root/build/release/src/app/railstrike" \
+            "$root/assets" ;;
     bench)
         node_deps
         exec "$root/web/bench.sh" "$root" "$site" ;;
