@@ -30,22 +30,28 @@ async function openPage(browser, url, errors) {
   return page;
 }
 
-// The share of the canvas's pixels near a colour, read back from the drawn picture.
-async function share(page, [r, g, b]) {
-  return page.evaluate((r, g, b) => {
-    const src = document.getElementById('canvas');
+// The share of the screen's pixels near a colour, from the picture the browser shows (a WebGL
+// canvas keeps no copy of its frame to read back from the page), decoded by the page itself.
+async function share(page, kind) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (shot, kind) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + shot;
+    await img.decode();
     const c = document.createElement('canvas');
     c.width = 240;
     c.height = 108;
     const ctx = c.getContext('2d');
-    ctx.drawImage(src, 0, 0, c.width, c.height);
+    ctx.drawImage(img, 0, 0, c.width, c.height);
     const px = ctx.getImageData(0, 0, c.width, c.height).data;
     let near = 0;
     for (let i = 0; i < px.length; i += 4) {
-      if (Math.abs(px[i] - r) + Math.abs(px[i + 1] - g) + Math.abs(px[i + 2] - b) < 40) ++near;
+      const [r, g, b] = [px[i], px[i + 1], px[i + 2]];
+      // START's green (about 1.5 % of the menu), or the run's blue sky.
+      if (kind === 'green' ? g > r + 60 && g > b + 40 : b > 150 && b > r + 40 && b > g + 20) ++near;
     }
     return near / (c.width * c.height);
-  }, r, g, b);
+  }, shot, kind);
 }
 
 async function until(what, test, seconds) {
@@ -56,8 +62,8 @@ async function until(what, test, seconds) {
   throw new Error(`${what}: not within ${seconds} s`);
 }
 
-const START_GREEN = [42, 160, 72];
-const SKY = [122, 160, 210];
+const START_GREEN = 'green';
+const SKY = 'sky';
 
 // The desktop build's line for the same seed, on a fresh store as the browser's is.
 function desktopLine(seed, scene) {
@@ -73,16 +79,16 @@ const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
 const tests = [
   ['the menu renders', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
-    await until('the START button is drawn', async () => (await share(page, START_GREEN)) > 0.02, 20);
+    await until('the START button is drawn', async () => (await share(page, START_GREEN)) > 0.005, 20);
     await page.close();
   }],
   ['a tap on START plays into the run', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
-    await until('the menu', async () => (await share(page, START_GREEN)) > 0.02, 20);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 20);
     // START sits at the middle of the screen, a little above its centre.
     await page.touchscreen.tap(457, 187);
     await until('the run\'s sky', async () => (await share(page, SKY)) > 0.05, 30);
-    if ((await share(page, START_GREEN)) > 0.02) throw new Error('the menu is still up');
+    if ((await share(page, START_GREEN)) > 0.005) throw new Error('the menu is still up');
     await page.close();
   }],
   ['the autopilot plays the run to game over with the desktop\'s line', async ({ browser, base, errors }) => {
@@ -96,7 +102,7 @@ const tests = [
   }],
   ['the preference store survives a reload', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
-    await until('the menu', async () => (await share(page, START_GREEN)) > 0.02, 20);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 20);
     await page.reload();
     await until('the game', () => page.evaluate(() => !!(window.Module && Module.rsStorePersistent)), 20);
     const kept = await page.evaluate(() => FS.analyzePath('/prefs/prefs.db').exists);
@@ -111,7 +117,7 @@ const tests = [
     }).catch(() => false), 30);
     await page.setOfflineMode(true);
     await page.reload();
-    await until('the menu offline', async () => (await share(page, START_GREEN)) > 0.02, 30);
+    await until('the menu offline', async () => (await share(page, START_GREEN)) > 0.005, 30);
     await page.close();
   }],
 ];
