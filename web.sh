@@ -5,7 +5,7 @@
 #                             into build/web/site/
 #   ./web.sh --serve [PORT]   ... and serves it on 127.0.0.1 (PORT 8080 by default)
 #   ./web.sh --test           ... and plays it in headless Chromium as a phone (web/tests/)
-#   ./web.sh --bench          ... and prints the browser build's figures beside the desktop's
+#   ./web.sh --bench          (not written yet)
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 mode=build
@@ -103,6 +103,6 @@ case "$mode" in
         exec node "$root/web/tests/run.cjs" "$site" "$root/build/release/src/app/railstrike" \
             "$root/assets" ;;
     bench)
-        node_deps
-        exec "$root/web/bench.sh" "$root" "$site" ;;
+        echo "web.sh: --bench is not written yet" >&2
+        exit 2 ;;
 esac
