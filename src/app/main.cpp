@@ -6,13 +6,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/StandardOutput.h"
 #include "engine/Engine.h"
+#include "engine/FrameLoop.h"
 #include "engine/Modules.h"
 #include "engine/ads/AdService.h"
 #include "engine/input/InputRecorder.h"
@@ -25,25 +25,6 @@ namespace {
 
 // Without a limit a headless run goes on until the game quits, but never past this.
 constexpr double kHeadlessSafetySeconds = 600;
-
-bool displayAvailable() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
-// A window's frames follow the wall clock; the swap waits for the display (vsync). Where it
-// does not wait (no vsync, a virtual display) frames are held to 60 a second.
-void runWindowed(rs::engine::Engine& engine, rs::engine::PresentationModule& window) {
-    using clock = std::chrono::steady_clock;
-    constexpr auto kFloor = std::chrono::microseconds(16667);
-    auto last = clock::now();
-    while (!engine.quitRequested() && !window.closeRequested()) {
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.step(std::min(dt > 0 ? dt : 1.0 / 60, 0.1));  // a stall is not a leap
-        std::this_thread::sleep_until(now + kFloor);
-    }
-}
 
 // A screenshot run: fixed frames, so the picture is the same on every machine.
 bool runForScreenshot(rs::engine::Engine& engine, rs::engine::PresentationModule& window,
@@ -99,7 +80,7 @@ int play(int argc, char** argv) {
     if (!parsed) return exitCode;
     rs::app::Options& o = *parsed;
     if (o.play) {
-        o.window = !o.headless && displayAvailable();
+        o.window = !o.headless && rs::engine::displayAvailable();
         o.autoplay = o.autoplay || !o.window;
     }
     if (!o.screenshot.empty()) {
@@ -112,7 +93,7 @@ int play(int argc, char** argv) {
     }
     // Without a display SDL falls back on an invisible window, and the game would play at the
     // wall clock's pace with nothing to see. A screenshot keeps it: it still draws the picture.
-    if (o.window && o.screenshot.empty() && !displayAvailable()) {
+    if (o.window && o.screenshot.empty() && !rs::engine::displayAvailable()) {
         std::cerr << "window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); playing "
                      "headless\n";
         o.window = false;
@@ -192,9 +173,13 @@ int play(int argc, char** argv) {
         ok = runForScreenshot(engine, *window, *limit, o.screenshot);
     else if (limit)
         engine.runFrames(*limit);
-    else if (window)
-        runWindowed(engine, *window), limited = false;
-    else
+    else if (window) {
+        // The autopilot plays the frames a headless run plays, so it prints the same line.
+        auto pace = pilot ? rs::engine::FramePace::Fixed : rs::engine::FramePace::Wall;
+        rs::engine::runFrameLoop(
+            engine, [window] { return !window->closeRequested(); }, pace);
+        limited = false;
+    } else
         engine.runSeconds(kHeadlessSafetySeconds);
     // An autoplay run that never reached game over has not played the run: say so, and fail.
     if (pilot && limited && !pilot->finished() && !engine.quitRequested()) {

@@ -1,10 +1,10 @@
 #pragma once
 // FNV-1a, 64 bits: the hash of the game data a recording names and of the recording itself,
 // shown as "fnv1a64:" and 16 hexadecimal digits.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,8 +20,9 @@ public:
     void whole(uint64_t v) {
         for (int i = 0; i < 8; ++i) byte(static_cast<unsigned char>(v >> (8 * i)));
     }
-    void number(double v) { whole(std::bit_cast<uint64_t>(v)); }
-    void number(float v) { whole(std::bit_cast<uint32_t>(v)); }
+    // memcpy rather than std::bit_cast: the browser toolchain's libc++ has no bit_cast yet.
+    void number(double v) { whole(bitsOf<uint64_t>(v)); }
+    void number(float v) { whole(bitsOf<uint32_t>(v)); }
     // By its length first, so that no two runs of texts hash the same bytes.
     void text(std::string_view t) {
         whole(t.size());
@@ -35,6 +36,14 @@ public:
     }
 
 private:
+    template <class To, class From>
+    static To bitsOf(From v) {
+        static_assert(sizeof(To) == sizeof(From));
+        To out;
+        std::memcpy(&out, &v, sizeof out);
+        return out;
+    }
+
     uint64_t h_ = 14695981039346656037ull;
 };
 

@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 
+#include <cfloat>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 
@@ -15,6 +17,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/media/SoundMixer.h"
+#include "engine/presentation/GlContext.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/presentation/PresentationInput.h"
 #include "engine/render/Render.h"
@@ -44,6 +47,18 @@ void pinGlDrivers() {
         if (void* h = dlopen(line.c_str() + slash, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
             dlclose(h);
     }
+}
+
+// The UI model is laid out in drawable pixels. On a high-DPI screen (a phone's page) SDL's
+// window is in points, so the UI library is told the pixels and the mouse is scaled to them;
+// otherwise everything it draws would be that many times too far from the top left.
+void inPixels(ImGuiIO& io, int width, int height) {
+    ImVec2 scale = io.DisplayFramebufferScale;
+    if (scale.x == 1 && scale.y == 1) return;
+    io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
+    io.DisplayFramebufferScale = {1, 1};
+    if (io.MousePos.x > -FLT_MAX / 2)
+        io.MousePos = {io.MousePos.x * scale.x, io.MousePos.y * scale.y};
 }
 
 }  // namespace
@@ -107,15 +122,11 @@ bool PresentationModule::Impl::open(std::string& error) {
     // Without controller support the game plays on without pads; those present at start
     // arrive as plug-in events.
     pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    glcontext::request();
     const auto& o = engine.options();
     window = SDL_CreateWindow("Rail Strike", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               o.screenWidth, o.screenHeight,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                              SDL_WINDOW_OPENGL | glcontext::windowFlags());
     if (!window) {
         error = std::string("window: cannot open one (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -123,7 +134,8 @@ bool PresentationModule::Impl::open(std::string& error) {
     }
     gl = SDL_GL_CreateContext(window);
     if (!gl) {
-        error = std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+        error =
+            std::string("window: no ") + glcontext::name() + " context (" + SDL_GetError() + ")";
         return false;
     }
     SDL_GL_MakeCurrent(window, gl);
@@ -140,7 +152,7 @@ bool PresentationModule::Impl::open(std::string& error) {
     fonts = loadUiFonts(engine.options().assetsDir / "fonts" / "DejaVuSans-Bold.ttf", fontError);
     if (!fontError.empty()) engine.log().write(Log::Level::Error, fontError);
     imguiSdl = ImGui_ImplSDL2_InitForOpenGL(window, gl);
-    imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    imguiGl = ImGui_ImplOpenGL3_Init(glcontext::uiShaderVersion());
     if (!imguiSdl || !imguiGl) {
         error = "window: the UI backends do not start";
         return false;
@@ -154,8 +166,10 @@ bool PresentationModule::Impl::open(std::string& error) {
 }
 
 void PresentationModule::Impl::pumpEvents() {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    int points = 0, pointsHigh = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window, &points, &pointsHigh);
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    input->pixelsPerPoint = points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f;
     bool uiHasPointer = overlayUp || ImGui::IsAnyItemHovered() || ImGui::IsAnyItemActive();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -167,7 +181,6 @@ void PresentationModule::Impl::pumpEvents() {
     }
     // The frame to come is about as long as the one just played.
     input->endOfEvents(engine.clock().unscaledDelta);
-    SDL_GL_GetDrawableSize(window, &w, &h);
     if (auto* rm = engine.module<RenderModule>())
         if (rm->screenWidth() != w || rm->screenHeight() != h) rm->setScreenSize(w, h);
 }
@@ -185,6 +198,7 @@ void PresentationModule::Impl::drawMap(ImDrawList& list) {
 void PresentationModule::Impl::drawUi(int width, int height) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    inPixels(ImGui::GetIO(), width, height);
     ImGui::NewFrame();
     ImDrawList& back = *ImGui::GetBackgroundDrawList();
     // The map is part of the HUD: panels, their dimming and the UI's texts lie over it.
@@ -251,6 +265,14 @@ bool PresentationModule::captureDone() const {
 
 const std::string& PresentationModule::captureError() const {
     return impl_->captureError;
+}
+
+bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
 }
 
 void installPresentation(Engine& engine) {

@@ -15,6 +15,9 @@
 
 namespace rs::engine {
 
+// Whether a window can be shown: a desktop with DISPLAY or WAYLAND_DISPLAY set; a page always.
+bool displayAvailable();
+
 class PresentationModule : public EngineModule {
 public:
     // Opens the window, or gives nothing and a one-line reason (no display, no GL 3.3).

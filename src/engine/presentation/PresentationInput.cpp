@@ -92,11 +92,12 @@ void PresentationInput::leftButton(const SDL_MouseButtonEvent& b, Vec2 at, bool 
     if (capture) setCaptured(true, true);
 }
 
-void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHeight,
+void PresentationInput::handle(const SDL_Event& e, int pixelWidth, int pixelHeight,
                                bool uiHasPointer) {
     gamepad_.handle(e);
     auto at = [&](int x, int y) {
-        return Vec2{static_cast<float>(x), static_cast<float>(windowHeight - y)};
+        return Vec2{static_cast<float>(x) * pixelsPerPoint,
+                    static_cast<float>(pixelHeight) - static_cast<float>(y) * pixelsPerPoint};
     };
     switch (e.type) {
         case SDL_KEYDOWN:
@@ -126,7 +127,7 @@ void PresentationInput::handle(const SDL_Event& e, int windowWidth, int windowHe
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            finger(e.tfinger, e.type, windowWidth, windowHeight);
+            finger(e.tfinger, e.type, pixelWidth, pixelHeight);
             break;
         case SDL_MOUSEWHEEL:
             // One notch is one press and release, as a tap on the zoom buttons.

@@ -34,8 +34,12 @@ public:
         : input_(input), map_(map), onControl_(std::move(onControl)), gamepad_(input, map) {}
 
     // `uiHasPointer`: an ImGui control (a thumb control, an advertisement's close control)
-    // is under the pointer, so a press there is not the game's.
-    void handle(const SDL_Event& event, int windowWidth, int windowHeight, bool uiHasPointer);
+    // is under the pointer, so a press there is not the game's. The size is the drawable's, in
+    // pixels, which the game's pointers use.
+    void handle(const SDL_Event& event, int pixelWidth, int pixelHeight, bool uiHasPointer);
+    // Drawable pixels per window point: above 1 on a high-DPI screen (a phone's page), where
+    // SDL gives mouse positions in points and the game works in pixels.
+    float pixelsPerPoint = 1;
     // Once per frame after the events: the keyboard's axes, the wheel's notches, the captured
     // mouse's motion and the gamepad's look over the coming frame of `seconds` (the last
     // frame's length).

@@ -18,7 +18,8 @@ namespace rs::engine {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+const char* kLitVertex = R"(#version 300 es
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -42,7 +43,8 @@ void main() {
 // scene's reflection intensity, so a night without reflections loses its sheen too. Spot and
 // point lights add their diffuse term through localLightReach's window (Lighting.h): one
 // loop over a fixed budget, so the cost per pixel has a ceiling.
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
@@ -95,7 +97,8 @@ void main() {
     outColor = vec4(mix(c, uFogColor, clamp(fog, 0.0, 0.85)), base.a);
 })";
 
-const char* kFlatVertex = R"(#version 330 core
+const char* kFlatVertex = R"(#version 300 es
+precision highp float;
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
@@ -109,7 +112,8 @@ void main() {
 })";
 
 // Particles are soft round sprites; lines use the sprite's centre, which is fully opaque.
-const char* kFlatFragment = R"(#version 330 core
+const char* kFlatFragment = R"(#version 300 es
+precision highp float;
 in vec4 vColor;
 in vec2 vUv;
 out vec4 outColor;

@@ -13,6 +13,7 @@
 #include "engine/stores/PrefsFile.h"
 #include "engine/stores/PrefsJournal.h"
 #include "engine/stores/PrefsRecovery.h"
+#include "engine/stores/StoreSync.h"
 
 namespace rs::engine {
 
@@ -86,6 +87,7 @@ std::unique_ptr<PrefsStore> PrefsStore::open(const fs::path& file, Log log, Wait
         std::unique_ptr<PrefsStore>(new PrefsStore(file, std::move(log), waits, std::move(now)));
     store->openFile();
     store->adoptJournals();
+    storesync::afterWrite();  // a file made or mended, journals adopted
     return store;
 }
 
@@ -282,7 +284,10 @@ int PrefsStore::change(PrefsChange c) {
         int result = 0;
         const int rc = applyStep(c, &result);
         sqlite3_busy_timeout(db_, waits_.read);
-        if (rc == SQLITE_OK) return result;
+        if (rc == SQLITE_OK) {
+            storesync::afterWrite();
+            return result;
+        }
         lastError_ = sqlite3_errmsg(db_);
         if (!heldBackLogged_) {
             heldBackLogged_ = true;
@@ -292,6 +297,7 @@ int PrefsStore::change(PrefsChange c) {
     }
     const std::string key = c.key;
     hold(std::move(c));
+    storesync::afterWrite();  // the journal holds it now
     return get(key);
 }
 
@@ -352,6 +358,7 @@ bool PrefsStore::commitHeld(int waitMs) {
     size_t n = 0;
     for (const Held& h : held_) n += h.changes.size() - h.from;
     retireHeld();
+    storesync::afterWrite();
     log_("prefs: saved " + plural(n, "held-back change"));
     return true;
 }

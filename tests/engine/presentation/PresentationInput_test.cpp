@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "core/time.h"
 #include "engine/input/InputMap.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/world/SceneSwitcher.h"
 #include "support/TestEngine.h"
@@ -167,6 +169,36 @@ TEST(MouseWheel, ANotchTapsItsButtonAndSetsItsAxisForOneFrame) {
     d.endFrame();
     d.endFrame();
     EXPECT_EQ(input::axis("Mouse ScrollWheel"), 0);
+}
+
+// A phone's page: SDL gives the mouse (and the mouse it makes of a finger) in window points and
+// fingers as fractions of the window, while the game's pointers are in drawable pixels. Both
+// must land on the same pixel, or a tap presses whatever is 2.5 times nearer the top left.
+TEST(HighDpi, MouseAndFingerLandOnTheSameDrawablePixel) {
+    test::TestEngine t;
+    PresentationInput devices{t.engine().input(), inputMapOf(t.engine())};
+    devices.pixelsPerPoint = 2.5f;
+    constexpr int kPixelsWide = 2000, kPixelsHigh = 1000;  // an 800 x 400 point window
+    SDL_Event mouse{};
+    mouse.type = mouse.button.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 100;
+    mouse.button.y = 40;
+    devices.handle(mouse, kPixelsWide, kPixelsHigh, false);
+    SDL_Event finger{};
+    finger.type = finger.tfinger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 100 / 800.0f;
+    finger.tfinger.y = 40 / 400.0f;
+    devices.handle(finger, kPixelsWide, kPixelsHigh, false);
+    devices.endOfEvents(1 / 60.0f);
+    t.frames(1);
+    std::vector<PointerState> held = t.engine().input().pointers();
+    ASSERT_EQ(held.size(), 2u);
+    for (const PointerState& p : held) {
+        EXPECT_NEAR(p.position.x, 250, 0.01) << "pointer " << p.id;
+        EXPECT_NEAR(p.position.y, 900, 0.01) << "pointer " << p.id;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The browser build played in Debian's headless Chromium as a phone (landscape, touch, a device
+// scale above 2), through puppeteer-core. Usage: node run.cjs SITE_DIR DESKTOP_BINARY ASSETS
+// Closes with "N passed, N failed" and exits 1 when one failed.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve.cjs');
+
+const [site, desktop, assets] = process.argv.slice(2);
+const phone = {
+  viewport: { width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
+              isLandscape: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 Chrome/120 Mobile Safari/537.36',
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Messages of the browser itself that say nothing about the game.
+const harmless = [/ScriptProcessorNode is deprecated/, /favicon/];
+
+async function openPage(browser, url, errors) {
+  const page = await browser.newPage();
+  await page.emulate(phone);
+  page.on('console', (m) => {
+    if (m.type() === 'error' && !harmless.some((h) => h.test(m.text()))) errors.push(m.text());
+  });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(url);
+  return page;
+}
+
+// The share of the screen's pixels near a colour, from the picture the browser shows (a WebGL
+// canvas keeps no copy of its frame to read back from the page), decoded by the page itself.
+async function share(page, kind) {
+  const shot = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (shot, kind) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + shot;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = 240;
+    c.height = 108;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0, c.width, c.height);
+    const px = ctx.getImageData(0, 0, c.width, c.height).data;
+    let near = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      const [r, g, b] = [px[i], px[i + 1], px[i + 2]];
+      // START's green (about 1.5 % of the menu), or the run's blue sky.
+      if (kind === 'green' ? g > r + 60 && g > b + 40 : b > 150 && b > r + 40 && b > g + 20) ++near;
+    }
+    return near / (c.width * c.height);
+  }, shot, kind);
+}
+
+async function until(what, test, seconds) {
+  for (let t = 0; t < seconds * 4; ++t) {
+    if (await test()) return;
+    await sleep(250);
+  }
+  throw new Error(`${what}: not within ${seconds} s`);
+}
+
+const START_GREEN = 'green';
+const SKY = 'sky';
+
+// The desktop build's line for the same seed, on a fresh store as the browser's is.
+function desktopLine(seed, scene) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rs-web-'));
+  const out = execFileSync(desktop, ['--headless', '--autoplay', '--seed', String(seed), '--scene',
+                                     scene, '--assets', assets, '--prefs', path.join(dir, 'prefs.db')],
+                           { encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out.split('\n').find((l) => l.startsWith('autoplay: '));
+}
+const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
+
+const tests = [
+  ['the menu renders', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await until('the START button is drawn', async () => (await share(page, START_GREEN)) > 0.005, 20);
+    await page.close();
+  }],
+  ['a tap on START plays into the run', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 20);
+    // START sits at the middle of the screen, a little above its centre.
+    await page.touchscreen.tap(457, 187);
+    await until('the run\'s sky', async () => (await share(page, SKY)) > 0.05, 30);
+    if ((await share(page, START_GREEN)) > 0.005) throw new Error('the menu is still up');
+    await page.close();
+  }],
+  ['the autopilot plays the run to game over with the desktop\'s line', async ({ browser, base, errors }) => {
+    const seed = 3;
+    const page = await openPage(browser, `${base}?autoplay=1&seed=${seed}&scene=GameFPS`, errors);
+    await until('the summary line', () => page.evaluate(() => !!window.rsSummary), 300);
+    const web = await page.evaluate(() => window.rsSummary);
+    const want = desktopLine(seed, 'GameFPS');
+    if (withoutWall(web) !== withoutWall(want)) throw new Error(`browser: ${web}\n  desktop: ${want}`);
+    await page.close();
+  }],
+  ['the preference store survives a reload', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 20);
+    await page.reload();
+    await until('the game', () => page.evaluate(() => !!(window.Module && Module.rsStorePersistent)), 20);
+    const kept = await page.evaluate(() => FS.analyzePath('/prefs/prefs.db').exists);
+    if (!kept) throw new Error('/prefs/prefs.db is not in IndexedDB after a reload');
+    await page.close();
+  }],
+  ['the service worker serves the page with the network cut', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await until('the service worker', () => page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!(r && r.active && navigator.serviceWorker.controller);
+    }).catch(() => false), 30);
+    await page.setOfflineMode(true);
+    await page.reload();
+    await until('the menu offline', async () => (await share(page, START_GREEN)) > 0.005, 30);
+    await page.close();
+  }],
+];
+
+(async () => {
+  const server = await serve(site);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: 'new',
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+  });
+  let passed = 0;
+  let failed = 0;
+  for (const [name, run] of tests) {
+    const errors = [];
+    try {
+      await run({ browser, base, errors });
+      if (errors.length) throw new Error(`console: ${errors.join(' | ')}`);
+      ++passed;
+      console.log(`ok   ${name}`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  }
+  await browser.close();
+  server.close();
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})();
