@@ -62,6 +62,7 @@
 #include "BulletFloors.h"
 #include "DetourFloors.h"
 #include "EngineAgents.h"
+#include "FloorAnimator.h"
 #include "GameEngine.h"
 #include "Paired.h"
 #include "app/GameComponents.h"
@@ -261,14 +262,8 @@ struct Emitter {
 };
 
 // An enemy: its object and agent (walked as the engine walks them), and its components' state.
-struct FloorEnemy : benchfloor::EngineAgent {
+struct FloorEnemy : benchfloor::EngineAgent, benchfloor::FloorAnimator {
     const Kind* kind = nullptr;
-    // The animator.
-    rs::AnimatorLayerRun run;
-    uint64_t parameters = 0;
-    std::array<float, 6> shownKey{};  // what the parts were last posed for
-    bool posed = false;
-    std::size_t poseAt = 0;
     // Behaviour control, animation control and AI.
     B behavior = B::Idle, shown = B::None;
     bool visible = false, inRange = false;
@@ -335,7 +330,8 @@ struct FloorSide {
     std::vector<const btCollisionObject*> touching, touchingBefore;
     benchfloor::FixedTicks physicsTicks;
     // Every enemy's part transforms side by side, and the pose being made.
-    std::vector<rs::engine::PartPose> poses, posing, fading;
+    std::vector<rs::engine::PartPose> poses;
+    benchfloor::PoseScratch scratch;
     long long strikes = 0, rays = 0;
 
     explicit FloorSide(EngineSide& e)
@@ -798,31 +794,7 @@ struct FloorSide {
 
     void animate(FloorEnemy& en, float dt) {
         const Kind& k = *en.kind;
-        if (!rs::engine::stepDirect(k.controller->steps.data(), en.run, en.parameters, dt)) {
-            std::vector<const std::string*> events;
-            rs::engine::advanceLayer(*k.controller, *k.layer, en.run, en.parameters, nullptr, dt,
-                                     events);
-        }
-        // The parts keep their pose while the layer stands where it stood.
-        const rs::AnimatorLayerRun& r = en.run;
-        std::array<float, 6> key{static_cast<float>(r.current),
-                                 static_cast<float>(r.next),
-                                 r.time,
-                                 r.next >= 0 ? r.nextTime : 0,
-                                 r.next >= 0 ? r.elapsed : 0,
-                                 r.next >= 0 ? r.duration : 0};
-        if (en.posed && key == en.shownKey) return;
-        en.posed = true;
-        en.shownKey = key;
-        rs::engine::poseLayer(*k.layer, r, k.controller->parts.size(), posing, fading);
-        for (int p : k.layer->parts) {
-            const rs::engine::PartPose& off = posing[p];
-            const rs::engine::PartPose& rest = k.rest[p];
-            rs::engine::PartPose& out = poses[en.poseAt + p];
-            out.position = rest.position + off.position;
-            out.rotation = rest.rotation * off.rotation;
-            out.scale = rs::scale(rest.scale, off.scale);
-        }
+        benchfloor::animate(en, *k.controller, *k.layer, k.rest, dt, poses, scratch);
     }
 
     void frame() {

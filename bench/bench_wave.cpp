@@ -69,6 +69,7 @@
 #include "BulletFloors.h"
 #include "DetourFloors.h"
 #include "EngineAgents.h"
+#include "FloorAnimator.h"
 #include "GameEngine.h"
 #include "Paired.h"
 #include "app/GameComponents.h"
@@ -267,16 +268,10 @@ struct EngineWave {
 struct FloorWave {
     // An enemy: its object and agent (walked as the engine walks them), its animator and its
     // capsule.
-    struct Agent : benchfloor::EngineAgent {
+    struct Agent : benchfloor::EngineAgent, benchfloor::FloorAnimator {
         const AgentTraits* traits = nullptr;
         // The enemy.
         bool noMove = false;
-        // The animator, and where its parts' local transforms stand in `poses`.
-        rs::AnimatorLayerRun run;
-        uint64_t parameters = 0;
-        std::array<float, 6> shownKey{};
-        bool posed = false;
-        std::size_t poseAt = 0;
         // The capsule.
         btCollisionObject capsule;
         std::unique_ptr<btCapsuleShape> shape;
@@ -299,7 +294,8 @@ struct FloorWave {
     bool capsulesInWorld = false;
     // Every part's local transform, the agents' parts side by side, as direct code keeps a
     // crowd's skeletons; and the pose being made.
-    std::vector<rs::engine::PartPose> poses, posing, fading;
+    std::vector<rs::engine::PartPose> poses;
+    benchfloor::PoseScratch scratch;
     benchfloor::FixedTicks physicsTicks;
     long long hits = 0, ticks = 0, strikes = 0;
 
@@ -483,33 +479,8 @@ struct FloorWave {
     // ---- The animator ---------------------------------------------------------------------
 
     void animate(Agent& a, float dt) {
-        const AgentTraits& t = *a.traits;
-        const rs::engine::AnimLayer& layer = t.controller->layers[0];
-        if (!rs::engine::stepDirect(t.controller->steps.data(), a.run, a.parameters, dt)) {
-            std::vector<const std::string*> events;
-            rs::engine::advanceLayer(*t.controller, layer, a.run, a.parameters, nullptr, dt,
-                                     events);
-        }
-        // The parts keep their pose while the layer stands where it stood.
-        const rs::AnimatorLayerRun& r = a.run;
-        std::array<float, 6> key{static_cast<float>(r.current),
-                                 static_cast<float>(r.next),
-                                 r.time,
-                                 r.next >= 0 ? r.nextTime : 0,
-                                 r.next >= 0 ? r.elapsed : 0,
-                                 r.next >= 0 ? r.duration : 0};
-        if (a.posed && key == a.shownKey) return;
-        a.posed = true;
-        a.shownKey = key;
-        rs::engine::poseLayer(layer, r, t.controller->parts.size(), posing, fading);
-        for (int p : layer.parts) {
-            const rs::engine::PartPose& off = posing[p];
-            const rs::engine::PartPose& rest = t.rest[p];
-            rs::engine::PartPose& out = poses[a.poseAt + p];
-            out.position = rest.position + off.position;
-            out.rotation = rest.rotation * off.rotation;
-            out.scale = rs::scale(rest.scale, off.scale);
-        }
+        const rs::engine::AnimatorController& c = *a.traits->controller;
+        benchfloor::animate(a, c, c.layers[0], a.traits->rest, dt, poses, scratch);
     }
 
     void frame() {

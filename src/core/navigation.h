@@ -21,12 +21,12 @@
 
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/slot.h"
 
 namespace rs {
 
 namespace engine {
 class NavigationModule;
-struct AgentSlot;
 }  // namespace engine
 
 class NavAgent : public Component {
@@ -72,7 +72,7 @@ public:
 
 private:
     friend class engine::NavigationModule;
-    engine::AgentSlot* slot_ = nullptr;
+    SlotHandle slot_;
     Vec3 destination_;
     bool hasDestination_ = false;
 };

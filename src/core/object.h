@@ -5,10 +5,12 @@
 // frame anatomy): creation, start, enable, disable and destroy hooks, frame, late frame and
 // physics ticks, physics events and the GUI pass. Inactive objects and disabled components
 // get no ticks; deactivating an object ends the timed routines of its components.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "core/math.h"
@@ -176,6 +178,26 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+
+// Whether a component is a T depends on its dynamic type alone, and the searches above ask
+// it of every component of every object they pass: each T remembers the types it has turned
+// away, in a small table indexed by the type's identity, and asks the language (dynamic_cast,
+// which compares type names up the chain) only of a type it has not met, or met and accepted.
+// A type that loses its place to another is asked again: the table only saves work.
+template <class T>
+T* castTo(Component* c) {
+    static const std::type_info* refused[64] = {};
+    const std::type_info* type = &typeid(*c);
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(type) >> 4) & 63;
+    if (refused[at] == type) return nullptr;
+    T* t = dynamic_cast<T*>(c);
+    if (!t) refused[at] = type;
+    return t;
+}
+
+}  // namespace detail
+
 template <class T>
 T* Component::component() const {
     return object_->component<T>();
@@ -185,7 +207,7 @@ template <class T>
 T* Object::component() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::castTo<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -194,7 +216,7 @@ std::vector<T*> Object::components() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::castTo<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -203,7 +225,7 @@ T* Object::componentInChildren(bool includeInactive) const {
     std::vector<Component*> all;
     collect(all, includeInactive);
     for (Component* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = detail::castTo<T>(c)) return t;
     return nullptr;
 }
 
@@ -213,7 +235,7 @@ std::vector<T*> Object::componentsInChildren(bool includeInactive) const {
     collect(all, includeInactive);
     std::vector<T*> out;
     for (Component* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = detail::castTo<T>(c)) out.push_back(t);
     return out;
 }
 

@@ -25,13 +25,12 @@
 
 #include "core/fields.h"
 #include "core/object.h"
+#include "core/slot.h"
 
 namespace rs {
 
 namespace engine {
 class PhysicsModule;
-struct ColliderSlot;
-struct BodySlot;
 }  // namespace engine
 
 class RigidBody;
@@ -69,7 +68,7 @@ protected:
 
 private:
     friend class engine::PhysicsModule;
-    engine::ColliderSlot* slot_ = nullptr;
+    SlotHandle slot_;
 };
 
 class BoxCollider : public Collider {
@@ -174,7 +173,7 @@ public:
 
 private:
     friend class engine::PhysicsModule;
-    engine::BodySlot* slot_ = nullptr;
+    SlotHandle slot_;
     Vec3 velocity_;  // kept while the body is outside the world
     Vec3 angularVelocity_;
 };

@@ -26,25 +26,40 @@ bool NavAgent::setDestination(Vec3 target) {
     return m && m->setDestination(*this, target);
 }
 
+namespace {
+
+// The agent's record in the running engine, or null: one destroyed after its engine, or made
+// by a test without one, has none.
+const engine::AgentSlot* slotOf(const NavAgent& a) {
+    const NavigationModule* m = NavigationModule::running();
+    return m ? m->slotOf(a) : nullptr;
+}
+
+}  // namespace
+
 Vec3 NavAgent::velocity() const {
-    return slot_ ? slot_->velocity : Vec3{};
+    const engine::AgentSlot* s = slotOf(*this);
+    return s ? s->velocity : Vec3{};
 }
 
 float NavAgent::remainingDistance() const {
-    return slot_ ? slot_->remaining : 0.0f;
+    const engine::AgentSlot* s = slotOf(*this);
+    return s ? s->remaining : 0.0f;
 }
 
 bool NavAgent::hasPath() const {
-    return slot_ && slot_->hasPath;
+    const engine::AgentSlot* s = slotOf(*this);
+    return s && s->hasPath;
 }
 
 bool NavAgent::onNavMesh() const {
-    return slot_ && slot_->placed;
+    const engine::AgentSlot* s = slotOf(*this);
+    return s && s->placed;
 }
 
 bool NavAgent::warp(Vec3 position) {
     NavigationModule* m = NavigationModule::running();
-    if (!m || !slot_) {
+    if (!m || !m->slotOf(*this)) {
         object().setPosition(position);
         return false;
     }

@@ -130,7 +130,7 @@ bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::strin
     auto start = std::chrono::steady_clock::now();
     NavMeshPtr mesh = bakeNavMesh(gatherBakeInput(sceneId, settings.agentClimb), settings, error);
     if (!mesh) return false;
-    for (auto& a : agents_) unplace(*a);
+    for (AgentSlot& a : agents_) unplace(a);
     crowd_.reset();
     query_.reset(dtAllocNavMeshQuery());
     query_->init(mesh.get(), kQueryNodes);
@@ -157,7 +157,7 @@ bool NavigationModule::bake(int sceneId, const NavSettings& settings, std::strin
         if (g.polys.empty() && g.gate->object().sceneId() == sceneId) warnGroundless(*g.gate);
     }
     applyGates();
-    for (auto& a : agents_) place(*a);
+    for (AgentSlot& a : agents_) place(a);
     return true;
 }
 
@@ -255,12 +255,12 @@ void NavigationModule::applyGates() {
     for (const GateSlot& g : gates_)
         if (g.appliedClosed)
             for (dtPolyRef p : g.polys) mesh_->setPolyFlags(p, kWalkableFlag | kClosedFlag);
-    for (auto& a : agents_)
-        if (a->placed && a->agent->hasDestination_) plan(*a, a->agent->destination_);
+    for (AgentSlot& a : agents_)
+        if (a.placed && a.agent->hasDestination_) plan(a, a.agent->destination_);
 }
 
 void NavigationModule::dropMesh() {
-    for (auto& a : agents_) unplace(*a);
+    for (AgentSlot& a : agents_) unplace(a);
     for (GateSlot& g : gates_) g.polys.clear();
     crowd_.reset();
     query_.reset();
@@ -273,24 +273,19 @@ void NavigationModule::sceneRemoved(int sceneId) {
 }
 
 void NavigationModule::add(NavAgent& a) {
-    if (a.slot_) return;
-    auto s = std::make_unique<AgentSlot>();
-    s->agent = &a;
-    s->index = agents_.size();
-    a.slot_ = s.get();
-    agents_.push_back(std::move(s));
-    place(*a.slot_);
+    if (slotOf(a)) return;
+    AgentSlot s;
+    s.agent = &a;
+    a.slot_ = agents_.add(std::move(s));
+    place(*slotOf(a));
 }
 
 void NavigationModule::remove(NavAgent& a) {
-    AgentSlot* s = a.slot_;
+    AgentSlot* s = slotOf(a);
     if (!s) return;
-    a.slot_ = nullptr;
     unplace(*s);
-    std::size_t i = s->index;
-    agents_[i] = std::move(agents_.back());
-    agents_[i]->index = i;
-    agents_.pop_back();
+    agents_.remove(a.slot_);
+    a.slot_ = {};
 }
 
 std::optional<Vec3> NavigationModule::placement(const NavAgent& a) {
@@ -385,7 +380,7 @@ std::optional<Vec3> NavigationModule::nearestPoint(Vec3 near, Vec3 extents) cons
 }
 
 bool NavigationModule::setDestination(NavAgent& a, Vec3 target) {
-    AgentSlot* s = a.slot_;
+    AgentSlot* s = slotOf(a);
     if (!s || !s->placed) return false;
     if (s->endHeld && flatDistance(target, s->heldTarget) <= kStillTarget &&
         (s->crowd < 0 || s->crowdTargetValid))
@@ -506,7 +501,7 @@ std::optional<navigation::Path> NavigationModule::findPath(Vec3 from, Vec3 to,
 }
 
 bool NavigationModule::warp(NavAgent& a, Vec3 position) {
-    AgentSlot* s = a.slot_;
+    AgentSlot* s = slotOf(a);
     if (!s) return false;
     unplace(*s);
     a.object().setPosition(position);
@@ -624,26 +619,11 @@ void NavigationModule::turn(AgentSlot& s, float dt) {
     s.turned = true;
 }
 
-// An agent's slot, its component, its object and its corners lie apart in memory, and a
-// crowd of agents waits for each in turn: they are fetched a few agents ahead of the one the
-// walk moves, each once the record naming it has arrived.
-void NavigationModule::fetchAhead(std::size_t i) const {
-    std::size_t n = agents_.size();
-    if (i + 3 < n) __builtin_prefetch(agents_[i + 3].get());
-    if (i + 2 < n) __builtin_prefetch(agents_[i + 2]->agent);
-    if (i + 1 < n) {
-        const AgentSlot& s = *agents_[i + 1];
-        if (!s.corners.empty()) __builtin_prefetch(s.corners.data());
-    }
-}
-
 void NavigationModule::afterFrameTicks(float dt) {
     if (mesh_ && gatesChanged()) applyGates();
     if (dt <= 0 || !mesh_) return;  // paused: agents stand still
     bool anyCrowd = false;
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        fetchAhead(i);
-        AgentSlot& s = *agents_[i];
+    for (AgentSlot& s : agents_) {
         if (!s.placed) continue;
         // The crowd flag may be set after the agent was enabled (a spawned template, code).
         bool crowd =
@@ -673,10 +653,8 @@ void NavigationModule::afterFrameTicks(float dt) {
     }
     if (!anyCrowd) return;
     crowd_->update(dt, nullptr);
-    for (std::size_t i = 0; i < agents_.size(); ++i) {
-        AgentSlot& s = *agents_[i];
+    for (AgentSlot& s : agents_) {
         if (!s.placed || s.crowd < 0) continue;
-        fetchAhead(i);
         readCrowd(s, dt);
         turn(s, dt);
     }

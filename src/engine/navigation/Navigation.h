@@ -19,6 +19,7 @@
 
 #include "core/navigation.h"
 #include "engine/Engine.h"
+#include "engine/world/SlotArray.h"
 
 namespace rs::engine {
 
@@ -72,9 +73,8 @@ BakeInput gatherBakeInput(int sceneId, float climb);
 GateOutline outlineOf(const NavGate& gate, float climb);
 bool parseNavSettings(const nlohmann::json& data, NavSettings& out, std::string& error);
 
-struct alignas(64) AgentSlot {
-    // What a chase of a target standing still reads comes first, in the slot's first cache
-    // line.
+// An agent's record. What a chase of a target standing still reads comes first.
+struct AgentSlot {
     bool placed = false;  // on the mesh
     // The path's end was last moved for this target, and Detour holds it: the same target
     // again (a chase of someone standing still) needs no height lookup or corridor move.
@@ -85,7 +85,6 @@ struct alignas(64) AgentSlot {
     int crowd = -1;  // index in the crowd, -1 for a plain agent
     Vec3 heldTarget;
     NavAgent* agent = nullptr;
-    std::size_t index = 0;
     Vec3 position;  // on the mesh
     Vec3 velocity;
     float speedNow = 0;
@@ -139,10 +138,13 @@ public:
     void sceneRemoved(int sceneId) override;
 
     const dtNavMeshQuery* query() const { return query_.get(); }
-    const AgentSlot* slotOf(const NavAgent& a) const { return a.slot_; }
+    // A record holds until the next agent is added or removed; null for a stale handle.
+    const AgentSlot* slotOf(const NavAgent& a) const { return agents_.get(a.slot_); }
+    AgentSlot* slotOf(const NavAgent& a) { return agents_.get(a.slot_); }
     // The agent's Detour crowd agent; null for an agent that walks without avoidance.
     const dtCrowdAgent* crowdAgent(const NavAgent& a) const {
-        return a.slot_ && a.slot_->crowd >= 0 ? crowd_->getAgent(a.slot_->crowd) : nullptr;
+        const AgentSlot* s = slotOf(a);
+        return s && s->crowd >= 0 ? crowd_->getAgent(s->crowd) : nullptr;
     }
 
 private:
@@ -168,7 +170,6 @@ private:
     void readCrowd(AgentSlot& s, float dt);
     void updateCrowdParams(AgentSlot& s);
     void turn(AgentSlot& s, float dt);
-    void fetchAhead(std::size_t i) const;
     void dropMesh();
 
     Engine& engine_;
@@ -180,7 +181,7 @@ private:
     NavSettings settings_;
     int meshScene_ = 0;
     double lastBakeMs_ = 0;
-    std::vector<std::unique_ptr<AgentSlot>> agents_;
+    SlotArray<AgentSlot> agents_;
     std::vector<GateSlot> gates_;
     bool gatesDirty_ = false;  // a gate came or went since the flags were last applied
     std::vector<dtPolyRef> polys_;

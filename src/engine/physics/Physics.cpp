@@ -33,20 +33,10 @@ int maskOf(int group) {
 }
 
 struct Side {
-    BodySlot* body = nullptr;
+    const BodySlot* body = nullptr;
     bool trigger = false;
     bool ours = false;
 };
-
-Side sideOf(const btCollisionObject* o) {
-    if (o->getUserIndex() == kBodyObject)
-        return {static_cast<BodySlot*>(o->getUserPointer()), false, true};
-    if (o->getUserIndex() == kColliderObject) {
-        auto* s = static_cast<ColliderSlot*>(o->getUserPointer());
-        return {s->attached, s->key.trigger, true};
-    }
-    return {};
-}
 
 bool dynamicBody(const BodySlot* b) {
     return b && !b->kinematic;
@@ -77,6 +67,14 @@ btVector3 angularFactor(const RigidBody& r) {
 // crowd of bodiless sight volumes around the player costs a bit test per candidate pair; only
 // pairs that may belong to one body (or to a body carried by another) look at the slots.
 struct PairFilter : btOverlapFilterCallback {
+    const PhysicsModule& module;
+    explicit PairFilter(const PhysicsModule& m) : module(m) {}
+    Side sideOf(const btCollisionObject* o) const {
+        if (const BodySlot* b = module.bodyAt(o)) return {b, false, true};
+        if (o->getUserIndex() != kColliderObject) return {};
+        const ColliderSlot* s = module.colliderAt(o, -1);
+        return {module.body(s->attached), s->key.trigger, true};
+    }
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         int g0 = p0->m_collisionFilterGroup, g1 = p1->m_collisionFilterGroup;
         if (!(g0 & p1->m_collisionFilterMask) || !(g1 & p0->m_collisionFilterMask)) return false;
@@ -101,7 +99,7 @@ PhysicsModule::PhysicsModule(Engine& engine)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      filter_(std::make_unique<PairFilter>()) {
+      filter_(std::make_unique<PairFilter>(*this)) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -117,87 +115,84 @@ PhysicsModule::PhysicsModule(Engine& engine)
 PhysicsModule::~PhysicsModule() {
     // The components may be gone already (the world frees objects first): only Bullet's side
     // is touched here.
-    for (auto& b : bodies_)
-        if (b->rb && b->rb->isInWorld()) world_->removeRigidBody(b->rb.get());
-    for (auto& c : colliders_)
-        if (c->own) world_->removeCollisionObject(c->own.get());
+    for (BodySlot& b : bodies_)
+        if (b.rb && b.rb->isInWorld()) world_->removeRigidBody(b.rb.get());
+    for (ColliderSlot& c : colliders_)
+        if (c.own) world_->removeCollisionObject(c.own.get());
 }
 
 void PhysicsModule::addCollider(Collider& c) {
-    if (c.slot_) return;
-    auto s = std::make_unique<ColliderSlot>();
-    s->collider = &c;
-    s->object = &c.object();
-    s->colliderRef = Ref<Collider>(&c);
-    s->objectRef = Ref<Object>(&c.object());
-    s->index = colliders_.size();
-    c.slot_ = s.get();
-    colliders_.push_back(std::move(s));
+    if (colliders_.get(c.slot_)) return;
+    ColliderSlot s;
+    s.collider = &c;
+    s.object = &c.object();
+    s.colliderRef = Ref<Collider>(&c);
+    s.objectRef = Ref<Object>(&c.object());
+    c.slot_ = colliders_.add(std::move(s));
+    colliders_.get(c.slot_)->self = c.slot_;
     dirty_ = true;
 }
 
 void PhysicsModule::removeCollider(Collider& c) {
-    ColliderSlot* s = c.slot_;
-    if (!s) return;
-    c.slot_ = nullptr;  // hooks run by the exits below may disable it again
-    dropPairs(*s);
-    detach(*s);
-    dropOwn(*s);
-    std::size_t i = s->index;
-    colliders_[i] = std::move(colliders_.back());
-    colliders_[i]->index = i;
-    colliders_.pop_back();
+    SlotHandle h = c.slot_;
+    if (!colliders_.get(h)) return;
+    c.slot_ = {};  // hooks run by the exits below may disable it again
+    // The exits run hooks that may register colliders and so move this record: it is looked
+    // up again after them.
+    dropPairs(h);
+    ColliderSlot& s = *colliders_.get(h);
+    detach(s);
+    dropOwn(s);
+    colliders_.remove(h);
 }
 
 void PhysicsModule::addBody(RigidBody& b) {
-    if (b.slot_) return;
-    auto s = std::make_unique<BodySlot>();
-    s->body = &b;
-    s->bodyRef = Ref<RigidBody>(&b);
-    s->objectRef = Ref<Object>(&b.object());
-    s->index = bodies_.size();
-    b.slot_ = s.get();
-    bodies_.push_back(std::move(s));
+    if (bodies_.get(b.slot_)) return;
+    BodySlot s;
+    s.body = &b;
+    s.bodyRef = Ref<RigidBody>(&b);
+    s.objectRef = Ref<Object>(&b.object());
+    b.slot_ = bodies_.add(std::move(s));
+    bodies_.get(b.slot_)->self = b.slot_;
     dirty_ = bodiesChanged_ = true;
 }
 
 void PhysicsModule::removeBody(RigidBody& b) {
-    BodySlot* s = b.slot_;
+    SlotHandle h = b.slot_;
+    BodySlot* s = bodies_.get(h);
     if (!s) return;
-    b.slot_ = nullptr;
+    b.slot_ = {};
     if (s->rb) {
         b.velocity_ = rsVec(s->rb->getLinearVelocity());
         b.angularVelocity_ = rsVec(s->rb->getAngularVelocity());
         if (s->rb->isInWorld()) world_->removeRigidBody(s->rb.get());
     }
-    for (auto& c : colliders_)
-        if (c->attached == s || c->child == s) {
-            c->attached = c->child = nullptr;
-            c->fresh = true;  // attaches anew at the next flush
+    for (ColliderSlot& c : colliders_)
+        if (c.attached == h || c.child == h) {
+            c.attached = c.child = {};
+            c.fresh = true;  // attaches anew at the next flush
         }
     dirty_ = bodiesChanged_ = true;
-    std::size_t i = s->index;
-    bodies_[i] = std::move(bodies_.back());
-    bodies_[i]->index = i;
-    bodies_.pop_back();
+    bodies_.remove(h);
 }
 
-BodySlot* PhysicsModule::resolveBody(const Collider& c) const {
+SlotHandle PhysicsModule::resolveBody(const Collider& c) const {
     for (const Object* o = &c.object(); o; o = o->parent())
         for (auto& comp : o->allComponents())
-            if (auto* r = dynamic_cast<const RigidBody*>(comp.get()); r && r->slot_)
+            if (auto* r = dynamic_cast<const RigidBody*>(comp.get()); r && bodies_.get(r->slot_))
                 return r->slot_;
-    return nullptr;
+    return {};
 }
 
 void PhysicsModule::detach(ColliderSlot& s) {
-    if (!s.child) return;
-    auto& list = s.child->colliders;
-    list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+    BodySlot* holder = body(s.child);
+    s.child = {};
+    if (!holder) return;
+    auto& list = holder->colliders;
+    list.erase(std::remove(list.begin(), list.end(), s.self), list.end());
     // The body may be using this collider's shape: out of the world until it is rebuilt.
-    if (s.child->rb && s.child->rb->isInWorld()) world_->removeRigidBody(s.child->rb.get());
-    s.child->rebuild = true;
-    s.child = nullptr;
+    if (holder->rb && holder->rb->isInWorld()) world_->removeRigidBody(holder->rb.get());
+    holder->rebuild = true;
     dirty_ = true;
 }
 
@@ -213,7 +208,7 @@ void PhysicsModule::buildOwn(ColliderSlot& s) {
     s.own->setCollisionShape(s.shape.get());
     s.own->setUserIndex(kColliderObject);
     s.own->setUserIndex2(queryHint(s));
-    s.own->setUserPointer(&s);
+    s.own->setUserIndex3(static_cast<int>(s.self.index));
     if (s.key.trigger) {
         s.own->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
         s.own->setActivationState(DISABLE_DEACTIVATION);
@@ -222,7 +217,7 @@ void PhysicsModule::buildOwn(ColliderSlot& s) {
         s.own->setActivationState(ISLAND_SLEEPING);
     }
     s.own->setWorldTransform(colliderPose(*s.collider, s.key));
-    int group = s.attached ? kBodyPart : s.key.trigger ? kBareTrigger : kStatic;
+    int group = body(s.attached) ? kBodyPart : s.key.trigger ? kBareTrigger : kStatic;
     world_->addCollisionObject(s.own.get(), group, maskOf(group));
 }
 
@@ -231,10 +226,9 @@ void PhysicsModule::flush() {
     dirty_ = false;
     bool all = bodiesChanged_;
     bodiesChanged_ = false;
-    for (auto& sp : colliders_) {
-        ColliderSlot& s = *sp;
+    for (ColliderSlot& s : colliders_) {
         if (!all && !s.fresh) continue;
-        BodySlot* body = resolveBody(*s.collider);
+        SlotHandle attached = resolveBody(*s.collider);
         if (s.fresh) {
             const Object& o = s.collider->object();
             s.transformSeen = engine_.world().transforms().version(World::transformOf(o));
@@ -243,23 +237,23 @@ void PhysicsModule::flush() {
             s.shape = buildShape(*s.collider, s.key, s.mesh);
         }
         bool solid = !s.key.trigger && s.collider->shape() != ColliderShape::Mesh;
-        BodySlot* holder = solid ? body : nullptr;
-        bool change = s.fresh || s.attached != body || s.child != holder;
+        SlotHandle holder = solid ? attached : SlotHandle{};
+        bool change = s.fresh || s.attached != attached || s.child != holder;
         s.fresh = false;
         if (!change) continue;
         detach(s);
         dropOwn(s);
-        s.attached = body;
-        if (holder && s.shape) {
-            holder->colliders.push_back(&s);
-            holder->rebuild = true;
+        s.attached = attached;
+        if (BodySlot* b = body(holder); b && s.shape) {
+            b->colliders.push_back(s.self);
+            b->rebuild = true;
             s.child = holder;
         } else {
             buildOwn(s);
         }
     }
-    for (auto& b : bodies_)
-        if (b->rebuild) rebuildBody(*b);
+    for (BodySlot& b : bodies_)
+        if (b.rebuild) rebuildBody(b);
 }
 
 // Makes the Bullet body anew after its colliders, mass or kinematic flag changed. Phases:
@@ -282,14 +276,16 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
     btTransform pose(bt(o.rotation()), bt(o.position()));
     btCollisionShape* shape = nullptr;
     b.compound.reset();
-    if (b.colliders.size() == 1 && &b.colliders[0]->collider->object() == &o &&
-        b.colliders[0]->key.center == Vec3{}) {
-        shape = b.colliders[0]->shape.get();
+    const ColliderSlot* alone = b.colliders.size() == 1 ? collider(b.colliders[0]) : nullptr;
+    if (alone && &alone->collider->object() == &o && alone->key.center == Vec3{}) {
+        shape = alone->shape.get();
     } else {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
         btTransform inverse = pose.inverse();
-        for (ColliderSlot* c : b.colliders)
-            b.compound->addChildShape(inverse * colliderPose(*c->collider, c->key), c->shape.get());
+        for (SlotHandle h : b.colliders) {
+            const ColliderSlot& c = *collider(h);
+            b.compound->addChildShape(inverse * colliderPose(*c.collider, c.key), c.shape.get());
+        }
         shape = b.compound.get();
     }
     // 3. Bullet takes mass 0 for "moved by code", which is what a kinematic body is; a
@@ -313,7 +309,7 @@ void PhysicsModule::rebuildBody(BodySlot& b) {
     info.m_angularSleepingThreshold = 0.05f;
     b.rb = std::make_unique<btRigidBody>(info);
     b.rb->setUserIndex(kBodyObject);
-    b.rb->setUserPointer(&b);
+    b.rb->setUserIndex3(static_cast<int>(b.self.index));
     // Gravity is set per body (below), so that useGravity can turn it off for one body.
     b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (b.colliders.empty())
@@ -357,19 +353,7 @@ void PhysicsModule::applyBodyFields(BodySlot& b) {
 }
 
 void PhysicsModule::refreshEdits() {
-    std::size_t n = colliders_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // A slot, its collider and its object lie apart in memory: later ones are fetched
-        // while this one is compared, rather than waited for in turn. One step of work is
-        // shorter than a fetch, so the fetches run several slots ahead: the slot four on,
-        // and the collider and object of the slot two on, whose own fetch has landed by then.
-        if (i + 4 < n) {
-            const char* slot = reinterpret_cast<const char*>(colliders_[i + 4].get());
-            __builtin_prefetch(slot);
-            __builtin_prefetch(slot + 64);
-        }
-        if (i + 2 < n) __builtin_prefetch(colliders_[i + 2]->collider);
-        ColliderSlot& s = *colliders_[i];
+    for (ColliderSlot& s : colliders_) {
         if (s.fresh) continue;
         // The fields are a few numbers to compare; the scale and the pose wait for a move.
         const Object& o = *s.object;
@@ -389,13 +373,12 @@ void PhysicsModule::refreshEdits() {
         s.fresh = true;
         dirty_ = true;
     }
-    for (auto& b : bodies_)
-        if (b->rb) applyBodyFields(*b);
+    for (BodySlot& b : bodies_)
+        if (b.rb) applyBodyFields(b);
 }
 
 void PhysicsModule::syncTransforms(float step) {
-    for (auto& bp : bodies_) {
-        BodySlot& b = *bp;
+    for (BodySlot& b : bodies_) {
         btRigidBody& rb = *b.rb;
         Object& o = b.body->object();
         if (b.kinematic) {
@@ -435,8 +418,7 @@ void PhysicsModule::followObject(ColliderSlot& s) {
 }
 
 void PhysicsModule::writeBack() {
-    for (auto& bp : bodies_) {
-        BodySlot& b = *bp;
+    for (BodySlot& b : bodies_) {
         if (b.kinematic || !b.rb->isActive()) continue;
         const btTransform& t = b.rb->getWorldTransform();
         Object& o = b.body->object();
@@ -461,40 +443,39 @@ void PhysicsModule::afterPhysicsTicks(float step) {
 void PhysicsModule::setGravity(Vec3 g) {
     gravity_ = g;
     world_->setGravity(bt(g));
-    for (auto& b : bodies_)
-        if (b->rb && b->useGravity) {
-            b->rb->setGravity(bt(g));
-            b->rb->activate(true);
+    for (BodySlot& b : bodies_)
+        if (b.rb && b.useGravity) {
+            b.rb->setGravity(bt(g));
+            b.rb->activate(true);
         }
 }
 
-BodySlot* PhysicsModule::slotOf(const RigidBody& b) const {
-    return b.slot_;
-}
-
-ColliderSlot* PhysicsModule::slotOf(const Collider& c) const {
-    return c.slot_;
-}
-
 btRigidBody* PhysicsModule::bulletBody(const RigidBody& b) const {
-    return b.slot_ ? b.slot_->rb.get() : nullptr;
+    const BodySlot* s = slotOf(b);
+    return s ? s->rb.get() : nullptr;
 }
 
-ColliderSlot* PhysicsModule::colliderAt(const btCollisionObject* o, int childIndex) const {
-    if (o->getUserIndex() == kColliderObject)
-        return static_cast<ColliderSlot*>(o->getUserPointer());
+// A Bullet object of ours names its record by entry in its third user index; the record owns
+// the object, so the entry is live while the object is in the world.
+const BodySlot* PhysicsModule::bodyAt(const btCollisionObject* o) const {
     if (o->getUserIndex() != kBodyObject) return nullptr;
-    auto* b = static_cast<BodySlot*>(o->getUserPointer());
-    if (b->colliders.empty()) return nullptr;
+    return bodies_.atEntry(static_cast<std::uint32_t>(o->getUserIndex3()));
+}
+
+const ColliderSlot* PhysicsModule::colliderAt(const btCollisionObject* o, int childIndex) const {
+    if (o->getUserIndex() == kColliderObject)
+        return colliders_.atEntry(static_cast<std::uint32_t>(o->getUserIndex3()));
+    const BodySlot* b = bodyAt(o);
+    if (!b || b->colliders.empty()) return nullptr;
     if (!b->compound || childIndex < 0 || childIndex >= static_cast<int>(b->colliders.size()))
-        return b->colliders[0];
-    return b->colliders[childIndex];
+        return collider(b->colliders[0]);
+    return collider(b->colliders[childIndex]);
 }
 
 Collider* PhysicsModule::colliderOf(const btCollisionObject* o, int childIndex) {
     if (!Engine::exists()) return nullptr;
     auto* m = Engine::current().module<PhysicsModule>();
-    ColliderSlot* s = m ? m->colliderAt(o, childIndex) : nullptr;
+    const ColliderSlot* s = m ? m->colliderAt(o, childIndex) : nullptr;
     return s ? s->collider : nullptr;
 }
 

@@ -16,10 +16,9 @@
 
 #include "core/physics.h"
 #include "engine/Engine.h"
+#include "engine/world/SlotArray.h"
 
 namespace rs::engine {
-
-struct BodySlot;
 
 inline constexpr int kColliderObject = 1;  // user index of a collider's own collision object
 inline constexpr int kBodyObject = 2;      // user index of a rigid body
@@ -34,13 +33,12 @@ struct ShapeKey {
     friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
 };
 
-// The first two cache lines hold what the per-step walk over every collider reads (the
-// edit and move checks), so that walk touches two lines of each slot, not five; the slot
-// starts a line, so those two are never three.
-struct alignas(64) ColliderSlot {
+// A collider's record. The per-step walk over every collider reads the first fields (the edit
+// and move checks); the Bullet side and the event bookkeeping follow.
+struct ColliderSlot {
     Collider* collider = nullptr;
     // The collider's object, which never changes: a query's filter reads its layer for every
-    // candidate, and one pointer less to follow is one cache miss less per candidate.
+    // candidate without going through the collider.
     const Object* object = nullptr;
     ShapeKey key;
     bool fresh = true;  // not yet attached or built
@@ -48,10 +46,10 @@ struct alignas(64) ColliderSlot {
     // object's transform version the key's scale was read at.
     bool moved = false;
     std::uint64_t transformSeen = 0;
+    SlotHandle self;
     std::unique_ptr<btCollisionObject> own;  // static geometry and trigger volumes
-    BodySlot* attached = nullptr;            // the attached body (also for triggers)
-    BodySlot* child = nullptr;  // the body whose shape holds this one (solid colliders)
-    std::size_t index = 0;      // in PhysicsModule::colliders_
+    SlotHandle attached;                     // the attached body (also for triggers)
+    SlotHandle child;  // the body whose shape holds this one (solid colliders)
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionShape> shape;
     // The handles a hit on this collider carries, made once: a sweep that meets hundreds of
@@ -60,14 +58,15 @@ struct alignas(64) ColliderSlot {
     Ref<Object> objectRef;
     int pairs = 0;  // entries in the touching list
     // The sweep that last reported this collider, and where its hit stands in that sweep's
-    // list: each later result for it is one comparison, not a search.
-    std::uint64_t sweep = 0;
-    std::size_t sweepHit = 0;
+    // list: each later result for it is one comparison, not a search. Queries see records as
+    // const; this mark is theirs alone.
+    mutable std::uint64_t sweep = 0;
+    mutable std::size_t sweepHit = 0;
 };
 
 // A collider's own Bullet object carries, in its second user index, the layer its scene
 // object stood on when last looked at and whether it is a trigger, so that a query's first
-// look at a candidate reads the candidate alone instead of following two pointers from it.
+// look at a candidate reads the Bullet object alone instead of the slot and the object.
 // The trigger flag is exact (a change rebuilds the object); the layer is a hint, since the
 // public field may change at any time: a query checks every result exactly, and checks a
 // candidate that the hint alone would turn away.
@@ -80,8 +79,8 @@ struct BodySlot {
     RigidBody* body = nullptr;
     Ref<RigidBody> bodyRef;  // for hits, as the collider's handles
     Ref<Object> objectRef;
-    std::size_t index = 0;
-    std::vector<ColliderSlot*> colliders;  // child index in the compound = position here
+    SlotHandle self;
+    std::vector<SlotHandle> colliders;  // child index in the compound = position here
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> rb;
     bool rebuild = true;
@@ -112,11 +111,18 @@ public:
 
     btDiscreteDynamicsWorld& world() { return *world_; }
     btRigidBody* bulletBody(const RigidBody& b) const;
-    BodySlot* slotOf(const RigidBody& b) const;
-    ColliderSlot* slotOf(const Collider& c) const;
+    // A record holds until the next registration or removal; null for a stale handle.
+    const BodySlot* slotOf(const RigidBody& b) const { return bodies_.get(b.slot_); }
+    const ColliderSlot* slotOf(const Collider& c) const { return colliders_.get(c.slot_); }
+    const ColliderSlot* collider(SlotHandle h) const { return colliders_.get(h); }
+    const BodySlot* body(SlotHandle h) const { return bodies_.get(h); }
+    ColliderSlot* collider(SlotHandle h) { return colliders_.get(h); }
+    BodySlot* body(SlotHandle h) { return bodies_.get(h); }
 
     // The collider a Bullet result names: the object and, for a compound, the child index.
-    ColliderSlot* colliderAt(const btCollisionObject* object, int childIndex) const;
+    const ColliderSlot* colliderAt(const btCollisionObject* object, int childIndex) const;
+    // The body a Bullet object is, or null for anything else.
+    const BodySlot* bodyAt(const btCollisionObject* object) const;
     static Collider* colliderOf(const btCollisionObject* object, int childIndex);
 
     Vec3 gravity() const { return gravity_; }
@@ -125,8 +131,7 @@ public:
 
     // Event pairs (PhysicsEvents.cpp).
     struct Pair {
-        ColliderSlot* a = nullptr;
-        ColliderSlot* b = nullptr;
+        SlotHandle a, b;  // colliders
         bool trigger = false;
         bool announced = false;  // its enter was delivered
         bool removed = false;
@@ -135,7 +140,6 @@ public:
 
 private:
     friend struct PairFilter;
-    void attach(ColliderSlot& s, BodySlot* body);
     void detach(ColliderSlot& s);
     void buildOwn(ColliderSlot& s);
     void dropOwn(ColliderSlot& s);
@@ -147,14 +151,14 @@ private:
     void followObject(ColliderSlot& s);
     void syncTransforms(float step);  // the bodies
     void writeBack();
-    BodySlot* resolveBody(const Collider& c) const;
+    SlotHandle resolveBody(const Collider& c) const;
 
     // PhysicsEvents.cpp
     void collectEvents();
     void deliverEvents();
     struct Event;
     void deliver(const Event& e);
-    void dropPairs(ColliderSlot& s);
+    void dropPairs(SlotHandle collider);
 
     Engine& engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -163,8 +167,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the world that calls it
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::vector<std::unique_ptr<ColliderSlot>> colliders_;
-    std::vector<std::unique_ptr<BodySlot>> bodies_;
+    SlotArray<ColliderSlot> colliders_;
+    SlotArray<BodySlot> bodies_;
     bool dirty_ = false;          // something registered or left
     bool bodiesChanged_ = false;  // attachments may have changed for any collider
     Vec3 gravity_{0, -9.81f, 0};
@@ -172,8 +176,7 @@ private:
 
     std::vector<Pair> touching_;  // sorted by (a, b, trigger)
     struct Contact {
-        ColliderSlot* a;
-        ColliderSlot* b;
+        SlotHandle a, b;
         bool trigger;
         float distance;
         btVector3 pointOnA, pointOnB, normalOnB;

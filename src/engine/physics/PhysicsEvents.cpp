@@ -3,7 +3,6 @@
 // it) and stays touching while Bullet keeps any point for it, so a body resting on the ground
 // or jittering at a trigger's edge raises no second enter.
 #include <algorithm>
-#include <functional>
 #include <tuple>
 
 #include "engine/physics/Physics.h"
@@ -20,11 +19,11 @@ namespace {
 constexpr float kTriggerEnter = 0.0f;
 constexpr float kCollisionEnter = 0.01f;
 
-bool keyLess(const ColliderSlot* a1, const ColliderSlot* b1, bool t1, const ColliderSlot* a2,
-             const ColliderSlot* b2, bool t2) {
-    std::less<const ColliderSlot*> less;
-    if (a1 != a2) return less(a1, a2);
-    if (b1 != b2) return less(b1, b2);
+// Pairs are ordered by the colliders' handles, which stay put while both are live; a pair
+// whose collider left is marked removed before the handle can be handed out again.
+bool keyLess(SlotHandle a1, SlotHandle b1, bool t1, SlotHandle a2, SlotHandle b2, bool t2) {
+    if (a1.index != a2.index) return a1.index < a2.index;
+    if (b1.index != b2.index) return b1.index < b2.index;
     return t1 < t2;
 }
 
@@ -48,10 +47,10 @@ void deliverTo(const World& world, Collider& receiver, const Ref<Collider>& othe
     }
 }
 
-Vec3 velocityOf(const ColliderSlot& s) {
-    if (!s.attached || !s.attached->rb) return {};
-    if (s.attached->kinematic) return rsVec(s.attached->rb->getLinearVelocity());
-    return rsVec(s.attached->preStepVelocity);
+Vec3 velocityOf(const BodySlot* b) {
+    if (!b || !b->rb) return {};
+    if (b->kinematic) return rsVec(b->rb->getLinearVelocity());
+    return rsVec(b->preStepVelocity);
 }
 
 Collision describe(const Collider& other, Vec3 point, Vec3 normal, Vec3 relative) {
@@ -69,7 +68,7 @@ Collision describe(const Collider& other, Vec3 point, Vec3 normal, Vec3 relative
 
 // After each physics world step. Phases:
 //  1. every manifold point between two of our colliders, as a pair in a fixed order (lower
-//     slot address first), keeping the nearest point when a manifold repeats a pair;
+//     handle first), keeping the nearest point when a manifold repeats a pair;
 //  2. sorted by pair, only the nearest point of each pair is kept;
 //  3. merged with last step's touching pairs (both sorted the same way): a pair with no point
 //     left exits (triggers only: collisions raise no exit), a new pair near enough enters,
@@ -83,17 +82,17 @@ void PhysicsModule::collectEvents() {
         int points = m->getNumContacts();
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderSlot* a = colliderAt(m->getBody0(), p.m_index0);
-            ColliderSlot* b = colliderAt(m->getBody1(), p.m_index1);
+            const ColliderSlot* a = colliderAt(m->getBody0(), p.m_index0);
+            const ColliderSlot* b = colliderAt(m->getBody1(), p.m_index1);
             if (!a || !b || a == b) continue;
-            Contact c{a,
-                      b,
+            Contact c{a->self,
+                      b->self,
                       a->key.trigger || b->key.trigger,
                       p.getDistance(),
                       p.getPositionWorldOnA(),
                       p.getPositionWorldOnB(),
                       p.m_normalWorldOnB};
-            if (std::less<const ColliderSlot*>()(b, a)) {
+            if (b->self.index < a->self.index) {
                 std::swap(c.a, c.b);
                 std::swap(c.pointOnA, c.pointOnB);
                 c.normalOnB = -c.normalOnB;
@@ -136,25 +135,24 @@ void PhysicsModule::collectEvents() {
                                              touching_[i].a, touching_[i].b, touching_[i].trigger));
         if (prevFirst) {  // no point left: the pair parted
             Pair& p = touching_[i++];
-            --p.a->pairs;
-            --p.b->pairs;
+            ColliderSlot& a = *collider(p.a);
+            ColliderSlot& b = *collider(p.b);
+            --a.pairs;
+            --b.pairs;
             if (p.trigger && p.announced)
-                events_.push_back({Event::TriggerExit,
-                                   Ref<Collider>(p.a->collider),
-                                   Ref<Collider>(p.b->collider),
-                                   0,
-                                   {},
-                                   {},
-                                   {}});
+                events_.push_back(
+                    {Event::TriggerExit, a.colliderRef, b.colliderRef, 0, {}, {}, {}});
         } else if (curFirst) {
             const Contact& c = contacts_[j++];
             if (c.distance > (c.trigger ? kTriggerEnter : kCollisionEnter)) continue;
-            ++c.a->pairs;
-            ++c.b->pairs;
+            ColliderSlot& a = *collider(c.a);
+            ColliderSlot& b = *collider(c.b);
+            ++a.pairs;
+            ++b.pairs;
             next.push_back({c.a, c.b, c.trigger, false, false});
             events_.push_back({c.trigger ? Event::TriggerEnter : Event::CollisionEnter,
-                               Ref<Collider>(c.a->collider), Ref<Collider>(c.b->collider),
-                               next.size() - 1, c.pointOnA, c.pointOnB, c.normalOnB});
+                               a.colliderRef, b.colliderRef, next.size() - 1, c.pointOnA,
+                               c.pointOnB, c.normalOnB});
         } else {  // still touching
             next.push_back(touching_[i++]);
             ++j;
@@ -198,7 +196,8 @@ void PhysicsModule::deliver(const Event& e) {
         if (e.a && e.b) deliverTo(world, *e.b, e.a, entered);
         return;
     }
-    Vec3 va = velocityOf(*p.a), vb = velocityOf(*p.b);
+    Vec3 va = velocityOf(body(collider(p.a)->attached));
+    Vec3 vb = velocityOf(body(collider(p.b)->attached));
     Collision aboutB = describe(*e.b, rsVec(e.pointOnB), rsVec(e.normalOnB), vb - va);
     Collision aboutA = describe(*e.a, rsVec(e.pointOnA), -rsVec(e.normalOnB), va - vb);
     deliverTo(world, *e.a, e.b, [&](Component& c, Collider&) { c.onCollisionEntered(aboutB); });
@@ -206,15 +205,17 @@ void PhysicsModule::deliver(const Event& e) {
         deliverTo(world, *e.b, e.a, [&](Component& c, Collider&) { c.onCollisionEntered(aboutA); });
 }
 
-void PhysicsModule::dropPairs(ColliderSlot& s) {
+void PhysicsModule::dropPairs(SlotHandle h) {
+    ColliderSlot& s = *collider(h);
     if (s.pairs == 0) return;
     std::vector<Ref<Collider>> partners;
     for (Pair& p : touching_) {
-        if (p.removed || (p.a != &s && p.b != &s)) continue;
+        if (p.removed || (p.a != h && p.b != h)) continue;
         p.removed = true;
-        --p.a->pairs;
-        --p.b->pairs;
-        if (p.trigger && p.announced) partners.emplace_back((p.a == &s ? p.b : p.a)->collider);
+        ColliderSlot& other = *collider(p.a == h ? p.b : p.a);
+        --s.pairs;
+        --other.pairs;
+        if (p.trigger && p.announced) partners.push_back(other.colliderRef);
     }
     // The leaving side is on its way out: only its partners hear of it, every one of them even
     // when an earlier one's hook destroys the leaver.

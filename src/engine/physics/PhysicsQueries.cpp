@@ -32,12 +32,12 @@ struct Filter {
     // through what the results then turn away only costs time; turning away what belongs
     // in them is never done on a hint.
     bool mayAccept(const btCollisionObject* o) const {
-        if (o->getUserIndex() == kBodyObject) {
-            for (ColliderSlot* c : static_cast<BodySlot*>(o->getUserPointer())->colliders)
-                if (accepts(c)) return true;
+        if (const BodySlot* b = module.bodyAt(o)) {
+            for (SlotHandle c : b->colliders)
+                if (accepts(module.collider(c))) return true;
             return false;
         }
-        ColliderSlot* s = module.colliderAt(o, -1);
+        const ColliderSlot* s = module.colliderAt(o, -1);
         if (!s) return false;
         int hint = o->getUserIndex2();
         if (passes(hint & 31, hint & kTriggerHint)) return true;
@@ -54,13 +54,14 @@ int childOf(const btCollisionWorld::LocalShapeInfo* info) {
 
 // The slot's attachment is current (queries flush first), so the hit object is read from it
 // rather than asked of the collider, which would look the module up and flush again.
-Hit makeHit(const ColliderSlot& s, Vec3 point, Vec3 normal, float distance) {
+Hit makeHit(const PhysicsModule& m, const ColliderSlot& s, Vec3 point, Vec3 normal,
+            float distance) {
     Hit h;
     h.point = point;
     h.normal = normal;
     h.distance = distance;
     h.collider = s.colliderRef;
-    if (const BodySlot* b = s.attached) {
+    if (const BodySlot* b = m.body(s.attached)) {
         h.body = b->bodyRef;
         h.object = b->objectRef;
     } else {
@@ -73,14 +74,14 @@ std::uint64_t sweepsMade = 0;  // names each sweep for the slots' marks
 
 struct RayFirst : btCollisionWorld::RayResultCallback {
     Filter filter;
-    ColliderSlot* best = nullptr;
+    const ColliderSlot* best = nullptr;
     btVector3 normal;
     explicit RayFirst(Filter f) : filter(f) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return filter.mayAccept(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-        ColliderSlot* s =
+        const ColliderSlot* s =
             filter.module.colliderAt(r.m_collisionObject, childOf(r.m_localShapeInfo));
         if (!filter.accepts(s) || r.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
@@ -111,7 +112,7 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
                                          r.m_hitNormalLocal);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        ColliderSlot* s =
+        const ColliderSlot* s =
             filter.module.colliderAt(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
         if (!filter.accepts(s)) return m_closestHitFraction;
         // m_hitPointLocal is in world space, whatever its name says.
@@ -120,7 +121,7 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
         if (!every) {
             if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
-            out.assign(1, makeHit(*s, point, normalOf(r, normalInWorld), distance));
+            out.assign(1, makeHit(filter.module, *s, point, normalOf(r, normalInWorld), distance));
             return m_closestHitFraction;
         }
         // A map block reports one result per triangle: keep each collider once, at its nearest.
@@ -128,7 +129,7 @@ struct SweepHits : btCollisionWorld::ConvexResultCallback {
         if (s->sweep != mark) {
             s->sweep = mark;
             s->sweepHit = out.size();
-            out.push_back(makeHit(*s, point, normalOf(r, normalInWorld), distance));
+            out.push_back(makeHit(filter.module, *s, point, normalOf(r, normalInWorld), distance));
         } else if (Hit& h = out[s->sweepHit]; distance < h.distance) {
             h.point = point;
             h.normal = normalOf(r, normalInWorld);
@@ -152,7 +153,7 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         bool first = w0->getCollisionObject() == probe;
         const btCollisionObject* o = first ? w1->getCollisionObject() : w0->getCollisionObject();
-        ColliderSlot* s = filter.module.colliderAt(o, first ? index1 : index0);
+        const ColliderSlot* s = filter.module.colliderAt(o, first ? index1 : index0);
         if (filter.accepts(s) && std::find(out.begin(), out.end(), s->collider) == out.end())
             out.push_back(s->collider);
         return 0;
@@ -224,8 +225,8 @@ std::optional<Hit> raycast(const Ray& ray, float maxDistance, LayerMask mask, Tr
     m->world().rayTest(from, to, cb);
     if (!cb.best) return std::nullopt;
     float d = cb.m_closestHitFraction * length;
-    return engine::makeHit(*cb.best, ray.origin + dir * d, engine::rsVec(cb.normal.normalized()),
-                           d);
+    return engine::makeHit(*m, *cb.best, ray.origin + dir * d,
+                           engine::rsVec(cb.normal.normalized()), d);
 }
 
 std::optional<Hit> sphereCast(const Ray& ray, float radius, float maxDistance, LayerMask mask,

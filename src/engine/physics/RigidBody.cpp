@@ -131,9 +131,12 @@ void Collider::onDestroyed() {
 }
 
 RigidBody* Collider::attachedBody() const {
-    if (slot_) {
-        if (PhysicsModule* m = physicsModule()) m->flush();
-        if (slot_) return slot_->attached ? slot_->attached->body : nullptr;
+    if (PhysicsModule* m = physicsModule(); m && m->slotOf(*this)) {
+        m->flush();
+        if (const engine::ColliderSlot* s = m->slotOf(*this)) {
+            const engine::BodySlot* b = m->body(s->attached);
+            return b ? b->body : nullptr;
+        }
     }
     for (const Object* o = &object(); o; o = o->parent())
         for (auto& c : o->allComponents())

@@ -231,6 +231,40 @@ TEST_F(PhysicsTest, LeavingTheWorldInsideATriggerGivesOneExit) {
     }
 }
 
+// Registers a crowd of colliders from its exit hook, as a volume that spawns when someone
+// leaves: the engine's records of colliders move while the leaver is being taken out.
+class CrowdOnExit : public Component {
+public:
+    void onTriggerExited(Collider&) override {
+        for (int i = 0; i < 300; ++i) {
+            Object& o = createObject("Crowd");
+            o.setPosition({0, 50.0f + static_cast<float>(i), 0});
+            o.addComponent<SphereCollider>();
+        }
+    }
+};
+
+TEST_F(PhysicsTest, ColliderRecordsMovedByAnExitHookLeaveTheLeaverAndTheNewcomersWhole) {
+    t.engine().registry().add<CrowdOnExit>("CrowdOnExit");
+    load(R"({"objects": [
+      {"name": "Zone", "components": [{"type": "BoxCollider", "size": [2, 2, 2], "trigger": true}, {"type": "EventLog"}, {"type": "CrowdOnExit"}]},
+      {"name": "Guest", "components": [{"type": "RigidBody", "kinematic": true}, {"type": "SphereCollider", "radius": 0.25}]}
+    ]})");
+    t.frames(3);
+    destroyNow(named("Guest"));
+    t.frames(3);
+    EXPECT_EQ(log("Zone").lines, (std::vector<std::string>{"enter Guest", "exit Guest"}));
+    // Only the zone is left at the origin; every newcomer is where it was put.
+    auto atOrigin = physics::collidersInSphere({0, 0, 0}, 1);
+    ASSERT_EQ(atOrigin.size(), 1u);
+    EXPECT_EQ(atOrigin[0]->object().name, "Zone");
+    for (float y : {50.0f, 200.0f, 349.0f}) {
+        auto hit = physics::raycast({{0, y, -5}, {0, 0, 1}}, 10);
+        ASSERT_TRUE(hit) << y;
+        EXPECT_EQ(hit->object->name, "Crowd");
+    }
+}
+
 // A party that destroys itself at a contact keeps neither the other party from hearing of it
 // nor, when it touches two in one step, hears the second; the destroys take effect in the step.
 TEST_F(PhysicsTest, BothPartiesHearAContactThatOneOfThemEndsByDestroyingItself) {
