@@ -109,6 +109,10 @@ void browserFrame(void* arg) {
     // so nothing the player sees after it (a purchase shown in stock) outruns its saving.
     if (storesync::inFlight()) return;
     loop.pacer.play(wall);
+    // From the page's navigation to the first picture, for the benchmark.
+    EM_ASM({
+        if (!Module.rsFirstFrameMs) Module.rsFirstFrameMs = performance.now();
+    });
     // The simulation's own cost per frame, for the benchmark that reads the page.
     if (double ms = loop.pacer.undrawnMs(); ms > 0)
         EM_ASM(

@@ -131,6 +131,22 @@ const tests = [
     if (!kept) throw new Error('/prefs/prefs.db is not in IndexedDB after a reload');
     await page.close();
   }],
+  ['a browser that gives no storage plays on in memory with one note', async ({ browser, base, errors }) => {
+    const page = await browser.newPage();
+    await page.emulate(phone);
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // As a private window that refuses IndexedDB.
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new Error('no storage'); } });
+    });
+    await page.goto(base);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+    const notes = await page.evaluate(() => [...document.querySelectorAll('#note')]
+      .filter((n) => n.style.display === 'block').map((n) => n.textContent));
+    if (notes.length !== 1 || !/not be kept/.test(notes[0]))
+      throw new Error(`notes shown: ${JSON.stringify(notes)}`);
+    await page.close();
+  }],
   ['the service worker serves the page with the network cut', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
     await until('the service worker', () => page.evaluate(async () => {
