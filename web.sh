@@ -5,7 +5,7 @@
 #                             into build/web/site/
 #   ./web.sh --serve [PORT]   ... and serves it on 127.0.0.1 (PORT 8080 by default)
 #   ./web.sh --test           ... and plays it in headless Chromium as a phone (web/tests/)
-#   ./web.sh --bench          (not written yet)
+#   ./web.sh --bench          ... and prints its figures beside the desktop build's
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 mode=build
@@ -103,6 +103,9 @@ case "$mode" in
         exec node "$root/web/tests/run.cjs" "$site" "$root/build/release/src/app/railstrike" \
             "$root/assets" ;;
     bench)
-        echo "web.sh: --bench is not written yet" >&2
-        exit 2 ;;
+        node_deps
+        (cd "$root" && { [ -f build/release/build.ninja ] || cmake --preset release >/dev/null; } &&
+            scripts/quiet-build.sh release railstrike)
+        exec node "$root/web/tests/bench.cjs" "$site" "$root/build/release/src/app/railstrike" \
+            "$root/assets" ;;
 esac

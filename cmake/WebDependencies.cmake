@@ -44,3 +44,6 @@ rs_web_library(CLI11::CLI11 INCLUDES "${RS_WEB_DEPS}/include")
 # GL comes with the toolchain's WebGL 2 library; there are no threads and no loader.
 rs_web_library(OpenGL::GL)
 rs_web_library(Threads::Threads)
+# Sound through the toolchain's OpenAL on the page's Web Audio.
+rs_web_library(OpenAL::OpenAL)
+set_target_properties(OpenAL::OpenAL PROPERTIES INTERFACE_LINK_LIBRARIES "-lopenal")

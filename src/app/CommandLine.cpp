@@ -147,6 +147,9 @@ void addOptions(CLI::App& app, Options& o, Raw& raw) {
                    "The window's size in pixels (default 1280x720; 1280x590 is a 19.5:9 phone)")
         ->type_name("WxH");
     app.add_flag("--autoplay", o.autoplay, "Let the autopilot play through to game over");
+    app.add_flag("--fast", o.fast,
+                 "With --autoplay in a window: play as fast as the machine can, one picture a "
+                 "display frame, the same frames as a headless run");
     app.add_option("--autoplay-reaction", raw.reaction,
                    "A person's reaction time for the autopilot, in the run and in free roam: it "
                    "knows only what the screen shows, turns to a target seen S seconds before, "

@@ -13,6 +13,7 @@ struct Options {
     bool window = false;
     bool play = false;
     bool autoplay = false;
+    bool fast = false;  // a window's autoplay as fast as the machine can, not at the clock's pace
     double autoplayReaction = 0;  // seconds; the run's autopilot notices a new target this late
     bool verbose = false;
     std::string screenshot;

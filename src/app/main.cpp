@@ -175,7 +175,9 @@ int play(int argc, char** argv) {
         engine.runFrames(*limit);
     else if (window) {
         // The autopilot plays the frames a headless run plays, so it prints the same line.
-        auto pace = pilot ? rs::engine::FramePace::Fixed : rs::engine::FramePace::Wall;
+        auto pace = !pilot   ? rs::engine::FramePace::Wall
+                    : o.fast ? rs::engine::FramePace::Fast
+                             : rs::engine::FramePace::Fixed;
         rs::engine::runFrameLoop(
             engine, [window] { return !window->closeRequested(); }, pace);
         limited = false;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
+#include "engine/presentation/Presentation.h"
 #include "engine/stores/StoreSync.h"
 
 #ifdef __EMSCRIPTEN__
@@ -19,6 +20,13 @@ namespace {
 constexpr double kLongestFrame = 0.1;
 // Fixed frames behind the wall clock by more than this are dropped, not caught up with.
 constexpr int kMostFixedFramesAtOnce = 4;
+// A fast pace leaves the rest of each display frame to the picture and the page.
+constexpr double kFastSlice = 0.012;
+
+double wallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 class Pacer {
 public:
@@ -26,6 +34,10 @@ public:
 
     // Plays what the wall time since the last call asks for.
     void play(double wallSeconds) {
+        if (pace_ == FramePace::Fast) {
+            playFast();
+            return;
+        }
         double dt = std::clamp(wallSeconds, 0.0, kLongestFrame);
         if (pace_ == FramePace::Wall) {
             engine_.step(dt > 0 ? dt : engine_.clock().frameLength);
@@ -43,10 +55,33 @@ public:
         if (frames == kMostFixedFramesAtOnce) owed_ = 0;
     }
 
+    // Undrawn frames, in milliseconds each, over the last fast slice.
+    double undrawnMs() const { return undrawn_ ? undrawnSeconds_ * 1000 / undrawn_ : 0; }
+
 private:
+    // Frames without their picture until the slice is spent, then one drawn.
+    void playFast() {
+        auto* window = engine_.module<PresentationModule>();
+        double start = wallNow();
+        undrawn_ = 0;
+        undrawnSeconds_ = 0;
+        while (!engine_.quitRequested()) {
+            double before = wallNow();
+            bool last = !window || before - start >= kFastSlice;
+            if (window) window->drawing = last;
+            engine_.step();
+            if (last) break;
+            ++undrawn_;
+            undrawnSeconds_ += wallNow() - before;
+        }
+        if (window) window->drawing = true;
+    }
+
     Engine& engine_;
     FramePace pace_;
     double owed_ = 0;
+    int undrawn_ = 0;
+    double undrawnSeconds_ = 0;
 };
 
 #ifdef __EMSCRIPTEN__
@@ -74,6 +109,19 @@ void browserFrame(void* arg) {
     // so nothing the player sees after it (a purchase shown in stock) outruns its saving.
     if (storesync::inFlight()) return;
     loop.pacer.play(wall);
+    // From the page's navigation to the first picture, for the benchmark.
+    EM_ASM({
+        if (!Module.rsFirstFrameMs) Module.rsFirstFrameMs = performance.now();
+    });
+    // The simulation's own cost per frame, for the benchmark that reads the page.
+    if (double ms = loop.pacer.undrawnMs(); ms > 0)
+        EM_ASM(
+            {
+                const kept = (Module.rsUndrawnMs = Module.rsUndrawnMs || []);
+                kept.push($0);
+                if (kept.length > 4096) kept.shift();
+            },
+            ms);
 }
 
 #endif
@@ -100,7 +148,7 @@ void runFrameLoop(Engine& engine, std::function<bool()> running, FramePace pace)
         first = false;
         last = now;
         pacer.play(dt);
-        std::this_thread::sleep_until(now + kFloor);
+        if (pace != FramePace::Fast) std::this_thread::sleep_until(now + kFloor);
     }
 #endif
 }

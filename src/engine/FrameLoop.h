@@ -15,6 +15,10 @@ enum class FramePace {
     // Whole frames of the engine's own length, as many as the wall clock has room for: the
     // same frames as a headless run, so an autopilot plays the same game it plays there.
     Fixed,
+    // Whole frames of the engine's own length, as many as fit into most of each display
+    // frame, only the last one drawn: a test plays an autopilot's run through quickly, still
+    // with a headless run's frames.
+    Fast,
 };
 
 void runFrameLoop(Engine& engine, std::function<bool()> running, FramePace pace);

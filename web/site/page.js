@@ -17,6 +17,7 @@
                 '--prefs', '/prefs/prefs.db'];
   const checks = [
     ['autoplay', /^[01]$/, (v) => (v === '1' ? ['--autoplay'] : [])],
+    ['fast', /^[01]$/, (v) => (v === '1' ? ['--fast'] : [])],
     ['seed', /^[0-9]{1,20}$/, (v) => ['--seed', v]],
     ['scene', /^[A-Za-z0-9_]{1,64}$/, (v) => ['--scene', v]],
   ];

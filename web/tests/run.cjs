@@ -47,8 +47,12 @@ async function share(page, kind) {
     let near = 0;
     for (let i = 0; i < px.length; i += 4) {
       const [r, g, b] = [px[i], px[i + 1], px[i + 2]];
-      // START's green (about 1.5 % of the menu), or the run's blue sky.
-      if (kind === 'green' ? g > r + 60 && g > b + 40 : b > 150 && b > r + 40 && b > g + 20) ++near;
+      // START's green (about 1.5 % of the menu), the run's blue sky, or a full-screen
+      // advertisement's dark blue to purple.
+      const hit = kind === 'green' ? g > r + 60 && g > b + 40
+                : kind === 'ad' ? r < 110 && g < 60 && b > 55 && b < 110 && b > g + 20
+                : b > 150 && b > r + 40 && b > g + 20;
+      if (hit) ++near;
     }
     return near / (c.width * c.height);
   }, shot, kind);
@@ -64,6 +68,20 @@ async function until(what, test, seconds) {
 
 const START_GREEN = 'green';
 const SKY = 'sky';
+const AD = 'ad';
+// An advertisement's close control, in the page's pixels: its top right corner, as a player
+// finds it.
+const adClose = (page) => {
+  const v = page.viewport();
+  return [v.width - 87 / v.deviceScaleFactor, 48 / v.deviceScaleFactor];
+};
+// Closes a full-screen advertisement with a tap, as a player does, while it is up.
+async function closeAdvertisement(page) {
+  if ((await share(page, AD)) < 0.5) return false;
+  const [x, y] = adClose(page);
+  await page.touchscreen.tap(x, y);
+  return true;
+}
 
 // The desktop build's line for the same seed, on a fresh store as the browser's is.
 function desktopLine(seed, scene) {
@@ -87,14 +105,18 @@ const tests = [
     await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 20);
     // START sits at the middle of the screen, a little above its centre.
     await page.touchscreen.tap(457, 187);
-    await until('the run\'s sky', async () => (await share(page, SKY)) > 0.05, 30);
+    // An interstitial advertisement may come first; it waits for its close control.
+    await until('the run\'s sky', async () => !(await closeAdvertisement(page)) &&
+                (await share(page, SKY)) > 0.05, 60);
     if ((await share(page, START_GREEN)) > 0.005) throw new Error('the menu is still up');
     await page.close();
   }],
   ['the autopilot plays the run to game over with the desktop\'s line', async ({ browser, base, errors }) => {
-    const seed = 3;
-    const page = await openPage(browser, `${base}?autoplay=1&seed=${seed}&scene=GameFPS`, errors);
-    await until('the summary line', () => page.evaluate(() => !!window.rsSummary), 300);
+    const seed = Number(process.env.RS_WEB_SEED || 3);
+    // As fast as the page can: the same frames as a headless run, one drawn a display frame.
+    const page = await openPage(browser, `${base}?autoplay=1&fast=1&seed=${seed}&scene=GameFPS`,
+                                errors);
+    await until('the summary line', () => page.evaluate(() => !!window.rsSummary), 240);
     const web = await page.evaluate(() => window.rsSummary);
     const want = desktopLine(seed, 'GameFPS');
     if (withoutWall(web) !== withoutWall(want)) throw new Error(`browser: ${web}\n  desktop: ${want}`);
@@ -107,6 +129,22 @@ const tests = [
     await until('the game', () => page.evaluate(() => !!(window.Module && Module.rsStorePersistent)), 20);
     const kept = await page.evaluate(() => FS.analyzePath('/prefs/prefs.db').exists);
     if (!kept) throw new Error('/prefs/prefs.db is not in IndexedDB after a reload');
+    await page.close();
+  }],
+  ['a browser that gives no storage plays on in memory with one note', async ({ browser, base, errors }) => {
+    const page = await browser.newPage();
+    await page.emulate(phone);
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // As a private window that refuses IndexedDB.
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new Error('no storage'); } });
+    });
+    await page.goto(base);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+    const notes = await page.evaluate(() => [...document.querySelectorAll('#note')]
+      .filter((n) => n.style.display === 'block').map((n) => n.textContent));
+    if (notes.length !== 1 || !/not be kept/.test(notes[0]))
+      throw new Error(`notes shown: ${JSON.stringify(notes)}`);
     await page.close();
   }],
   ['the service worker serves the page with the network cut', async ({ browser, base, errors }) => {
@@ -132,7 +170,9 @@ const tests = [
   });
   let passed = 0;
   let failed = 0;
-  for (const [name, run] of tests) {
+  // RS_WEB_ONLY=TEXT runs only the tests whose names hold TEXT.
+  const only = process.env.RS_WEB_ONLY || '';
+  for (const [name, run] of tests.filter(([n]) => n.includes(only))) {
     const errors = [];
     try {
       await run({ browser, base, errors });

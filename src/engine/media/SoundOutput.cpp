@@ -2,7 +2,18 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// The browser's OpenAL ships no extension header; the loopback entry points are looked up at
+// run time anyway, so their types and the format tokens of ALC_SOFT_loopback are enough.
+using LPALCLOOPBACKOPENDEVICESOFT = ALCdevice* (*)(const ALCchar*);
+using LPALCRENDERSAMPLESSOFT = void (*)(ALCdevice*, ALCvoid*, ALCsizei);
+constexpr ALCint ALC_FORMAT_CHANNELS_SOFT = 0x1990;
+constexpr ALCint ALC_FORMAT_TYPE_SOFT = 0x1991;
+constexpr ALCint ALC_STEREO_SOFT = 0x1501;
+constexpr ALCint ALC_FLOAT_SOFT = 0x1406;
+#endif
 
 #include <cstdarg>
 #include <cstdio>
