@@ -293,7 +293,7 @@ std::optional<Vec3> FreeRoamAutopilot::backAway(const FreeRoamSeen& seen, Object
     const Object* nearest = nullptr;
     float best = settings_.keepAway;
     for (const EnemySeen& e : seen.enemies)
-        if (e.alive && e.body && noticed(e.body.get()))
+        if (e.alive && e.comes && e.body && noticed(e.body.get()))
             if (float d = flatDistance(at, e.body->position()); d < best)
                 best = d, nearest = e.body.get();
     if (!nearest) return std::nullopt;

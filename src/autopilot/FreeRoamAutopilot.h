@@ -52,8 +52,9 @@ struct FreeRoamAutopilotSettings {
     float waypointRadius = 0.6f;        // a path corner counts as reached this near
     double replanSeconds = 0.5;
     double unhurtSeconds = 3;  // firing this long without hurting the target: close in
-    // An enemy it knows of this near (world units) is backed away from, still fired at: enemies
-    // slow to a walk near their prey, and a step back keeps their swings short of it.
+    // Perfect play backs away from an enemy that can come for it this near (world units), still
+    // firing at it: enemies slow to a walk near their prey, and a step back keeps their swings
+    // short of it.
     float keepAway = 3;
     float backStep = 4;  // how far back each step aims
     // The first of these that suits the fight and has ammunition is drawn; the hand grenade is
