@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -89,7 +90,8 @@ std::optional<BalanceRun> parseSummary(std::string_view line) {
     static const std::regex run(
         "(autoplay|idle): levels ([0-9]+), kills ([0-9]+), score (-?[0-9]+)(, all levels "
         "clear)?, simulated ([0-9.]+) s");
-    static const std::regex roam("autoplay: kills ([0-9]+) of [0-9]+,.* simulated ([0-9.]+) s");
+    static const std::regex roam(
+        "autoplay: kills ([0-9]+) of ([0-9]+),(.* health (-?[0-9]+),)?.* simulated ([0-9.]+) s");
     std::string text(line);
     std::smatch m;
     BalanceRun r;
@@ -103,14 +105,33 @@ std::optional<BalanceRun> parseSummary(std::string_view line) {
     }
     if (std::regex_search(text, m, roam)) {
         r.kills = std::stoi(m[1]);
-        r.seconds = std::stod(m[2]);
+        r.cleared = r.kills == std::stoi(m[2]);
+        if (m[4].matched) r.health = std::stoi(m[4]);
+        r.seconds = std::stod(m[5]);
         return r;
     }
     return std::nullopt;
 }
 
+void readLog(std::string_view log, BalanceRun& run) {
+    static const std::regex shot("([A-Za-z0-9_]+) ([0-9]+),");
+    static const std::regex lowest("autoplay health: lowest (-?[0-9]+)");
+    std::istringstream lines{std::string(log)};
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, lowest)) run.lowest = std::stoi(m[1]);
+        auto at = line.find("autoplay shots:");
+        if (at == std::string::npos) continue;
+        run.shots.clear();
+        std::string rest = line.substr(at);
+        for (std::sregex_iterator i(rest.begin(), rest.end(), shot), end; i != end; ++i)
+            run.shots[(*i)[1]] += std::stoi((*i)[2]);
+    }
+}
+
 SeedOutcome judgeSeed(int seed, const std::optional<std::string>& output,
-                      const std::optional<std::string>& exitCode) {
+                      const std::optional<std::string>& exitCode,
+                      const std::optional<std::string>& log) {
     SeedOutcome o{seed, std::nullopt, ""};
     static const std::regex code("\\s*([0-9]{1,3})\\s*");
     std::smatch m;
@@ -125,6 +146,7 @@ SeedOutcome judgeSeed(int seed, const std::optional<std::string>& output,
     std::istringstream lines(output.value_or(""));
     for (std::string line; !o.run && std::getline(lines, line);) o.run = parseSummary(line);
     if (!o.run) o.fault = "no summary line";
+    if (o.run && log) readLog(*log, *o.run);
     return o;
 }
 
@@ -159,6 +181,68 @@ Spread spreadOf(std::vector<double> v) {
     return s;
 }
 
+namespace {
+
+// "shots by weapon: HandsTommyGun 52.1 %, HandsShootgun 30.0 %, ... (of 9120 shots)", the
+// most used first.
+std::string shotsLine(const std::vector<BalanceRun>& runs) {
+    std::map<std::string, long> by;
+    long all = 0;
+    for (const BalanceRun& r : runs)
+        for (const auto& [name, n] : r.shots) by[name] += n, all += n;
+    std::vector<std::pair<std::string, long>> order(by.begin(), by.end());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string line = "shots by weapon:";
+    for (std::size_t i = 0; i < order.size(); ++i)
+        line += (i ? ", " : " ") + order[i].first + " " +
+                percentOf(static_cast<std::size_t>(order[i].second), static_cast<std::size_t>(all));
+    return line + " (of " + std::to_string(all) + " shots)";
+}
+
+// Free roam's own lines, for runs that told their health.
+void describeRoam(const std::vector<BalanceRun>& runs, std::vector<std::string>& lines) {
+    std::vector<double> health, survivors, survivorsTime;
+    std::size_t died = 0, told = 0, hurt = 0, lowestTold = 0;
+    bool shots = false;
+    for (const BalanceRun& r : runs) {
+        shots = shots || !r.shots.empty();
+        if (r.lowest) ++lowestTold, hurt += *r.lowest < 100;
+        if (!r.health) continue;
+        ++told;
+        health.push_back(*r.health);
+        if (r.died()) {
+            ++died;
+            continue;
+        }
+        survivors.push_back(*r.health);
+        survivorsTime.push_back(r.seconds);
+    }
+    if (!told) return;
+    lines.push_back("died: " + std::to_string(died) + " of " + std::to_string(told) + " (" +
+                    percentOf(died, told) + ")");
+    lines.push_back(spreadLine("health at the end", health, ""));
+    if (!survivors.empty()) {
+        lines.push_back(spreadLine("survivors' health at the end", survivors, ""));
+        lines.push_back(spreadLine("survivors' time to clear", survivorsTime, " s"));
+    }
+    if (lowestTold)
+        lines.push_back("hurt (lowest health below 100): " + std::to_string(hurt) + " of " +
+                        std::to_string(lowestTold) + " (" + percentOf(hurt, lowestTold) + ")");
+    if (shots) lines.push_back(shotsLine(runs));
+}
+
+}  // namespace
+
+int healthBand(int health) {
+    if (health < 1) return 0;
+    return std::min(5, (health + 19) / 20);
+}
+
+std::vector<std::string> healthBandNames() {
+    return {"DIED", "1-20", "21-40", "41-60", "61-80", "81-100"};
+}
+
 std::vector<std::string> describe(const std::vector<BalanceRun>& runs, const std::string& what) {
     std::vector<std::string> lines{"balance: " + std::to_string(runs.size()) + " runs, " + what};
     std::vector<double> levels, kills, score, seconds;
@@ -178,6 +262,7 @@ std::vector<std::string> describe(const std::vector<BalanceRun>& runs, const std
     lines.push_back(spreadLine("kills", kills, ""));
     if (!score.empty()) lines.push_back(spreadLine("score", score, ""));
     lines.push_back(spreadLine("time alive", seconds, " s"));
+    describeRoam(runs, lines);
     return lines;
 }
 
@@ -275,7 +360,8 @@ Bars countBars(const std::vector<int>& values, const Plot& plot, const Histogram
     return b;
 }
 
-void drawBars(Canvas& c, const Plot& plot, const Bars& b, const std::string& axis) {
+void drawBars(Canvas& c, const Plot& plot, const Bars& b, const std::string& axis,
+              const std::vector<std::string>& names) {
     c.fill(plot.left, plot.baseline, plot.right, plot.baseline + 3, kInk.r, kInk.g, kInk.b);
     int half = static_cast<int>(plot.slot * 0.35);
     for (std::size_t i = 0; i < b.count.size(); ++i) {
@@ -284,7 +370,8 @@ void drawBars(Canvas& c, const Plot& plot, const Bars& b, const std::string& axi
         int yFell = plot.yOf(b.percent(b.count[i] - b.cleared[i]));
         c.fill(x - half, yFell, x + half, plot.baseline, kFell.r, kFell.g, kFell.b);
         c.fill(x - half, yTop, x + half, yFell, kCleared.r, kCleared.g, kCleared.b);
-        std::string v = std::to_string(plot.from + static_cast<int>(i));
+        std::string v =
+            i < names.size() ? names[i] : std::to_string(plot.from + static_cast<int>(i));
         c.text(x - Canvas::textWidth(v, 3) / 2, plot.baseline + 12, v, 3);
     }
     c.text((plot.left + plot.right - Canvas::textWidth(axis, 3)) / 2, plot.baseline + 50, axis, 3);
@@ -307,14 +394,17 @@ void drawCounts(Canvas& c, const Plot& plot, const Bars& b, const HistogramMarks
 
 // Two rows under the title: the lines, then the colours.
 void drawLegend(Canvas& c, const Plot& plot, const Spread& s, const HistogramMarks& marks) {
-    int x = legendEntry(c, plot.left - 100, 66, kMedian, 's', "MEDIAN " + number(s.median));
-    legendEntry(c, x, 66, kQuartile, 'd', "Q1 " + number(s.q1) + ", Q3 " + number(s.q3));
+    bool lines = marks.valueNames.empty();
+    int x = plot.left - 100;
+    if (lines) x = legendEntry(c, x, 66, kMedian, 's', "MEDIAN " + number(s.median));
+    if (lines) legendEntry(c, x, 66, kQuartile, 'd', "Q1 " + number(s.q1) + ", Q3 " + number(s.q3));
     x = plot.left - 100;
+    int y = lines ? 92 : 66;
     if (!marks.cleared.empty()) {
-        x = legendEntry(c, x, 92, kFell, 'b', "ENDED IN THIS LEVEL");
-        x = legendEntry(c, x, 92, kCleared, 'b', "CLEARED EVERY LEVEL");
+        x = legendEntry(c, x, y, kFell, 'b', marks.fellWords);
+        x = legendEntry(c, x, y, kCleared, 'b', marks.clearedWords);
     }
-    if (marks.targetBand) legendEntry(c, x, 92, kBand, 'b', "TARGET");
+    if (marks.targetBand) legendEntry(c, x, y, kBand, 'b', "TARGET");
 }
 
 }  // namespace
@@ -342,11 +432,13 @@ Picture histogram(const std::vector<int>& values, int from, int atLeast, const s
     c.text(plot.left - 100, 20, title, 3);
     drawBand(c, plot, marks);
     drawYAxis(c, plot, step);
-    drawBars(c, plot, bars, axis);
+    drawBars(c, plot, bars, axis, marks.valueNames);
     Spread s = spreadOf(std::vector<double>(values.begin(), values.end()));
-    drawMark(c, plot, s.q1, kQuartile, true);
-    drawMark(c, plot, s.q3, kQuartile, true);
-    drawMark(c, plot, s.median, kMedian, false);
+    if (marks.valueNames.empty()) {
+        drawMark(c, plot, s.q1, kQuartile, true);
+        drawMark(c, plot, s.q3, kQuartile, true);
+        drawMark(c, plot, s.median, kMedian, false);
+    }
     drawCounts(c, plot, bars, marks);
     drawLegend(c, plot, s, marks);
     return p;

@@ -2,7 +2,11 @@
 // The balance report of many autopilot runs (./play.sh --balance N): each run's summary line
 // read back, the spread of levels reached (or kills, in free roam), score and time alive, how
 // many reached the last level and how many cleared it, and a histogram picture of the levels
-// (or kills) with the quartiles and the design's target band marked.
+// with the quartiles and the design's target band marked. In free roam it reads the health at
+// the end too, and from each run's log the lowest health and the shots of each weapon, and
+// prints the deaths, the health of all and of the survivors, how many were hurt and the share
+// of shots per weapon; its picture is of the health at the end.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,11 +22,18 @@ struct BalanceRun {
     std::optional<int> levels;
     int kills = 0;
     std::optional<int> score;
-    double seconds = 0;    // simulated: time alive
-    bool cleared = false;  // the run cleared its last level
+    double seconds = 0;         // simulated: time alive
+    bool cleared = false;       // the run cleared its last level (free roam: every enemy died)
+    std::optional<int> health;  // free roam: at the end; below 1 is a death
+    std::optional<int> lowest;  // free roam, from the log: the lowest health of the fight
+    std::map<std::string, int> shots;  // free roam, from the log: each weapon's shots
+    bool died() const { return health && *health < 1; }
 };
 
 std::optional<BalanceRun> parseSummary(std::string_view line);
+// The free-roam autopilot's log lines ("autoplay shots: HandsGun 8, HandsShootgun 11," and
+// "autoplay health: lowest 35") into the run; other lines are left alone.
+void readLog(std::string_view log, BalanceRun& run);
 
 // ./play.sh --balance N: more seeds than this is a typing slip, not a balance run.
 constexpr int kMaxBalanceSeeds = 100000;
@@ -35,7 +46,8 @@ struct SeedOutcome {
     std::string fault;  // why it does not count: "no exit code", "exit code 1", "no summary line"
 };
 SeedOutcome judgeSeed(int seed, const std::optional<std::string>& output,
-                      const std::optional<std::string>& exitCode);
+                      const std::optional<std::string>& exitCode,
+                      const std::optional<std::string>& log = std::nullopt);
 
 // "balance: 2 of 100 seeds failed: 7 (exit code 1), 12 (no summary line)"; empty when none did.
 std::string failureLine(const std::vector<SeedOutcome>& seeds);
@@ -62,7 +74,15 @@ struct HistogramMarks {
     std::vector<bool> cleared;  // beside the values: that run cleared every level
     std::optional<std::pair<int, int>> targetBand;  // the values the median should lie in
     std::string bandLabel;
+    // The bars' names from the first value on, for values that stand for bands (numbers when
+    // empty); with names, no median or quartile is drawn, as a band's number means nothing.
+    std::vector<std::string> valueNames;
+    std::string fellWords = "ENDED IN THIS LEVEL", clearedWords = "CLEARED EVERY LEVEL";
 };
+
+// Free roam's picture: the health at the end in bands of 20, a death its own bar at 0.
+int healthBand(int health);
+std::vector<std::string> healthBandNames();
 
 // Bars of the share of runs that reached each value from `from` to the largest (at least
 // `atLeast`), against a y axis in percent of the runs, their counts above them; a bar's

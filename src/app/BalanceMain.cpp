@@ -1,7 +1,8 @@
 // railstrike-balance: reads what the autopilot runs of seeds 1 to N left in a folder, as
 // scripts/balance.sh leaves them (SEED.txt their standard output, SEED.exit their exit code),
 // prints the spread of the runs that succeeded, names the seeds that did not and writes the
-// histogram picture, with the levels LO to HI shaded as the target band when given.
+// histogram picture, with the levels LO to HI shaded as the target band when given. A free-roam
+// run's log (SEED.log) adds its lowest health and its shots by weapon.
 //   railstrike-balance --out balance.png --what "GameFPS, reaction 0.25 s" [--target LO-HI
 //                      --target-label TEXT] --seeds N DIR
 #include <filesystem>
@@ -81,8 +82,26 @@ std::optional<std::pair<int, int>> bandOf(const std::string& text) {
     return std::pair{lo, hi};
 }
 
+// Free roam's runs tell their health: the picture is of the health at the end, in bands, the
+// runs that cleared the map stacked on their band.
+rs::app::Picture roamPicture(const std::string& title,
+                             const std::vector<rs::app::BalanceRun>& runs) {
+    std::vector<int> values;
+    rs::app::HistogramMarks marks;
+    for (const auto& r : runs) {
+        values.push_back(rs::app::healthBand(r.health.value_or(0)));
+        marks.cleared.push_back(r.cleared && !r.died());
+    }
+    marks.valueNames = rs::app::healthBandNames();
+    marks.fellWords = "ENEMIES LEFT";
+    marks.clearedWords = "MAP CLEAR";
+    int last = static_cast<int>(marks.valueNames.size()) - 1;
+    return rs::app::histogram(values, 0, last, title, "HEALTH AT THE END", marks);
+}
+
 bool writePicture(const Arguments& a, const std::vector<rs::app::BalanceRun>& runs) {
     bool byLevel = runs.front().levels.has_value();
+    bool byHealth = !byLevel && runs.front().health.has_value();
     std::vector<int> values;
     rs::app::HistogramMarks marks;
     for (const auto& r : runs) {
@@ -92,8 +111,9 @@ bool writePicture(const Arguments& a, const std::vector<rs::app::BalanceRun>& ru
     if (byLevel) marks.targetBand = bandOf(a.target), marks.bandLabel = a.targetLabel;
     std::string title = std::to_string(runs.size()) + " RUNS, " + a.what;
     // A run always takes its first level, so the levels start at 1; kills start at none.
-    auto picture = rs::app::histogram(values, byLevel ? 1 : 0, byLevel ? 5 : 0, title,
-                                      byLevel ? "LEVEL REACHED" : "KILLS", marks);
+    auto picture = byHealth ? roamPicture(title, runs)
+                            : rs::app::histogram(values, byLevel ? 1 : 0, byLevel ? 5 : 0, title,
+                                                 byLevel ? "LEVEL REACHED" : "KILLS", marks);
     std::string error;
     if (!rs::app::writePng(a.out, picture, error)) {
         errorLine(error);
@@ -139,7 +159,8 @@ int main(int argc, char** argv) {
     for (int seed = 1; seed <= n; ++seed) {
         fs::path base = fs::path(a.dir) / std::to_string(seed);
         seeds.push_back(rs::app::judgeSeed(seed, contents(base.string() + ".txt"),
-                                           contents(base.string() + ".exit")));
+                                           contents(base.string() + ".exit"),
+                                           contents(base.string() + ".log")));
     }
     return rs::app::withOutputWritten(report(a, seeds));
 }

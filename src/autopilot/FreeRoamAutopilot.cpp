@@ -50,12 +50,16 @@ float FreeRoamAutopilot::aimError(float bound) {
 }
 
 void FreeRoamAutopilot::perceive(const FreeRoamSeen& seen, Object& eye) {
-    Vec3 at = seen.player->position();
-    for (const EnemySeen& e : seen.enemies)
-        if (e.alive && e.body &&
-            (flatDistance(at, e.body->position()) <= settings_.minimapReach ||
-             onScreen(eye, *e.body)))
-            perceived(e.body.get());
+    double now = gameTime();
+    bool glance = now >= nextGlance_;
+    if (glance) nextGlance_ = now + settings_.minimapGlanceSeconds * (1 + aimError(1.0f / 3));
+    onScreen_.clear();
+    for (const EnemySeen& e : seen.enemies) {
+        if (!e.alive || !e.body) continue;
+        bool screen = onScreen(eye, *e.body);
+        if (screen) onScreen_.push_back(e.body);
+        if (screen || (glance && onMinimap(eye, *e.body))) perceived(e.body.get());
+    }
     if (seen.blows <= blowsHeard_) return;
     blowsHeard_ = seen.blows;
     // The marker shows only a side: the enemy nearest to it is the one turned to.
@@ -65,7 +69,25 @@ void FreeRoamAutopilot::perceive(const FreeRoamSeen& seen, Object& eye) {
         if (e.alive && e.body)
             if (float d = distance(e.body->position(), seen.blowFrom); d < best)
                 best = d, striker = e.body.get();
-    if (striker) perceived(striker);
+    if (striker) perceived(striker), striker_ = Ref<Object>(striker), struckAt_ = now;
+}
+
+// The minimap turns with the view: its square reaches minimapReach ahead, behind and to
+// either side of where the view points.
+bool FreeRoamAutopilot::onMinimap(Object& eye, const Object& enemy) const {
+    Vec3 f = flat(eye.forward());
+    if (f.length() < 1e-3f) f = {0, 0, 1};
+    f = f.normalized();
+    Vec3 d = flat(enemy.position() - eye.position());
+    float ahead = dot(d, f), side = d.x * f.z - d.z * f.x;
+    return std::abs(ahead) <= settings_.minimapReach && std::abs(side) <= settings_.minimapReach;
+}
+
+// What a person fights first: an enemy on the screen now, or the one that just struck it.
+bool FreeRoamAutopilot::threat(const Object* enemy) const {
+    if (striker_.get() == enemy && gameTime() - struckAt_ <= settings_.blowSeconds) return true;
+    return std::any_of(onScreen_.begin(), onScreen_.end(),
+                       [&](const Ref<Object>& o) { return o.get() == enemy; });
 }
 
 void FreeRoamAutopilot::perceived(Object* enemy) {
@@ -122,6 +144,7 @@ void FreeRoamAutopilot::afterFrame() {
     FreeRoamSeen seen = probe_ ? probe_() : FreeRoamSeen{};
     if (!seen.player || !seen.eye) return letGo();  // not on a free-roam map (yet)
     health_ = seen.health;
+    lowest_ = std::min(lowest_, seen.health);
     count(seen);
     if (seen.health < 1) return finish();
     bool anyAlive = std::any_of(seen.enemies.begin(), seen.enemies.end(),
@@ -183,10 +206,15 @@ void FreeRoamAutopilot::chooseTarget(const FreeRoamSeen& seen, Object& body) {
         if (e.body.get() == current) currentAlive = e.alive;
     if (currentAlive && now - targetChosen_ < settings_.replanSeconds) return;
     targetChosen_ = now;
+    auto candidate = [&](const EnemySeen& e) { return e.alive && e.body && noticed(e.body.get()); };
+    bool threatened =
+        person() && std::any_of(seen.enemies.begin(), seen.enemies.end(), [&](const EnemySeen& e) {
+            return candidate(e) && threat(e.body.get());
+        });
     Object* best = nullptr;
     float bestLength = 1e30f;
     for (const EnemySeen& e : seen.enemies) {
-        if (!e.alive || !e.body || !noticed(e.body.get())) continue;
+        if (!candidate(e) || (threatened && !threat(e.body.get()))) continue;
         float len = walkLength(body.position(), e.body->position());
         if (len < bestLength) bestLength = len, best = e.body.get();
     }
@@ -213,6 +241,8 @@ std::optional<Vec3> FreeRoamAutopilot::chooseGoal(const FreeRoamSeen& seen, Obje
         }
         return best;
     };
+    if (!person())
+        if (auto back = backAway(seen, body)) return back;
     std::optional<Vec3> pickup;
     if (seen.health < settings_.lowHealth) pickup = nearest(seen.aidKits);
     bool noSpare = std::none_of(seen.weapons.begin(), seen.weapons.end(), [&](const WeaponSeen& w) {
@@ -254,6 +284,24 @@ std::optional<Vec3> FreeRoamAutopilot::nearestStanding(const FreeRoamSeen& seen,
         if (len < bestLength) bestLength = len, best = e.body->position();
     }
     return best;
+}
+
+// Away from the nearest enemy it knows of within keepAway, to the ground the mesh has there;
+// none when no enemy is that near or no ground behind is walkable.
+std::optional<Vec3> FreeRoamAutopilot::backAway(const FreeRoamSeen& seen, Object& body) const {
+    Vec3 at = body.position();
+    const Object* nearest = nullptr;
+    float best = settings_.keepAway;
+    for (const EnemySeen& e : seen.enemies)
+        if (e.alive && e.comes && e.body && noticed(e.body.get()))
+            if (float d = flatDistance(at, e.body->position()); d < best)
+                best = d, nearest = e.body.get();
+    if (!nearest) return std::nullopt;
+    Vec3 away = flat(at - nearest->position());
+    away = away.length() > 1e-3f ? away.normalized() : flat(-body.forward()).normalized();
+    auto ground = navigation::nearestPoint(at + away * settings_.backStep, settings_.backStep);
+    if (!ground || flatDistance(*ground, nearest->position()) <= best) return std::nullopt;
+    return ground;
 }
 
 // A pickup the walk has not reached in a long while lies where the path does not lead (a ledge,
@@ -558,11 +606,13 @@ std::string FreeRoamAutopilot::counts() const {
            ", pickups " + std::to_string(pickups_);
 }
 
-// The shots by weapon go to the log, not the summary line, which scripts compare seed by seed.
+// The shots by weapon and the lowest health go to the log, not the summary line, which scripts
+// compare seed by seed.
 void FreeRoamAutopilot::logShots() const {
     std::string line = "autoplay shots:";
     for (const auto& [name, n] : shotsBy_) line += " " + name + " " + std::to_string(n) + ",";
     logLine(line);
+    if (lowest_ <= health_) logLine("autoplay health: lowest " + std::to_string(lowest_));
 }
 
 void FreeRoamAutopilot::finish() {

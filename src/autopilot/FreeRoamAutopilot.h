@@ -52,6 +52,11 @@ struct FreeRoamAutopilotSettings {
     float waypointRadius = 0.6f;        // a path corner counts as reached this near
     double replanSeconds = 0.5;
     double unhurtSeconds = 3;  // firing this long without hurting the target: close in
+    // Perfect play backs away from an enemy that can come for it this near (world units), still
+    // firing at it: enemies slow to a walk near their prey, and a step back keeps their swings
+    // short of it.
+    float keepAway = 3;
+    float backStep = 4;  // how far back each step aims
     // The first of these that suits the fight and has ammunition is drawn; the hand grenade is
     // thrown apart from it. A far weapon's farthest is also where it stands to fire, and a
     // weapon in hand is kept a little past its edges (weaponSlack), so a target that walks
@@ -63,22 +68,27 @@ struct FreeRoamAutopilotSettings {
     float weaponSlack = 2;
     // A person's reaction time in seconds; 0 is perfect play, which knows every enemy and
     // re-aims at every frame. Above 0 it knows only what a player's screen shows: an enemy
-    // inside the camera's view with nothing in between, a dot on the minimap (within
-    // minimapReach), or the one nearest to where a blow came from (the hurt marker). It
-    // notices such an enemy a reaction time after it first showed, and until one is noticed it
-    // walks the map looking ahead. It aims in flicks: the view is sent to where the target
-    // stands, off by up to aimErrorDegrees plus aimErrorShare of the turn each way (drawn from
-    // its own generator seeded with `seed`, so the game's own draws stay those of the seed),
-    // and looks again only a reaction time later; it turns no faster than
-    // turnDegreesPerSecond.
+    // inside the camera's view with nothing in between, the one nearest to where a blow came
+    // from (the hurt marker), or a dot on the minimap, which it reads only at a glance now and
+    // then (every minimapGlanceSeconds, a third either way) and only within the minimap's
+    // square (minimapReach each way of the view's heading). It notices such an enemy a
+    // reaction time after it first showed, and until one is noticed it walks the map looking
+    // ahead. A dot does not say which enemy is coming: it turns to one it knows only from the
+    // minimap, or saw a while ago, only when nothing on the screen or striking it is a threat. It
+    // aims in flicks: the view is sent to where the target stands, off by up to aimErrorDegrees
+    // plus aimErrorShare of the turn each way (drawn from its own generator seeded with `seed`, so
+    // the game's own draws stay those of the seed), and looks again only a reaction time later; it
+    // turns no faster than turnDegreesPerSecond.
     float reactionSeconds = 0;
     float aimErrorDegrees = 2;
     float aimErrorShare = 0.3f;
     float turnDegreesPerSecond = 150;
     float minimapReach = 30;  // world units: the minimap's half side on the free-roam HUD
+    float minimapGlanceSeconds = 1.5f;
+    double blowSeconds = 2;  // a striker stays a threat this long after its blow
     // Nothing noticed for this long, a person goes where the last enemies keep to, as a
     // player who has walked the map knows its corners.
-    double searchSeconds = 20;
+    double searchSeconds = 45;
     std::uint64_t seed = 1;
 };
 
@@ -109,6 +119,8 @@ private:
     void perceive(const FreeRoamSeen& seen, Object& eye);
     void perceived(Object* enemy);
     bool noticed(const Object* enemy) const;
+    bool threat(const Object* enemy) const;
+    bool onMinimap(Object& eye, const Object& enemy) const;
     bool onScreen(Object& eye, Object& enemy) const;
     Vec2 flick(Object& eye, Vec3 at, Vec2 have);
     float aimError(float bound);
@@ -143,6 +155,7 @@ private:
     std::optional<Vec3> wanderPoint(Vec3 from);
     bool stillWorthIt(Vec3 pickup);
     std::optional<Vec3> nearestStanding(const FreeRoamSeen& seen, Object& body) const;
+    std::optional<Vec3> backAway(const FreeRoamSeen& seen, Object& body) const;
     void feed(const Held& held);
     void letGo();
     std::string counts() const override;
@@ -152,6 +165,7 @@ private:
     FreeRoamProbe probe_;
     FreeRoamAutopilotSettings settings_;
     int health_ = 0;
+    int lowest_ = 1 << 30;  // the lowest health seen
 
     // Counting.
     std::vector<Ref<Object>> known_;  // every enemy seen, alive or dead
@@ -183,6 +197,10 @@ private:
     // A person's eyes: when each enemy first showed (screen, minimap or blow), and its aim.
     std::vector<std::pair<Ref<Object>, double>> shown_;
     int blowsHeard_ = 0;
+    std::vector<Ref<Object>> onScreen_;  // this frame
+    Ref<Object> striker_;
+    double struckAt_ = -1e9;
+    double nextGlance_ = 0;
     double lastNoticed_ = 0;
     std::uint64_t ownRandom_;  // aim errors and wander points, apart from the game's draws
     Object* flickAt_ = nullptr;

@@ -25,7 +25,8 @@ struct WeaponSeen {
 struct EnemySeen {
     Ref<Object> body;  // the enemy's own object (its feet)
     bool alive = false;
-    int health = 0;  // what is left of it, to tell whether shots land
+    int health = 0;     // what is left of it, to tell whether shots land
+    bool comes = true;  // it can come for the player (a target without AI cannot)
 };
 
 struct FreeRoamSeen {

@@ -150,8 +150,8 @@ FreeRoamProbe freeRoamSight() {
             if (!shown(enemy)) continue;
             // A practice dummy: its AI never sees the player, so it is a target, not an enemy.
             if (const EnemyAI* ai = e.ai.get(); ai && !ai->navMeshEnable) continue;
-            seen.enemies.push_back(
-                {Ref<Object>(&enemy->object()), enemy->health > 0, enemy->health});
+            seen.enemies.push_back({Ref<Object>(&enemy->object()), enemy->health > 0, enemy->health,
+                                    e.ai.get() != nullptr});
         }
         for (const Ref<ArmoredBox>& box : kept->ammoBoxes)
             if (shown(box.get())) seen.ammoBoxes.emplace_back(&box->object());

@@ -26,12 +26,14 @@ void Health::physicsTick() {
 }
 
 void Health::SetDamage(int damage) {
+    if (!alive()) return;
     health -= damage;
     if (health <= kBloodFrom)
         tintBlood(kBloodOpacity + kBloodPerPoint * static_cast<float>(kBloodFrom - health));
 }
 
 void Health::SetDamageFrom(int damage, Vec3 origin) {
+    if (!alive()) return;
     blow_ = {origin, gameTime(), blow_.count + 1};
     SetDamage(damage);
 }

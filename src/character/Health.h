@@ -3,7 +3,8 @@
 // as health falls. Health below 1 is death: the other player components stop on it. Health is
 // never clamped, and neither is the overlay's opacity (1.4 at -10). The overlay keeps the
 // colour the scene gives it (a red) and only its opacity follows health. A blow that comes with
-// its origin is remembered, so that the HUD can point to where it came from.
+// its origin is remembered, so that the HUD can point to where it came from. A dead player
+// takes no more blows: the death and what the panel shows of it stay as they fell.
 #include "core/damage.h"
 #include "core/fields.h"
 #include "core/object.h"
@@ -35,7 +36,7 @@ public:
 
     void SetDamage(int damage) override;
     void SetDamageFrom(int damage, Vec3 origin) override;
-    bool alive() const { return health >= 1; }
+    bool alive() const override { return health >= 1; }
     const Blow& lastBlow() const { return blow_; }
 
 private:

@@ -14,6 +14,8 @@ public:
     // The same blow, struck from `origin` (world), for a victim that shows where its blows
     // come from; one that does not show it takes a plain blow.
     virtual void SetDamageFrom(int damage, Vec3 /*origin*/) { SetDamage(damage); }
+    // A victim that is no longer alive is left alone by those who fight it.
+    virtual bool alive() const { return true; }
 };
 
 }  // namespace rs

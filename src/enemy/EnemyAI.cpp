@@ -1,12 +1,16 @@
 #include "enemy/EnemyAI.h"
 
+#include <algorithm>
+
 #include "core/animterms.h"
+#include "core/damage.h"
 #include "core/log.h"
 #include "core/navigation.h"
 #include "core/physics.h"
 #include "core/random.h"
 #include "core/scene.h"
 #include "core/tags.h"
+#include "core/time.h"
 #include "enemy/EnemyAttackDetection.h"
 #include "enemy/EnemyBehaviorControl.h"
 #include "enemy/EnemyHealth.h"
@@ -39,6 +43,7 @@ void EnemyAI::fields(FieldList<EnemyAI>& f) {
     RS_FIELD(f, AnimationIdleOther);
     RS_FIELD(f, attackList);
     RS_FIELD(f, AnimationBlock);
+    RS_FIELD(f, hitCooldown, AtLeast{0.0f});
 }
 
 void EnemyAI::onStarted() {
@@ -81,11 +86,19 @@ void EnemyAI::SetBehavior() {
     if (!enemyBehContrl || !enmHealth) return;
     EnemyBehaviorList& b = enemyBehContrl->CurrentBehavior;
     if (enmHealth->health > 0) {
+        bool react = Hited && answersHit();
         if (Hited) {
             // A hit tells where the player is, from however far it came.
             NoticePlayer();
-            b = EnemyBehaviorList::GetHit;
             Hited = false;
+        }
+        if (react) {
+            b = EnemyBehaviorList::GetHit;
+            lastHitReaction_ = gameTime();
+        } else if (playerDown()) {
+            // Nothing left to fight: it stands where it is.
+            if (navAgent) navAgent->stopped = true;
+            b = EnemyBehaviorList::Idle;
         } else {
             if (!PlayerVisible || !navAgent || navAgent->stopped)
                 b = EnemyBehaviorList::Idle;
@@ -101,6 +114,27 @@ void EnemyAI::SetBehavior() {
         // A dead enemy leaves the minimap, as the run's enemy does; its body stays.
         if (auto* icon = object().component<MiniMapComponent>()) destroy(*icon);
     }
+}
+
+bool EnemyAI::answersHit() const {
+    return gameTime() - lastHitReaction_ >= hitCooldown && !attacking();
+}
+
+// An attack plays out once the animator has begun it, whether it stands in it or is on its way.
+bool EnemyAI::attacking() const {
+    Animator* animator = enemyBehContrl ? enemyBehContrl->animator.get() : nullptr;
+    if (!animator) return false;
+    auto isAttack = [&](const StateReading& state) {
+        const Behaviors* row = enemyBehContrl->rowOfState(state);
+        return row &&
+               std::find(attackList.begin(), attackList.end(), row->Behavior) != attackList.end();
+    };
+    return isAttack(animator->currentState()) || isAttack(animator->nextState());
+}
+
+bool EnemyAI::playerDown() const {
+    const Damageable* player = positionPlayer ? positionPlayer->component<Damageable>() : nullptr;
+    return player && !player->alive();
 }
 
 void EnemyAI::chase(EnemyBehaviorList& b) {

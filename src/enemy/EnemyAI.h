@@ -9,6 +9,9 @@
 // Beside the sight trigger, a louder rule of our own: a hit, or a shot or blast within its
 // noise radius (HearNoise), makes the enemy see the player as the trigger would, so a player
 // who can hurt it from afar is never ignored (docs/enemies.md).
+// A hit reaction never cuts short an attack that is playing, and after one the enemy shrugs
+// off further hits for `hitCooldown` seconds, so steady fire cannot hold it flinching for
+// ever. Once the player is dead it stops where it is, in idle, and chooses no more attacks.
 #include <string>
 #include <vector>
 
@@ -42,6 +45,7 @@ public:
     bool Hited = false;  // damaged since the last decision
     std::vector<EnemyBehaviorList> attackList{EnemyBehaviorList::None};
     std::vector<std::string> AnimationBlock;  // states during which the enemy stands
+    float hitCooldown = 1.0f;                 // seconds after a hit reaction with no other; >= 0
 
     static void fields(FieldList<EnemyAI>& f);
 
@@ -65,11 +69,15 @@ public:
     bool playerVisible() const { return PlayerVisible; }
 
 private:
+    bool answersHit() const;
+    bool attacking() const;
+    bool playerDown() const;
     void chase(EnemyBehaviorList& b);
     void chooseAttack(EnemyBehaviorList& b);
 
     bool PlayerVisible = false;  // the player entered the sight trigger; never cleared
     bool emptyListLogged_ = false;
+    double lastHitReaction_ = -1e9;  // game seconds
 };
 
 }  // namespace rs

@@ -1,5 +1,6 @@
-// The balance report: both kinds of summary line read back (and other lines not), quartiles
-// by interpolation, and a histogram whose bars stand as high as their counts.
+// The balance report: both kinds of summary line read back (and other lines not), free roam's
+// deaths, health and shots from its summary and log, quartiles by interpolation, and a
+// histogram whose bars stand as high as their counts.
 #include "app/Balance.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,46 @@ TEST(Balance, ReadsTheRunsAndTheFreeRoamSummaryLines) {
     EXPECT_EQ(roam->kills, 4);
     for (const char* other : {"LoadScene", "autoplay: levels x, kills 1", ""})
         EXPECT_FALSE(parseSummary(other)) << other;
+}
+
+TEST(Balance, FreeRoamRunsTellTheirDeathsHealthHurtAndShotsByWeapon) {
+    struct Case {
+        const char* summary;
+        const char* log;
+    } seeds[] = {
+        {"autoplay: kills 15 of 15, health 80, shots 30, pickups 1, simulated 100.0 s",
+         "autoplay shots: HandsShootgun 10, HandsTommyGun 20,\nautoplay health: lowest 40\n"},
+        {"autoplay: kills 9 of 15, health -5, shots 10, pickups 0, simulated 50.0 s",
+         "other line\nautoplay shots: HandsTommyGun 10,\nautoplay health: lowest -5\n"},
+        {"autoplay: kills 15 of 15, health 100, shots 0, pickups 0, simulated 60.0 s", ""},
+    };
+    std::vector<BalanceRun> runs;
+    for (const Case& c : seeds) {
+        SeedOutcome o =
+            judgeSeed(1, std::string(c.summary), std::string("0\n"), std::string(c.log));
+        ASSERT_TRUE(o.run) << c.summary;
+        runs.push_back(*o.run);
+    }
+    EXPECT_TRUE(runs[0].cleared);
+    EXPECT_FALSE(runs[1].cleared);
+    EXPECT_TRUE(runs[1].died());
+    EXPECT_EQ(runs[0].lowest, 40);
+    EXPECT_FALSE(runs[2].lowest) << "a log without the line tells nothing";
+    EXPECT_EQ(runs[1].shots.at("HandsTommyGun"), 10);
+    auto lines = describe(runs, "FreeRoam");
+    auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("died: 1 of 3 (33.3 %)"));
+    EXPECT_TRUE(has("health at the end: min -5, q1 37.50, median 80, q3 90, max 100"));
+    EXPECT_TRUE(has("survivors' health at the end: min 80, q1 85, median 90, q3 95, max 100"));
+    EXPECT_TRUE(has("hurt (lowest health below 100): 2 of 2 (100.0 %)"));
+    EXPECT_TRUE(has("shots by weapon: HandsTommyGun 75.0 %, HandsShootgun 25.0 % (of 40 shots)"));
+    struct Band {
+        int health, band;
+    } bands[] = {{-5, 0}, {0, 0}, {1, 1}, {20, 1}, {21, 2}, {100, 5}};
+    for (const Band& b : bands) EXPECT_EQ(healthBand(b.health), b.band) << b.health;
+    EXPECT_EQ(healthBandNames().size(), 6u);
 }
 
 TEST(Balance, OnlyASeedThatExitedZeroWithItsSummaryLineCounts) {

@@ -1,7 +1,8 @@
 // The free-roam autopilot on the game's own map with its enemies: with three seeds it kills at
 // least half of them, never leaving the map or falling through its floor; through the game
 // binary, --autoplay on "FreeRoam" picks it, the same seed prints the same line, and a run cut
-// off by its limit says so and fails.
+// off by its limit says so and fails. A hurt player walks to a first-aid kit and takes it,
+// also the one in the house whose wall the crates stand by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,8 +13,12 @@
 
 #include "autopilot/FreeRoamAutopilot.h"
 #include "autopilot/FreeRoamSight.h"
+#include "character/Health.h"
 #include "core/scene.h"
+#include "core/time.h"
+#include "enemy/EnemyHealth.h"
 #include "engine/world/SceneSwitcher.h"
+#include "props/FirstAidKit.h"
 #include "support/GameBinary.h"
 #include "support/TestEngine.h"
 
@@ -67,6 +72,53 @@ TEST_P(FreeRoamOnTheMap, KillsAtLeastHalfTheEnemiesWithoutLeavingTheMapOrFalling
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FreeRoamOnTheMap, ::testing::Values(1, 2, 3));
+
+// A hurt player alone on the map with one kit walks the mesh to it and takes it.
+TEST(FreeRoamAutoplay, AHurtPlayerWalksToTheKitAndTakesIt) {
+    struct Case {
+        const char* from;
+        Vec3 at;
+        const char* kit;
+        bool cratesPushed;  // the crates by the town's west house as a fight left them
+    };
+    const Case cases[] = {
+        {"beside the start", {3, 1, -40}, "FirstAidKit 1", false},
+        {"the crates by the town's west house", {-3.75f, 1, 19.2f}, "FirstAidKit 3", true},
+        {"the town's middle", {2, 1, 10}, "FirstAidKit 3", false},
+        {"the town's middle", {2, 1, 10}, "FirstAidKit 4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ", " + c.kit);
+        test::TestEngine t(test::TestEngineOptions{1, {}, true});
+        std::string error;
+        ASSERT_TRUE(t.engine().scenes().loadNow("FreeRoam", error)) << error;
+        // Only this kit on the map, and no enemy to fight on the way.
+        for (FirstAidKit* k : findComponents<FirstAidKit>())
+            k->object().setActive(k->object().name == c.kit);
+        for (const Ref<EnemyHealth>& e : EnemyHealth::live)
+            if (e) e->object().setActive(false);
+        if (c.cratesPushed) {
+            findObject("Town Crate 1")->setPosition({-4.25f, 0.5f, 17.3f});
+            findObject("Town Crate 2")->setPosition({-4.16f, 0.5f, 18.3f});
+            findObject("Town Crate 3")->setPosition({-4.17f, 1.35f, 17.69f});
+        }
+        Ref<Object> kit(findObject(c.kit));
+        ASSERT_TRUE(kit);
+        Object* player = findWithTag("Player");
+        ASSERT_TRUE(player);
+        player->setPosition(c.at);
+        Health* health = player->component<Health>();
+        health->health = 30;
+        std::ostringstream out;
+        FreeRoamAutopilot pilot(freeRoamSight(), out);
+        while (kit && gameTime() < 15) {
+            t.frames(1);
+            pilot.afterFrame();
+        }
+        EXPECT_FALSE(kit) << "still at " << player->position().x << ", " << player->position().z;
+        EXPECT_EQ(health->health, 100);
+    }
+}
 
 TEST(FreeRoamAutoplay, TheBinaryPicksItForFreeRoamAndTheSameSeedPrintsTheSameLine) {
     test::AutoplayRun a = autoplay("--seed 3 --seconds 400");

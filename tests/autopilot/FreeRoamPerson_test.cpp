@@ -1,6 +1,7 @@
 // The free-roam autopilot played as a person (a reaction time above 0) on the small map with
 // the real player: it knows only what the screen, the minimap and the hurt marker show, so an
-// enemy behind it is left alone until one of them shows it, and then only a reaction time later.
+// enemy behind it is left alone until one of them shows it, and then only a reaction time later;
+// one that only the minimap shows is turned to only while nothing on the screen is a threat.
 #include <gtest/gtest.h>
 
 #include "autopilot/RoamArena.h"
@@ -25,26 +26,31 @@ TEST(FreeRoamPerson, TurnsToAnEnemyBehindOnlyOnceTheScreenMinimapOrABlowShowsIt)
         float reaction;
         float minimapReach;
         bool strikes;
+        bool ahead;  // an enemy on the screen too
         bool turns;
     } cases[] = {
-        {"a person, the enemy behind off the minimap", 0.25f, 2, false, false},
-        {"a person, the enemy behind on the minimap", 0.25f, 45, false, true},
-        {"a person, struck from behind", 0.25f, 2, true, true},
-        {"a slower person, struck from behind", 0.5f, 2, true, true},
-        {"perfect play knows every enemy", 0, 2, false, true},
+        {"a person, the enemy behind off the minimap", 0.25f, 2, false, true, false},
+        {"a person, the enemy behind on the minimap, one ahead on the screen", 0.25f, 45, false,
+         true, false},
+        {"a person, only the enemy behind, on the minimap", 0.25f, 45, false, false, true},
+        {"a person, struck from behind", 0.25f, 2, true, true, true},
+        {"a slower person, struck from behind", 0.5f, 2, true, true, true},
+        {"perfect play knows every enemy", 0, 2, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RoamArena a;
         RoamArenaOptions o;
         // Ahead it stands 10 m off and takes any amount of fire; behind, 3 m off, it is nearer.
-        o.objects = dummy("ahead", {0, 0, -10}, 1000000) + dummy("behind", {0, 0, -23}, 1000000);
+        o.objects = (c.ahead ? dummy("ahead", {0, 0, -10}, 1000000) : "") +
+                    dummy("behind", {0, 0, -23}, 1000000);
         FreeRoamAutopilotSettings s;
         s.reactionSeconds = c.reaction;
         s.minimapReach = c.minimapReach;
         ASSERT_TRUE(a.load(o, s));
         bool turnedEarly = false;
-        for (int i = 0; i < 4 * 60; ++i) {
+        // Long enough for a glance at the minimap (at most 2 s apart), the reaction and the turn.
+        for (int i = 0; i < 6 * 60; ++i) {
             double t = i / 60.0;
             if (c.strikes && i == static_cast<int>(kStrikeAt * 60))
                 a.player->component<Health>()->SetDamageFrom(1, findObject("behind")->position());
@@ -57,7 +63,7 @@ TEST(FreeRoamPerson, TurnsToAnEnemyBehindOnlyOnceTheScreenMinimapOrABlowShowsIt)
         if (c.turns)
             EXPECT_LT(a.offAim(chest("behind")), 15);
         else
-            EXPECT_LT(a.offAim(chest("ahead")), 15);
+            EXPECT_GT(a.offAim(chest("behind")), 90);
     }
 }
 

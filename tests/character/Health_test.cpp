@@ -1,5 +1,5 @@
 // The player's health: damage, the percentage text and the blood overlay's opacity, which is
-// not clamped and is cleared once health is above 20 again.
+// not clamped and is cleared once health is above 20 again; a dead player takes no more blows.
 #include "character/Health.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,18 @@ TEST_F(HealthTest, HitsAtOrBelowTwentyTintTheOverlayWithoutAClamp) {
         t.seconds(0.05);
         EXPECT_EQ(health->textHealth->text, std::to_string(c.health) + "%");
     }
+}
+
+TEST_F(HealthTest, ADeadPlayerTakesNoMoreBlows) {
+    health->SetDamageFrom(95, {1, 0, 0});
+    health->SetDamage(10);
+    ASSERT_EQ(health->health, -5);
+    ASSERT_EQ(health->lastBlow().count, 1);
+    health->SetDamage(10);
+    health->SetDamageFrom(10, {0, 0, 1});
+    EXPECT_EQ(health->health, -5);
+    EXPECT_EQ(health->lastBlow().count, 1) << "the hurt marker shows no blow after death";
+    EXPECT_NEAR(opacity(), 1.2f, 1e-5f);
 }
 
 TEST_F(HealthTest, AFirstAidKitClearsTheOverlayAtTheNextPhysicsTick) {

@@ -1,7 +1,7 @@
 // The free-roam enemy's decisions on a real navigation mesh: waiting and sight, hearing the
 // player's shots and blasts and being hit from afar, the chase's speed band and walk/run from
 // the measured speed, attacks and shouts, hits, death, blocking animations and the idle
-// alternation.
+// alternation, and hit reactions that let an attack play out and pause after each.
 #include "enemy/EnemyAI.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "core/navigation.h"
 #include "core/physics.h"
 #include "core/scene.h"
+#include "core/time.h"
 #include "enemy/EnemyAttackDetection.h"
 #include "enemy/EnemyBehaviorControl.h"
 #include "enemy/EnemyHealth.h"
@@ -265,6 +266,36 @@ TEST_F(EnemyAITest, AHitIsAnsweredAloneOnTheNextTickThenTheAttackResumes) {
     EXPECT_EQ(ai->attackCount, 0) << "no attack choice on the hit's tick";
     ai->SetBehavior();
     EXPECT_TRUE(behavior() == B::Attack1 || behavior() == B::Attack2);
+}
+
+TEST_F(EnemyAITest, AHitLetsAnAttackUnderWayPlayOutAndOneWithinTheCooldownGoesUnanswered) {
+    load();
+    Animator* animator = ai->enemyBehContrl->animator.get();
+    auto attacking = [&] {
+        return animator->currentState().is("Attack1") || animator->currentState().is("Attack2");
+    };
+    range->attack = true;
+    while (!attacking() && gameTime() < 3) engine->frames(1);
+    ASSERT_TRUE(attacking());
+    ai->Hited = true;
+    ai->SetBehavior();
+    EXPECT_NE(behavior(), B::GetHit) << "the attack plays out";
+    EXPECT_FALSE(ai->Hited) << "the hit is taken all the same";
+    EXPECT_TRUE(ai->playerVisible()) << "and tells where the player is";
+    range->attack = false;
+    engine->seconds(1.2);
+    ASSERT_FALSE(attacking());
+    struct Case {
+        double after;  // seconds since the last step
+        bool answered;
+    };
+    const Case hits[] = {{0, true}, {0.5, false}, {0.6, true}};
+    for (const Case& c : hits) {
+        engine->seconds(c.after);
+        ai->Hited = true;
+        ai->SetBehavior();
+        EXPECT_EQ(behavior() == B::GetHit, c.answered) << c.after << " s later";
+    }
 }
 
 TEST_F(EnemyAITest, DeathWinsOverAPendingHitAndRepeatsOnEveryTick) {

@@ -3,7 +3,8 @@
 // health, reacts to hits, and dies to enough of them with its agent and colliders off; its
 // minimap icon is shown while it lives and leaves with its death or its object. Beside a
 // player each keeps striking, one blow per swing that reaches and none for one that misses,
-// and one that walks up stops at striking distance, outside the player's body.
+// and one that walks up stops at striking distance, outside the player's body. Steady fire
+// makes it flinch now and then but never stops its blows, and a dead player is left alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,10 @@ constexpr const char* kMap = R"({"objects": [
    "children": [{"name": "Eye", "position": [0, 0.6, 0]}]}],
   "navigation": {}})";
 
+bool attackState(std::string_view name) {
+    return name.starts_with("Attack") || name == "DistanceAttack";
+}
+
 TEST(EnemyTemplates, EveryKindChasesStrikesReactsAndDies) {
     for (const char* kind : {"Ghoul", "Brawler", "Spitter"}) {
         SCOPED_TRACE(kind);
@@ -66,6 +71,7 @@ TEST(EnemyTemplates, EveryKindChasesStrikesReactsAndDies) {
         Object* player = findObject("Player");
         ai->positionPlayer = player;
         auto* health = player->component<Health>();
+        health->health = 10000;  // alive through all the blows this takes
         t.seconds(1);
         EXPECT_FALSE(ai->playerVisible()) << "the player is out of its sight";
         EXPECT_EQ(ai->enemyBehContrl->CurrentBehavior, B::Idle);
@@ -74,11 +80,21 @@ TEST(EnemyTemplates, EveryKindChasesStrikesReactsAndDies) {
         t.seconds(0.2);
         EXPECT_TRUE(ai->playerVisible());
         t.seconds(6);
-        EXPECT_LT(health->health, 100) << "its strikes or its fire reached the player";
+        EXPECT_LT(health->health, 10000) << "its strikes or its fire reached the player";
         EXPECT_LT(distance(enemy.position(), player->position()), 7.0f);
 
         auto parts = enemy.componentsInChildren<EnemyDamage>();
         ASSERT_EQ(parts.size(), 2u);
+        // A hit lets an attack under way play out: this one comes once the player has stepped
+        // back out of reach and the enemy follows.
+        player->setPosition(player->position() + Vec3{0, 0, 6});
+        Animator* animator = enemy.component<Animator>();
+        auto betweenAttacks = [&] {
+            return !attackState(animator->currentState().name) &&
+                   !(animator->nextState().valid && attackState(animator->nextState().name));
+        };
+        for (double until = gameTime() + 5; !betweenAttacks() && gameTime() < until;) t.frames(1);
+        ASSERT_TRUE(betweenAttacks());
         parts[0]->SetDamage(1);
         // In attack range the next choice follows at once, so the reaction may be one tick.
         bool reacted = false;
@@ -170,10 +186,6 @@ struct Blows {
     }
 };
 
-bool attackState(std::string_view name) {
-    return name.starts_with("Attack") || name == "DistanceAttack";
-}
-
 TEST(EnemyTemplates, EveryKindBesideAStillPlayerDealsDamageWithinThreeSecondsAndKeepsDealingIt) {
     for (const char* kind : {"Ghoul", "Brawler", "Spitter"}) {
         SCOPED_TRACE(kind);
@@ -192,6 +204,60 @@ TEST(EnemyTemplates, EveryKindBesideAStillPlayerDealsDamageWithinThreeSecondsAnd
             EXPECT_GT(blows.within(from, from + 3), 0)
                 << "between " << from << " and " << from + 3 << " s";
         EXPECT_TRUE(enemy.component<EnemyAI>()->playerVisible());
+    }
+}
+
+TEST(EnemyTemplates, EveryKindUnderSteadyFireStillStrikesAStillPlayer) {
+    for (const char* kind : {"Ghoul", "Brawler", "Spitter"}) {
+        SCOPED_TRACE(kind);
+        test::TestEngine t;
+        Object& enemy = spawnFacingThePlayer(t, kind, 1.5f);
+        enemy.component<EnemyHealth>()->health = 100000;
+        EnemyDamage* body = enemy.componentsInChildren<EnemyDamage>()[0];
+        Blows blows(findObject("Player")->component<Health>());
+        blows.health->health = 10000;
+        blows.last = blows.health->health;
+        int reactions = 0;
+        B before = B::None;
+        // A hit every tenth of a second, as a submachine gun lands them.
+        for (double nextShot = 0; gameTime() < 12;) {
+            if (gameTime() >= nextShot) body->SetDamage(0), nextShot += 0.1;
+            t.frames(1);
+            blows.look();
+            B now = enemy.component<EnemyAI>()->enemyBehContrl->CurrentBehavior;
+            reactions += now == B::GetHit && before != B::GetHit;
+            before = now;
+        }
+        ASSERT_FALSE(blows.at.empty()) << "no blow under fire";
+        EXPECT_LE(blows.at.front(), 3.0) << "the first blow";
+        for (double from = 3; from < 12; from += 3)
+            EXPECT_GT(blows.within(from, from + 3), 0)
+                << "between " << from << " and " << from + 3 << " s";
+        EXPECT_GT(reactions, 1) << "it still flinches now and then";
+    }
+}
+
+TEST(EnemyTemplates, EveryKindStopsFightingADeadPlayer) {
+    for (const char* kind : {"Ghoul", "Brawler", "Spitter"}) {
+        SCOPED_TRACE(kind);
+        test::TestEngine t;
+        Object& enemy = spawnFacingThePlayer(t, kind, 1.5f);
+        Health* health = findObject("Player")->component<Health>();
+        while (health->alive() && gameTime() < 20) t.frames(1);
+        ASSERT_FALSE(health->alive());
+        int dead = health->health;
+        t.seconds(1);
+        EnemyAI* ai = enemy.component<EnemyAI>();
+        for (double until = gameTime() + 6; gameTime() < until;) {
+            t.frames(1);
+            B b = ai->enemyBehContrl->CurrentBehavior;
+            for (B fighting : {B::Attack1, B::Attack2, B::Attack3, B::DistanceAttack, B::Shout})
+                ASSERT_NE(b, fighting) << "at " << gameTime();
+            ASSERT_FALSE(attackState(enemy.component<Animator>()->currentState().name))
+                << "a swing at " << gameTime();
+        }
+        EXPECT_EQ(health->health, dead) << "no more blows";
+        EXPECT_TRUE(ai->navAgent->stopped);
     }
 }
 

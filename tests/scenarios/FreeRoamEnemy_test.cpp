@@ -1,7 +1,8 @@
 // A free-roam enemy on the game's own map, played through an input script: the player walks
 // into the sight of the ghoul waiting behind the south-west block, which chases round the
-// block along the navigation mesh, strikes once per entry of a claw, reacts to every hit of
-// the pistol the player turns round and fires, and dies with its agent and colliders off.
+// block along the navigation mesh, strikes once per entry of a claw, takes every hit of the
+// pistol the player turns round and fires, flinching at those that come neither mid-swing nor
+// within its hit cooldown, and dies with its agent and colliders off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,13 +139,15 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
     EXPECT_EQ(health->health, start - strike * entered());
     EXPECT_GT(health->health, 0);
 
-    // Pistol hits: each costs the gun's damage plus the part's own, and is answered on the
-    // next tick with the hit reaction.
+    // Pistol hits: each costs the gun's damage plus the part's own and is taken on the next
+    // tick; it is answered with the hit reaction unless an attack is under way or the last
+    // reaction was less than the cooldown before.
     ASSERT_LT(gameTime(), 21.5) << "the turn starts at 22 s";
     const int gun = player->find("Main Camera/HandsGun")->component<GunControlSystem>()->gunDamage;
     const int body = gun + ghoul->find("Body")->component<EnemyDamage>()->damage;
     const int head = gun + ghoul->find("Head")->component<EnemyDamage>()->damage;
-    int hits = 0, before = life->health;
+    int hits = 0, before = life->health, reactions = 0;
+    double lastReaction = -1e9;
     while (life->health > 0 && gameTime() < 31.5) {
         t->frames(1);
         if (life->health == before) continue;
@@ -155,8 +158,12 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
         if (life->health <= 0) break;
         for (int f = 0; f < 10 && ai->Hited; ++f) t->frames(1);
         EXPECT_FALSE(ai->Hited);
-        EXPECT_EQ(behaviour, B::GetHit) << "hit " << hits;
+        if (behaviour != B::GetHit) continue;
+        ++reactions;
+        EXPECT_GE(gameTime() - lastReaction, ai->hitCooldown) << "hit " << hits;
+        lastReaction = gameTime();
     }
+    EXPECT_GE(reactions, 1);
     ASSERT_LE(life->health, 0) << "the pistol landed " << hits << " hits";
     EXPECT_GE(hits, 2);
 

@@ -4,6 +4,7 @@
 // trap sprung, and night and day switched on their buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,23 @@ TEST_F(FreeRoamWorld, TheMapLeadsFromTheStartPastAPickupIntoTheTownsHouses) {
             b->object().name.starts_with("Town Barrel"))
             ++bodies;
     EXPECT_GE(bodies, 4) << "crates and barrels that pushes move";
+}
+
+TEST_F(FreeRoamWorld, EveryPickupLiesWhereAWalkFromTheStartTouchesIt) {
+    start(R"({"events": []})");
+    until(0.2);
+    for (Object* o : sceneObjects()) {
+        if (!o->name.starts_with("ArmoredBox") && !o->name.starts_with("FirstAidKit")) continue;
+        SCOPED_TRACE(o->name);
+        Vec3 at = o->position();
+        auto walk = navigation::findPath({0, 0, -44}, at);
+        ASSERT_TRUE(walk);
+        EXPECT_TRUE(walk->complete);
+        // The player's body (radius 0.4) at the walk's end must reach into the pickup's box.
+        Vec3 end = walk->corners.back();
+        EXPECT_LT(std::hypot(end.x - at.x, end.z - at.z), 0.6f)
+            << "the walk ends at " << end.x << ", " << end.z;
+    }
 }
 
 TEST_F(FreeRoamWorld, RunDryTakeABoxAndReloadAgain) {
