@@ -1,6 +1,7 @@
 #include "character/CharacterComponents.h"
 
 #include "character/AimingShowHide.h"
+#include "character/AnimationSound.h"
 #include "character/ChangingGun.h"
 #include "character/CountAmmo.h"
 #include "character/CrouchHint.h"
@@ -28,6 +29,7 @@
 #include "character/SniperScope.h"
 #include "character/SniperZoom.h"
 #include "character/SpotLightOnOff.h"
+#include "character/StepSurface.h"
 #include "character/StoredVolumes.h"
 #include "character/WeaponAmmo.h"
 #include "core/components.h"
@@ -43,6 +45,7 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, PlayerBehaviorControl);
     RS_REGISTER(registry, ChangingGun);
     RS_REGISTER(registry, PlayerWalk);
+    RS_REGISTER(registry, StepSurface);
     RS_REGISTER(registry, PlayerSitDown);
     RS_REGISTER(registry, EnterInTunnel);
     RS_REGISTER(registry, DropCamera);
@@ -50,6 +53,7 @@ void registerCharacterComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, PlayerPlaySound);
     RS_REGISTER(registry, PlayerHideGranade);
     RS_REGISTER(registry, SelectWeapon);
+    RS_REGISTER(registry, AnimationSound);
     RS_REGISTER(registry, PlayAnimationIdleOther);
     RS_REGISTER(registry, AimingShowHide);
     RS_REGISTER(registry, KnockWithKnife);

@@ -102,13 +102,18 @@ void PlayerBehaviorControl::SetNewBehavior() {
     structTrigger next = GetNextBehavior();
     if (!BlockedAnimation.empty() && holdsChange(CurAnimator->currentState(0))) return;
     ChangeBehaviorBlock = false;
+    if (!next.enableAmmo) clicked_ = false;
     if (next.Behavior == B::None || next.Behavior == cur.Behavior ||
         plrBehavior->CurrentBehavior == B::Hide)
         return;
     if (cur.TriggerName != "None") release(cur.TriggerName);
     plrBehavior->CurrentBehavior = next.Behavior;
     bool loaded = Ammo && Ammo->bulletCount >= 1;
-    pull(!next.enableAmmo || loaded ? next.TriggerName : std::string("Idle"));
+    bool refused = next.enableAmmo && !loaded;
+    if (refused && !clicked_)
+        if (SoundSource* s = emptySound.get()) s->play();
+    clicked_ = refused;
+    pull(!refused ? next.TriggerName : std::string("Idle"));
 }
 
 void PlayerBehaviorControl::StopCurAnimation() {

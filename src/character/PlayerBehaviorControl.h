@@ -6,7 +6,8 @@
 // reload when it is full. Choices: table rows, blocked names and the four trigger names it uses
 // itself are checked against the animator at the start hook, each fault one line; a trigger the
 // animator lacks is then skipped instead of warned about every frame. Without a magazine a
-// bullet-spending behaviour counts as empty.
+// bullet-spending behaviour counts as empty. A shot refused for an empty gun clicks once per
+// pull of the trigger, not at every frame the refusal is repeated while it is held.
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "character/PlayerBehaviorListener.h"
 #include "character/WeaponAmmo.h"
 #include "core/animator.h"
+#include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
 
@@ -52,6 +54,7 @@ public:
     Ref<WeaponAmmo> Ammo;  // the magazine on this object, taken at the start hook
     std::vector<structTrigger> Triggers = std::vector<structTrigger>(NumberTriggers);
     std::vector<std::string> BlockedAnimation;  // states not interrupted before 80 % of a cycle
+    Ref<SoundSource> emptySound;                // the click of a shot refused for an empty gun
 
     static void fields(FieldList<PlayerBehaviorControl>& f) {
         RS_FIELD(f, CurAnimator);
@@ -59,6 +62,7 @@ public:
         RS_FIELD(f, Ammo);
         RS_FIELD(f, Triggers);
         RS_FIELD(f, BlockedAnimation);
+        RS_FIELD(f, emptySound);
     }
 
     static structTrigger emptyRow() { return {"None", "None", PlayerBehavior::None}; }
@@ -82,6 +86,7 @@ private:
 
     std::string NameAnimationBlocking;
     bool ChangeBehaviorBlock = false;
+    bool clicked_ = false;  // the empty click of the shot wanted now has sounded
 };
 
 }  // namespace rs

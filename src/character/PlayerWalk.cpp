@@ -3,10 +3,25 @@
 #include "character/Health.h"
 #include "character/PhysicsFirstPersonController.h"
 #include "character/PlayerBehaviorListener.h"
+#include "character/StepSurface.h"
 #include "core/input.h"
+#include "core/physics.h"
+#include "core/tags.h"
 #include "core/time.h"
 
 namespace rs {
+
+namespace {
+
+// The body's own colliders stand in the way of a ray from its centre.
+physics::LayerMask groundMask() {
+    physics::LayerMask mask = physics::defaultQueryMask();
+    int player = physics::layerIndex("Player");
+    if (player >= 0) mask &= ~(1 << player);
+    return mask;
+}
+
+}  // namespace
 
 void PlayerWalk::onStarted() {
     controller = component<PhysicsFirstPersonController>();
@@ -14,9 +29,27 @@ void PlayerWalk::onStarted() {
     playerHealth = component<Health>();
 }
 
+std::string PlayerWalk::groundUnder() const {
+    Ray down{object().position(), Vec3{0, -1, 0}};
+    auto hit = physics::raycast(down, groundProbe, groundMask(), physics::Triggers::Ignore);
+    if (!hit || !hit->collider) return {};
+    Object& ground = hit->collider->object();
+    if (ground.tag == tags::Player) return {};
+    const StepSurface* surface = ground.component<StepSurface>();
+    return surface ? surface->ground : std::string{};
+}
+
+SoundSource* PlayerWalk::stepSound() const {
+    if (!grounds.empty()) {
+        std::string kind = groundUnder();
+        for (const GroundSteps& row : grounds)
+            if (!kind.empty() && row.ground == kind) return run ? row.run.get() : row.walk.get();
+    }
+    return run ? audioRun.get() : audioWalk.get();
+}
+
 void PlayerWalk::AudioPlaySoundWalk() {
-    SoundSource* s = run ? audioRun.get() : audioWalk.get();
-    if (s) s->play();
+    if (SoundSource* s = stepSound()) s->play();
     timer = 0;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // Footstep, run, jump and landing sounds of the free-roam player, paced by timers: steps every
 // 0.5 s walking (0.8 s while aiming), every 0.28 s running on the ground; the landing sound
-// comes once the body is grounded again and at least waitJump after the jump sound.
+// comes once the body is grounded again and at least waitJump after the jump sound. A step
+// sounds as the ground under the body: the StepSurface of the collider a ray straight down
+// meets picks a row of `grounds`; other ground takes audioWalk and audioRun.
+#include <string>
+#include <vector>
+
 #include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
@@ -14,6 +19,18 @@ class Health;
 
 class PlayerWalk : public Component {
 public:
+    struct GroundSteps {
+        std::string ground;  // a StepSurface's kind
+        Ref<SoundSource> walk;
+        Ref<SoundSource> run;
+
+        static void fields(FieldList<GroundSteps>& f) {
+            RS_FIELD(f, ground);
+            RS_FIELD(f, walk);
+            RS_FIELD(f, run);
+        }
+    };
+
     float timer = 0;            // seconds since the last step sound
     float timerJump = 0;        // seconds since the last jump sound
     float waitTimeWalk = 0.5f;  // rewritten every physics tick: 0.8 aiming, else 0.5
@@ -23,6 +40,8 @@ public:
     Ref<SoundSource> audioRun;
     Ref<SoundSource> audioJump;
     Ref<SoundSource> audioLanding;
+    std::vector<GroundSteps> grounds;
+    float groundProbe = 2;  // metres below the body's centre within which ground is looked for
 
     static void fields(FieldList<PlayerWalk>& f) {
         RS_FIELD(f, timer);
@@ -34,6 +53,8 @@ public:
         RS_FIELD(f, audioRun);
         RS_FIELD(f, audioJump);
         RS_FIELD(f, audioLanding);
+        RS_FIELD(f, grounds);
+        RS_FIELD(f, groundProbe, AtLeast{0.0f});
     }
 
     void onStarted() override;
@@ -42,8 +63,12 @@ public:
     void AudioPlaySoundWalk();
     void AudioPlayJump();
     void AudioPlayLanding();
+    // The kind of ground under the body; empty for ground with no StepSurface, or none.
+    std::string groundUnder() const;
 
 private:
+    SoundSource* stepSound() const;
+
     Ref<PhysicsFirstPersonController> controller;
     Ref<PlayerBehaviorListener> PlBehaviorListr;
     Ref<Health> playerHealth;

@@ -46,7 +46,9 @@ void ArmoredBox::onTriggerEntered(Collider& other) {
     if (player.tag != tags::Player) return;
     // A crouching player touches with a child capsule; the switcher is on the body.
     ChangingGun* guns = player.componentInParent<ChangingGun>();
-    if (guns && refill(*guns) > 0) destroy(object());
+    if (!guns || refill(*guns) == 0) return;
+    if (SoundSource* s = sound.get()) s->play();
+    destroy(object());
 }
 
 }  // namespace rs

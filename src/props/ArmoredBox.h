@@ -4,8 +4,11 @@
 // switcher on the toucher or its ancestors, no weapon it knows) stays for someone it can serve.
 // Spare magazines go through WeaponAmmo::AddMagazines, so a player who ran dry can reload
 // again; the grenade's count is its bulletCount, raised directly. Neither has an upper limit.
+// Taking it destroys the box, which would cut off a sound of its own, so its chime is a
+// source that outlives it (on the player).
 #include <string_view>
 
+#include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
 
@@ -27,12 +30,14 @@ public:
         {"HandsSniperRifle", false, 5},
     };
 
-    float posY = 1.0f;  // bob height above rest, and its speed per second
-    float startY = 0;   // rest height; taken from the object at start
+    float posY = 1.0f;       // bob height above rest, and its speed per second
+    float startY = 0;        // rest height; taken from the object at start
+    Ref<SoundSource> sound;  // played when the box is taken
 
     static void fields(FieldList<ArmoredBox>& f) {
         RS_FIELD(f, posY);
         RS_FIELD(f, startY);
+        RS_FIELD(f, sound);
     }
 
     void onStarted() override;

@@ -12,6 +12,8 @@ void ChangeOfDayAndNight::physicsTick() {
 }
 
 void ChangeOfDayAndNight::ChangeDayOrNight(bool day) {
+    if (dirLight && dirLight->enabled() != day)
+        if (SoundSource* s = (day ? daySound : nightSound).get()) s->play();
     if (dirLight) dirLight->setEnabled(day);
     if (moonLight) moonLight->setEnabled(!day);
     object().setLocalRotation(day ? Quat::euler(154, 2.33f, 0) : Quat::euler(270, 0, 0));

@@ -23,6 +23,7 @@ void FirstAidKit::onTriggerEntered(Collider& other) {
     Health* vitals = player.componentInParent<Health>();
     if (!vitals || vitals->health >= kFullHealth) return;
     vitals->health = kFullHealth;
+    if (SoundSource* s = sound.get()) s->play();
     destroy(object());
 }
 

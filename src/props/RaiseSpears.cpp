@@ -8,6 +8,8 @@ namespace rs {
 
 void RaiseSpears::onTriggerEntered(Collider& other) {
     if (other.object().tag != tags::Player) return;
+    if (!raiseSpears)
+        if (SoundSource* s = sound.get()) s->play();
     raiseSpears = true;
     if (!parazite) return;
     parazite->show = true;

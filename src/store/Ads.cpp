@@ -91,9 +91,10 @@ void Ads::RequestRewardAds() {
 }
 
 void Ads::ShowInterstitial() {
-    if (interstitial && interstitial->isLoaded())
+    if (interstitial && interstitial->isLoaded()) {
+        playStart();
         interstitial->show();
-    else
+    } else
         HandleOnAdClosed();  // nothing to show: the player is not kept waiting
 }
 
@@ -102,7 +103,12 @@ void Ads::showRewardAds(CallBack onEarned, CallBack onSkipped) {
     callBack = std::move(onEarned);
     skipped = std::move(onSkipped);
     rewardEarned = false;
+    playStart();
     rewarded->show();
+}
+
+void Ads::playStart() {
+    if (SoundSource* s = startSound.get()) s->play();
 }
 
 void Ads::LoadScene() {
@@ -136,6 +142,7 @@ void Ads::HandleOnAdLeavingApplication() {}
 
 void Ads::HandleUserEarnedReward(const ads::Reward&) {
     rewardEarned = true;
+    if (SoundSource* s = rewardSound.get()) s->play();
     if (callBack) callBack();
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/ads.h"
+#include "core/audio.h"
 #include "core/fields.h"
 #include "core/object.h"
 #include "core/ui.h"
@@ -42,8 +43,10 @@ public:
     CallBack skipped;           // the last purchase's, run when its advertisement closes unearned
     bool rewardEarned = false;  // by the rewarded advertisement shown last
     std::shared_ptr<ads::Interstitial> interstitial;
-    Ref<Image> m_background;  // the full-screen cover that fades in before the loading scene
-    bool advertising = true;  // off: the start hook leaves advertising alone (stock only)
+    Ref<Image> m_background;       // the full-screen cover that fades in before the loading scene
+    bool advertising = true;       // off: the start hook leaves advertising alone (stock only)
+    Ref<SoundSource> startSound;   // as an advertisement is shown; kept with the manager
+    Ref<SoundSource> rewardSound;  // as a rewarded advertisement earns its reward
     mutable unsigned negativeStockLogged = 0;  // one bit per weapon whose stock was negative
 
     void onCreated() override;
@@ -88,7 +91,12 @@ public:
         RS_FIELD(f, Grenade);
         RS_FIELD(f, m_background);
         RS_FIELD(f, advertising);
+        RS_FIELD(f, startSound);
+        RS_FIELD(f, rewardSound);
     }
+
+private:
+    void playStart();
 };
 
 }  // namespace rs

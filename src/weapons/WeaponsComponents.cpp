@@ -1,6 +1,7 @@
 #include "weapons/WeaponsComponents.h"
 
 #include "core/components.h"
+#include "weapons/BounceSound.h"
 #include "weapons/BushTimeLife.h"
 #include "weapons/DestroyAfterTimeParticle.h"
 #include "weapons/ExplosionFlash.h"
@@ -18,6 +19,7 @@ namespace rs {
 
 void registerWeaponsComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, GunControlBehavior);
+    RS_REGISTER(registry, BounceSound);
     RS_REGISTER(registry, GunControlSystem);
     RS_REGISTER(registry, ParticleSystemGrenade);
     RS_REGISTER(registry, ParticleSystemGrenadeHand);
