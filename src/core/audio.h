@@ -69,10 +69,4 @@ private:
     bool playing_ = false;
 };
 
-namespace audio {
-// Live mixer gains, each 0..1; sounds on the music bus take music, all others effects, both under
-// master.
-void setVolumes(float master, float effects, float music);
-}  // namespace audio
-
 }  // namespace rs
