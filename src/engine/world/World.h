@@ -124,8 +124,8 @@ private:
     // skipped and compacted away at the end of the frame.
     std::vector<Component*> frameList_, lateList_, physicsList_, guiList_;
     std::vector<Component*>* walking_ = nullptr;  // the list a tick pass is walking
+    std::vector<Component*> joinAfterPass_;       // enlisted in it meanwhile
     const Component* inGuiPass_ = nullptr;
-    std::vector<Component*> joinAfterPass_;  // enlisted in it meanwhile
     std::vector<Component*> startQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
