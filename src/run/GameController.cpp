@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/input.h"
 #include "core/log.h"
 #include "core/navigation.h"
 #include "core/random.h"
@@ -212,14 +213,23 @@ void GameController::AddGun(Component& gun) {
     guns.push_back(gun);
 }
 
+// The pause holds the game's input as free roam's does: no key, button, stick or finger turns
+// the view, throws or switches meanwhile, and nothing pressed then acts once it closes.
 void GameController::OnClickSetting() {
     PanelPause->setActive(true);
     setTimeScale(0);
+    input::holdForPanel(true);
 }
 
 void GameController::OnClickContinue() {
     PanelPause->setActive(false);
     setTimeScale(1);
+    input::holdForPanel(false);
+}
+
+// A run left while paused must not leave the next scene deaf.
+void GameController::onDisabled() {
+    if (Object* p = PanelPause.get(); p && p->isActive()) input::holdForPanel(false);
 }
 
 // The engine's replacing load restores time scale 1, so leaving while paused never freezes

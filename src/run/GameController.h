@@ -69,6 +69,7 @@ public:
     void onCreated() override;
     void onStarted() override;
     void frameTick() override;
+    void onDisabled() override;
 
     void SetLevel();
     void EndLevel() { SetLevel(); }

@@ -1,6 +1,7 @@
 #pragma once
 // A small main menu for the advertising and menu tests: the manager with its cover, the
-// menu's three buttons, and stand-ins for the scenes the menu leads to.
+// menu's three buttons (one above another, as a tap finds them), and stand-ins for the scenes
+// the menu leads to.
 #include <algorithm>
 #include <string>
 
@@ -14,11 +15,11 @@ inline constexpr const char* kMenuScene = R"({"objects": [
   {"name": "Canvas", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                      "size": [0, 0]}],
    "children": [
-     {"name": "StartButton", "components": [{"type": "UiRect"},
+     {"name": "StartButton", "components": [{"type": "UiRect", "position": [0, 120]},
        {"type": "Button", "onClick": [{"target": "Menu", "operation": "OnClickStart"}]}]},
      {"name": "CloseButton", "components": [{"type": "UiRect"},
        {"type": "Button", "onClick": [{"target": "Menu", "operation": "OnCLickClose"}]}]},
-     {"name": "ShopButton", "components": [{"type": "UiRect"},
+     {"name": "ShopButton", "components": [{"type": "UiRect", "position": [0, -120]},
        {"type": "Button", "onClick": [{"target": "Menu", "operation": "OnClickShop"}]}]},
      {"name": "Cover", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                        "size": [0, 0]},

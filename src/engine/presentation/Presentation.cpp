@@ -207,7 +207,6 @@ void PresentationModule::Impl::drawUi(int width, int height) {
                 [this](const Camera& camera, int w, int h) {
                     return renderer->drawCameraView(engine, camera, w, h);
                 });
-    drawGuiCommands(back, engine, *textures);
     if (auto* t = engine.module<ThumbControlsModule>()) drawThumbControls(*t, fonts);
     overlayUp =
         drawAdOverlays(engine, fonts, static_cast<float>(width), static_cast<float>(height));

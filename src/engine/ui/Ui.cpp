@@ -1,6 +1,7 @@
 #include "engine/ui/Ui.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "core/scene.h"
@@ -24,18 +25,64 @@ bool UiModule::pointerOverUi(Vec2 pixels) const {
     });
 }
 
-Button* UiModule::buttonAt(Vec2 pixels) const {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (auto* b = dynamic_cast<Button*>(*it); b && b->underPointer(pixels)) return b;
+namespace {
+
+// The walk that drawing takes: an object's components, then its children.
+void lastUnder(const Object& o, Vec2 pixels, UiElement*& top) {
+    if (!o.isActive()) return;
+    for (auto& c : o.allComponents())
+        if (auto* e = dynamic_cast<UiElement*>(c.get());
+            e && e->blocksPointer && e->underPointer(pixels))
+            top = e;
+    for (const Object* child : o.children()) lastUnder(*child, pixels, top);
+}
+
+UiElement* controlOf(const Object& o) {
+    for (auto& c : o.allComponents())
+        if ((dynamic_cast<Button*>(c.get()) || dynamic_cast<Slider*>(c.get())) &&
+            c->isActiveAndEnabled())
+            return static_cast<UiElement*>(c.get());
     return nullptr;
 }
 
+void addLayers(const Object& o, const std::multimap<const Object*, const GuiTextureCommand*>& gui,
+               std::vector<UiLayer>& out) {
+    if (!o.isActive()) return;
+    out.push_back({&o, nullptr});
+    auto [from, to] = gui.equal_range(&o);
+    for (auto it = from; it != to; ++it) out.push_back({nullptr, it->second});
+    for (const Object* child : o.children()) addLayers(*child, gui, out);
+}
+
+}  // namespace
+
+UiElement* UiModule::topmostAt(Vec2 pixels) const {
+    if (elements_.empty()) return nullptr;
+    UiElement* top = nullptr;
+    for (const Object* o : engine_.world().objects())
+        if (!o->parent()) lastUnder(*o, pixels, top);
+    return top;
+}
+
 UiElement* UiModule::controlAt(Vec2 pixels) const {
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if ((dynamic_cast<Button*>(*it) || dynamic_cast<Slider*>(*it)) &&
-            (*it)->underPointer(pixels))
-            return *it;
+    UiElement* top = topmostAt(pixels);
+    for (const Object* o = top ? &top->object() : nullptr; o; o = o->parent())
+        if (UiElement* control = controlOf(*o)) return control;
     return nullptr;
+}
+
+std::vector<UiLayer> UiModule::drawOrder() const {
+    std::vector<UiLayer> out;
+    std::multimap<const Object*, const GuiTextureCommand*> placed;
+    for (const GuiTextureCommand& c : gui_) {
+        if (!c.inPass)
+            out.push_back({nullptr, &c});
+        else if (const Object* o = c.drawnBy.get())
+            placed.emplace(o, &c);
+    }
+    for (const Object* o : engine_.world().objects())
+        if (!o->parent()) addLayers(*o, placed, out);
+    return out;
 }
 
 bool UiModule::clickByName(std::string_view name) {
@@ -47,10 +94,28 @@ bool UiModule::clickByName(std::string_view name) {
     for (Object* o : sceneObjects())
         if (o->isActiveInTree() && o->name == name)
             if (Button* b = o->component<Button>(); b && b->enabled()) {
+                if (const Object* cover = coverOf(*b)) {
+                    engine_.log().write(Log::Level::Info, "UI: click on \"" + std::string(name) +
+                                                              "\" taken by \"" + cover->name +
+                                                              "\", which lies over it");
+                    return true;
+                }
                 b->click();
                 return true;
             }
     return false;
+}
+
+// A button without a rectangle of its own is only ever clicked by name, and lies under
+// nothing.
+const Object* UiModule::coverOf(const Button& button) const {
+    const UiRect* r = button.component<UiRect>();
+    if (!r) return nullptr;
+    Rect box = r->screenRect();
+    Vec2 middle{box.x + box.width / 2, box.y + box.height / 2};
+    UiElement* top = topmostAt(middle);
+    if (!top || controlAt(middle) == &button) return nullptr;
+    return &top->object();
 }
 
 void UiModule::afterFrameTicks(float) {
@@ -72,7 +137,8 @@ void UiModule::afterFrameTicks(float) {
         sliding_ = nullptr;
         Button* b = pressed_.get();
         pressed_ = nullptr;
-        if (b && b->isActiveAndEnabled() && b->underPointer(at)) b->click();
+        // Something shown over the button since the press takes the release.
+        if (b && b->isActiveAndEnabled() && controlAt(at) == b) b->click();
     }
 }
 

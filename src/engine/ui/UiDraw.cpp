@@ -191,27 +191,32 @@ void drawLabel(ImDrawList& list, const Label& label, const UiFonts& fonts, ImVec
     drawText(list, fonts, size, x, y, colorOf(label.color), text.c_str());
 }
 
-void drawObject(ImDrawList& list, const Object& o, RendererTextures& textures, const UiFonts& fonts,
-                float screenHeight, const CameraViewSource& views) {
-    if (!o.isActiveInTree()) return;
-    if (UiRect* rect = o.component<UiRect>()) {
-        ImVec4 box = corners(rect->screenRect(), screenHeight);
-        for (auto& c : o.allComponents()) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (auto* image = dynamic_cast<const Image*>(c.get()))
-                drawImage(list, *image, textures, box);
-            else if (auto* raw = dynamic_cast<const RawImage*>(c.get()))
-                drawRawImage(list, *raw, textures, box);
-            else if (auto* label = dynamic_cast<const Label*>(c.get()))
-                drawLabel(list, *label, fonts, box);
-            else if (auto* view = dynamic_cast<const CameraView*>(c.get()))
-                drawCameraView(list, *view, views, box);
-            else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
-                drawSlider(list, *slider, box);
-        }
+void drawOwn(ImDrawList& list, const Object& o, RendererTextures& textures, const UiFonts& fonts,
+             float screenHeight, const CameraViewSource& views) {
+    UiRect* rect = o.component<UiRect>();
+    if (!rect) return;
+    ImVec4 box = corners(rect->screenRect(), screenHeight);
+    for (auto& c : o.allComponents()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c.get()))
+            drawImage(list, *image, textures, box);
+        else if (auto* raw = dynamic_cast<const RawImage*>(c.get()))
+            drawRawImage(list, *raw, textures, box);
+        else if (auto* label = dynamic_cast<const Label*>(c.get()))
+            drawLabel(list, *label, fonts, box);
+        else if (auto* view = dynamic_cast<const CameraView*>(c.get()))
+            drawCameraView(list, *view, views, box);
+        else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
+            drawSlider(list, *slider, box);
     }
-    for (const Object* child : o.children())
-        drawObject(list, *child, textures, fonts, screenHeight, views);
+}
+
+void drawGuiTexture(ImDrawList& list, const GuiTextureCommand& c, RendererTextures& textures) {
+    ImVec2 p0{c.rect.x, c.rect.y}, p1{c.rect.x + c.rect.width, c.rect.y + c.rect.height};
+    if (unsigned tex = textures.idOf(c.texture))
+        list.AddImage(textureId(tex), p0, p1, {0, 0}, {1, 1}, colorOf(c.tint));
+    else
+        list.AddRectFilled(p0, p1, colorOf(c.tint));
 }
 
 // A font file is taken only when it starts as a TrueType or OpenType file does: the atlas
@@ -252,19 +257,13 @@ float textWidth(const UiFonts& fonts, float size, const char* text) {
 
 void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
                  float screenHeight, const CameraViewSource& views) {
-    for (const Object* o : engine.world().objects())
-        if (!o->parent()) drawObject(list, *o, textures, fonts, screenHeight, views);
-}
-
-void drawGuiCommands(ImDrawList& list, Engine& engine, RendererTextures& textures) {
     UiModule* ui = engine.module<UiModule>();
     if (!ui) return;
-    for (const GuiTextureCommand& c : ui->guiCommands()) {
-        ImVec2 p0{c.rect.x, c.rect.y}, p1{c.rect.x + c.rect.width, c.rect.y + c.rect.height};
-        if (unsigned tex = textures.idOf(c.texture))
-            list.AddImage(textureId(tex), p0, p1, {0, 0}, {1, 1}, colorOf(c.tint));
-        else
-            list.AddRectFilled(p0, p1, colorOf(c.tint));
+    for (const UiLayer& layer : ui->drawOrder()) {
+        if (layer.object)
+            drawOwn(list, *layer.object, textures, fonts, screenHeight, views);
+        else if (layer.texture)
+            drawGuiTexture(list, *layer.texture, textures);
     }
 }
 

@@ -2,7 +2,8 @@
 // Draws the UI model with Dear ImGui's draw lists: the tree of live UI objects in scene order
 // (parents under their children), images with their fill, raw images, labels with alignment
 // and size, buttons and sliders greyed while not interactable, camera views (round for a
-// scope), then the GUI pass's textures on top.
+// scope), and the GUI pass's textures each in the place of the object that drew it, so a
+// panel later in the tree covers them (UiModule::drawOrder).
 // Clicks never go through here: the UI module turns pointer presses into button clicks.
 #include <filesystem>
 #include <functional>
@@ -36,7 +37,6 @@ using CameraViewSource = std::function<unsigned(const Camera& camera, int width,
 
 void drawUiModel(ImDrawList& list, Engine& engine, RendererTextures& textures, const UiFonts& fonts,
                  float screenHeight, const CameraViewSource& views);
-void drawGuiCommands(ImDrawList& list, Engine& engine, RendererTextures& textures);
 
 // Text at a size in pixels, with the nearer of the two fonts.
 void drawText(ImDrawList& list, const UiFonts& fonts, float size, float x, float y, unsigned color,

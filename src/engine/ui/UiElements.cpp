@@ -160,7 +160,11 @@ bool Slider::setFromPointer(Vec2 pixels) {
 
 namespace gui {
 void drawTexture(Rect rect, const Texture& texture, Color tint) {
-    if (UiModule* m = uiModule(); m && texture) m->addGui({rect, texture, tint});
+    UiModule* m = uiModule();
+    if (!m || !texture) return;
+    const Component* drawing = Engine::current().world().inGuiPass();
+    Ref<Object> by = drawing ? &drawing->object() : nullptr;
+    m->addGui({rect, texture, tint, drawing != nullptr, by});
 }
 void drawMap(MapView view) {
     if (UiModule* m = uiModule()) m->setMap(std::move(view));

@@ -334,7 +334,11 @@ void World::physicsTicks() {
     tick(physicsList_, [](Component& c) { c.physicsTick(); });
 }
 void World::guiPass() {
-    tick(guiList_, [](Component& c) { c.guiPass(); });
+    tick(guiList_, [this](Component& c) {
+        inGuiPass_ = &c;
+        c.guiPass();
+        inGuiPass_ = nullptr;
+    });
 }
 
 void World::enlist(Component& c) {

@@ -88,6 +88,9 @@ public:
     void lateFrameTicks();
     void physicsTicks();
     void guiPass();
+    // The component whose GUI pass runs now, if any: what it draws takes its object's place
+    // among the UI.
+    const Component* inGuiPass() const { return inGuiPass_; }
     void endOfFrame();  // due destroys, then the memory of everything destroyed this frame
 
     // The engine's passes read and write transforms by index, without a call per value.
@@ -122,6 +125,7 @@ private:
     std::vector<Component*> frameList_, lateList_, physicsList_, guiList_;
     std::vector<Component*>* walking_ = nullptr;  // the list a tick pass is walking
     std::vector<Component*> joinAfterPass_;       // enlisted in it meanwhile
+    const Component* inGuiPass_ = nullptr;
     std::vector<Component*> startQueue_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/input.h"
@@ -245,6 +246,98 @@ TEST_F(SliderTest, AnInertOrHiddenSliderIgnoresThePointerAndSetValueKeepsToTheRa
     EXPECT_TRUE(heard.empty()) << "the game's own setting is not a change to hear";
 }
 
+// A panel over two buttons: its dimming covers the screen, its box the middle; the panel's
+// own button carries a label, and a tint over it all lets the pointer through.
+constexpr const char* kPanelScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+    "size": [0, 0]}], "children": [
+    {"name": "Corner", "components": [
+      {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+       "position": [10, 10], "size": [100, 100]}, {"type": "Button"}]},
+    {"name": "Middle", "components": [{"type": "UiRect", "size": [200, 100]}, {"type": "Button"}]},
+    {"name": "Panel", "components": [
+      {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      {"type": "Image", "color": [0, 0, 0, 0.6]}], "children": [
+      {"name": "Box", "components": [{"type": "UiRect", "size": [400, 300]}, {"type": "Image"}]},
+      {"name": "Ok", "components": [
+        {"type": "UiRect", "position": [0, -100], "size": [200, 60]}, {"type": "Button"}],
+       "children": [{"name": "OkLabel", "components": [
+         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+         {"type": "Label", "text": "OK"}]}]}]},
+    {"name": "Tint", "components": [
+      {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+      {"type": "Image", "color": [1, 0, 0, 0.2], "blocksPointer": false}]}]}]})";
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(t.loadSceneText("Panel", kPanelScene));
+        for (const char* name : {"Corner", "Middle", "Ok"})
+            findObject(name)->component<Button>()->addListener(
+                [this, name] { clicked.push_back(name); });
+        panel = findObject("Panel");
+    }
+    void pointer(bool down, Vec2 at) {
+        t.engine().input().setPointer(down, at);
+        t.frames(1);
+    }
+    std::vector<std::string> tap(Vec2 at) {
+        clicked.clear();
+        pointer(true, at);
+        pointer(false, at);
+        return clicked;
+    }
+    test::TestEngine t;
+    Object* panel = nullptr;
+    std::vector<std::string> clicked;
+};
+
+TEST_F(PanelTest, APanelTakesEveryTapThatLandsOnItAndItsOwnButtonsTakeTheirs) {
+    using Clicks = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Vec2 at;
+        bool panelShown;
+        Clicks clicks;
+    } cases[] = {
+        {"the dimming over a button", {60, 60}, true, {}},
+        {"the box over a button", {640, 360}, true, {}},
+        {"the label of the panel's button", {640, 260}, true, {"Ok"}},
+        {"the dimming where nothing lies beneath", {1000, 600}, true, {}},
+        {"the same button with the panel gone", {60, 60}, false, {"Corner"}},
+        {"the middle button with the panel gone", {640, 360}, false, {"Middle"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->setActive(c.panelShown);
+        EXPECT_EQ(tap(c.at), c.clicks);
+    }
+}
+
+TEST_F(PanelTest, ButtonsBeneathStayBeneathWhateverTheOrderTheyWereShownIn) {
+    Object* corner = findObject("Corner");
+    corner->setActive(false);
+    corner->setActive(true);  // live after the panel, still drawn before it
+    EXPECT_TRUE(tap({60, 60}).empty());
+
+    panel->setActive(false);
+    pointer(true, {60, 60});
+    panel->setActive(true);
+    clicked.clear();
+    pointer(false, {60, 60});
+    EXPECT_TRUE(clicked.empty()) << "a panel shown between the press and the release takes it";
+}
+
+TEST_F(PanelTest, AClickByNameOnAButtonUnderThePanelIsTakenByThePanel) {
+    EXPECT_TRUE(t.engine().clickButton("Corner")) << "the button is there";
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_TRUE(t.logged("UI: click on \"Corner\" taken by \"Panel\", which lies over it"));
+    EXPECT_TRUE(t.engine().clickButton("Ok"));
+    panel->setActive(false);
+    EXPECT_TRUE(t.engine().clickButton("Corner"));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Ok", "Corner"}));
+}
+
 // Draws one texture per GUI pass.
 class IconRow : public Component {
 public:
@@ -275,6 +368,39 @@ TEST(UiGui, GuiPassRecordsTextureDrawsForItsFrame) {
     findObject("Inventory")->setActive(false);
     t.frames(1);
     EXPECT_TRUE(ui->guiCommands().empty());
+}
+
+// Where each texture of the GUI pass comes in the drawing: after the object that drew it.
+std::vector<std::string> drawnAfter(const engine::UiModule& ui) {
+    std::vector<std::string> out;
+    const Object* last = nullptr;
+    for (const engine::UiLayer& layer : ui.drawOrder()) {
+        if (layer.object) last = layer.object;
+        if (layer.texture) out.push_back(last ? last->name : "(under everything)");
+    }
+    return out;
+}
+
+TEST(UiGui, ATextureOfTheGuiPassDrawsInItsObjectsPlaceUnderAPanelAboveIt) {
+    test::TestEngine t;
+    t.engine().registry().add<IconRow>("IconRow");
+    ASSERT_TRUE(t.loadSceneText("S", R"({"objects": [
+        {"name": "Hud", "components": [{"type": "UiRect"}, {"type": "IconRow"}]},
+        {"name": "Camera", "components": [{"type": "IconRow"}]},
+        {"name": "Panel", "components": [{"type": "UiRect"}, {"type": "Image"}]}]})"));
+    Texture stand{std::make_shared<TextureData>()};  // any texture will do: the order counts
+    for (IconRow* row : findComponents<IconRow>()) row->icon = stand;
+    auto* ui = t.engine().module<engine::UiModule>();
+    t.frames(2);
+    std::vector<std::string> order;
+    for (const engine::UiLayer& layer : ui->drawOrder())
+        order.push_back(layer.object ? layer.object->name : "texture");
+    EXPECT_EQ(order, (std::vector<std::string>{"Hud", "texture", "Camera", "texture", "Panel"}));
+
+    gui::drawTexture({0, 0, 8, 8}, stand);  // outside a GUI pass: no object's place
+    findObject("Camera")->setActive(false);
+    EXPECT_EQ(drawnAfter(*ui), (std::vector<std::string>{"(under everything)", "Hud"}))
+        << "the hidden object's texture goes with it";
 }
 
 }  // namespace
