@@ -1,5 +1,6 @@
 #include "character/Health.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/time.h"
@@ -39,7 +40,8 @@ void Health::SetDamageFrom(int damage, Vec3 origin) {
 }
 
 void Health::showText() {
-    if (textHealth) textHealth->text = std::to_string(health) + "%";
+    // The count runs below zero on the killing blow; a player reads that as 0, not as "-10%".
+    if (textHealth) textHealth->text = std::to_string(std::max(0, health)) + "%";
 }
 
 void Health::tintBlood(float opacity) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/scene.h"
 #include "core/ui.h"
 #include "support/TestEngine.h"
@@ -44,7 +46,8 @@ TEST_F(HealthTest, HitsAtOrBelowTwentyTintTheOverlayWithoutAClamp) {
         EXPECT_EQ(health->health, c.health);
         EXPECT_NEAR(opacity(), c.opacity, 1e-5f) << "health " << c.health;
         t.seconds(0.05);
-        EXPECT_EQ(health->textHealth->text, std::to_string(c.health) + "%");
+        EXPECT_EQ(health->textHealth->text, std::to_string(std::max(0, c.health)) + "%")
+            << "a killing blow past 0 reads 0";
     }
 }
 
