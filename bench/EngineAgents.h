@@ -46,6 +46,8 @@ struct EngineAgent {
     int crowd = -1;  // its index in the crowd, -1 when it walks its own corners
     std::vector<rs::Vec3> corners;
     rs::Vec3 plannedTarget, heldTarget, end, velocity;
+    rs::Vec3 destination;  // the last target it was given, planned again after a warp
+    bool hasDestination = false;
     dtPolyRef targetRef = 0;
     bool hasPath = false, complete = false, endHeld = false, stopped = false;
     bool crowdStopped = false, crowdTargetValid = false, turned = false;
@@ -121,6 +123,8 @@ struct EngineWalker {
     }
 
     void setDestination(EngineAgent& a, const AgentRules& r, rs::Vec3 target) {
+        a.destination = target;
+        a.hasDestination = true;
         if (a.endHeld && flatDistance(target, a.heldTarget) <= kStillTarget &&
             (a.crowd < 0 || a.crowdTargetValid))
             return;
@@ -201,6 +205,37 @@ struct EngineWalker {
         if (std::abs(a.heading) > 360) a.heading = std::remainder(a.heading, 360.0f);
         a.rotation = rs::Quat::euler(0, a.heading, 0).normalized();
         a.turned = true;
+    }
+
+    // Taken off the mesh and put back where it stands, as the engine's warp does: out of the
+    // crowd and into it again with the parameters its fields now hold (into the slot Detour
+    // frees first, its own), its walk and plan started afresh towards the last destination.
+    void warp(EngineAgent& a, const AgentRules& r, float height) {
+        bool inCrowd = a.crowd >= 0;
+        if (inCrowd) crowd->removeAgent(a.crowd);
+        a.crowd = -1;
+        a.hasPath = false;
+        a.corners.clear();
+        a.velocity = {};
+        a.remaining = 0;
+        a.targetRef = 0;
+        a.endHeld = false;
+        float at[3], out[3];
+        put(at, a.position);
+        dtPolyRef ref = 0;
+        query->findNearestPoly(at, kExtents, &filter, &ref, out);
+        if (ref) a.position = vec(out);
+        a.speedNow = 0;
+        if (inCrowd) {
+            dtCrowdAgentParams q = crowdParams(r.radius, height, r.acceleration, a.speed);
+            put(at, a.position);
+            a.crowd = crowd->addAgent(at, &q);
+            a.crowdSpeed = a.speed, a.crowdAcceleration = r.acceleration;
+            a.crowdRadius = r.radius;
+            a.crowdStopped = false;
+            a.crowdTargetValid = false;
+        }
+        if (a.hasDestination) plan(a, a.destination);
     }
 
     // A crowd agent before the crowd's update: its parameters as its fields now stand, and

@@ -222,17 +222,24 @@ struct Kind {
         float start;
     };
     std::vector<Sound> sounds;
-    // The shapes, in the engine's order: sight (on the root, with a centre), range, hand,
-    // body, head (on children).
+    // The shapes, in the order the template makes its objects: sight (on the root, with a
+    // centre), the hands (on the arms, which the clips move), range, body, head.
+    enum Role { kSight, kRange, kHand, kSolid };
+    struct Link {
+        int part;  // the controller part its clips move, -1: it keeps its rest pose
+        rs::engine::PartPose rest;
+    };
     struct Shape {
         bool capsule = false, trigger = false;
         float radius = 0, height = 0;
-        Vec3 local, center;
+        Vec3 center;
+        Role role = kSolid;
+        std::vector<Link> chain;  // the objects from under the root down to the shape's own
     };
-    std::array<Shape, 5> shapes;
+    std::vector<Shape> shapes;
     struct System {
         bool present = false;
-        Vec3 local;
+        std::vector<Link> chain;  // the objects from under the root down to the emitter's
         float duration, rate, speed, lifetime, size, spread, gravity;
         bool looping, collides;
         int maxParticles, mask;
@@ -271,9 +278,11 @@ struct FloorEnemy : benchfloor::EngineAgent, benchfloor::FloorAnimator {
     int attackCount = 0, cycle = 0;
     long long soundsPlayed = 0;
     std::array<Emitter, 2> emitters;
-    // The shapes, in the kind's order.
-    std::array<btCollisionObject, 5> shapes;
-    std::array<std::unique_ptr<btCollisionShape>, 5> shapeData;
+    // The shapes, in the kind's order (the first shapeCount of them).
+    static constexpr std::size_t kMostShapes = 8;
+    std::array<btCollisionObject, kMostShapes> shapes;
+    std::array<std::unique_ptr<btCollisionShape>, kMostShapes> shapeData;
+    std::size_t shapeCount = 0;
 };
 
 // Only solid objects stop a particle, as the engine's rays ignore trigger volumes.
@@ -356,7 +365,8 @@ struct FloorSide {
     }
     ~FloorSide() {
         for (auto& en : enemies)
-            for (auto& s : en->shapes) world.removeCollisionObject(&s);
+            for (std::size_t i = 0; i < en->shapeCount; ++i)
+                world.removeCollisionObject(&en->shapes[i]);
         for (auto& o : mapObjects) world.removeCollisionObject(o.get());
         world.removeRigidBody(playerBody.get());
         dtFreeNavMeshQuery(query);
@@ -432,11 +442,11 @@ struct FloorSide {
         }
         const char* systemNames[] = {"Blood", "Mouth"};
         for (int i = 0; i < 2; ++i) {
-            rs::Object* child = o.find(systemNames[i]);
+            const rs::Object* child = firstNamed(o, systemNames[i]);
             auto* p = child ? child->component<rs::ParticleSystem>() : nullptr;
             if (!p) continue;
             k.systems[i] = {true,
-                            child->localPosition(),
+                            chainTo(k, o, *child),
                             p->duration,
                             p->emissionRate,
                             p->startSpeed * p->startSpeedMultiplier,
@@ -459,19 +469,10 @@ struct FloorSide {
         for (const auto& s : o.component<rs::EnemyPlaySound>()->animList)
             if (s.audioForAnimation)
                 k.sounds.push_back({layer.findState(s.animationName), s.percentStart});
-        auto sphere = [&](int i, const rs::Object& on, Vec3 local) {
-            auto* c = on.component<rs::SphereCollider>();
-            k.shapes[i] = {false, c->trigger, c->radius, 0, local, c->center};
-        };
-        sphere(0, o, {});
-        const char* children[] = {"Range", "Hand", "Body", "Head"};
-        for (int i = 1; i < 5; ++i) {
-            rs::Object* child = o.find(children[i - 1]);
-            if (auto* cap = child->component<rs::CapsuleCollider>())
-                k.shapes[i] = {true,        cap->trigger,           cap->radius,
-                               cap->height, child->localPosition(), cap->center};
-            else
-                sphere(i, *child, child->localPosition());
+        gatherShapes(k, o, o);
+        if (k.shapes.size() > FloorEnemy::kMostShapes) {
+            std::fprintf(stderr, "enemy: %s: more shapes than the floor holds\n", o.name.c_str());
+            std::exit(1);
         }
         for (const std::string& path : k.controller->parts) {
             rs::Object* part = o.find(path);
@@ -480,6 +481,55 @@ struct FloorSide {
                                   : rs::engine::PartPose{});
         }
         return k;
+    }
+
+    // The first object of that name, depth first from `on`.
+    static const rs::Object* firstNamed(const rs::Object& on, const std::string& name) {
+        if (on.name == name) return &on;
+        for (const rs::Object* child : on.children())
+            if (const rs::Object* found = firstNamed(*child, name)) return found;
+        return nullptr;
+    }
+
+    // The objects from under the root down to `target`, each with the part its clips move.
+    static std::vector<Kind::Link> chainTo(const Kind& k, const rs::Object& root,
+                                           const rs::Object& target) {
+        std::vector<Kind::Link> chain;
+        for (const rs::Object* up = &target; up != &root; up = up->parent()) {
+            std::string path;
+            for (const rs::Object* p = up; p != &root; p = p->parent())
+                path = p->name + (path.empty() ? "" : "/") + path;
+            const auto& parts = k.controller->parts;
+            int part = -1;
+            for (std::size_t p = 0; p < parts.size(); ++p)
+                if (parts[p] == path) part = static_cast<int>(p);
+            bool moved = part >= 0 && std::find(k.layer->parts.begin(), k.layer->parts.end(),
+                                                part) != k.layer->parts.end();
+            chain.insert(
+                chain.begin(),
+                {moved ? part : -1, {up->localPosition(), up->localRotation(), up->localScale()}});
+        }
+        return chain;
+    }
+
+    // Every sphere and capsule of the template, depth first from the root, with the chain of
+    // objects that places it.
+    static void gatherShapes(Kind& k, const rs::Object& root, const rs::Object& on) {
+        Kind::Shape shape;
+        if (auto* cap = on.component<rs::CapsuleCollider>()) {
+            shape = {true, cap->trigger, cap->radius, cap->height, cap->center, Kind::kSolid, {}};
+        } else if (auto* sp = on.component<rs::SphereCollider>()) {
+            shape = {false, sp->trigger, sp->radius, 0, sp->center, Kind::kSolid, {}};
+        }
+        if (on.component<rs::CapsuleCollider>() || on.component<rs::SphereCollider>()) {
+            shape.role = &on == &root                      ? Kind::kSight
+                         : on.name == "Range"              ? Kind::kRange
+                         : on.component<rs::EnemyAttack>() ? Kind::kHand
+                                                           : Kind::kSolid;
+            shape.chain = chainTo(k, root, on);
+            k.shapes.push_back(shape);
+        }
+        for (const rs::Object* child : on.children()) gatherShapes(k, root, *child);
     }
 
     void add(rs::EnemyAI& ai, const Kind& k) {
@@ -492,7 +542,8 @@ struct FloorSide {
         en->run.current = k.layer->entry;
         en->poseAt = poses.size();
         poses.resize(poses.size() + k.controller->parts.size());
-        for (int i = 0; i < 5; ++i) {
+        en->shapeCount = k.shapes.size();
+        for (std::size_t i = 0; i < en->shapeCount; ++i) {
             const Kind::Shape& s = k.shapes[i];
             if (s.capsule)
                 en->shapeData[i] = std::make_unique<btCapsuleShape>(
@@ -512,7 +563,7 @@ struct FloorSide {
                 o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
                 o.setActivationState(ISLAND_SLEEPING);
             }
-            o.setUserIndex(i);
+            o.setUserIndex(s.role);
             o.setUserPointer(en.get());
             o.setWorldTransform(shapePose(*en, i));
             world.addCollisionObject(&o, 1, -1);
@@ -520,17 +571,32 @@ struct FloorSide {
         enemies.push_back(std::move(en));
     }
 
-    // Where the engine puts a shape: its object's pose (a child's placed by its parent's),
-    // then the collider's centre.
-    static btTransform shapePose(const FloorEnemy& en, int i) {
-        const Kind::Shape& s = en.kind->shapes[i];
-        Vec3 at = en.position;
-        Quat r = en.rotation;
-        if (i > 0) {
-            at = en.position + en.rotation * s.local;
-            r = (en.rotation * Quat{}).normalized();
+    // An object's world pose, each object of its chain placed by its parent's as the transform
+    // store does (a moved part with the pose its animator gave it).
+    rs::engine::PartPose worldOf(const FloorEnemy& en, const std::vector<Kind::Link>& chain) const {
+        auto local = [&](const Kind::Link& link) -> const rs::engine::PartPose& {
+            return link.part >= 0 && en.posed
+                       ? poses[en.poseAt + static_cast<std::size_t>(link.part)]
+                       : link.rest;
+        };
+        rs::engine::PartPose w{en.position, en.rotation, Vec3::one()};
+        for (std::size_t j = 0; j < chain.size(); ++j) {
+            const rs::engine::PartPose& l = local(chain[j]);
+            w.position = w.position + w.rotation * rs::scale(w.scale, l.position);
+            w.rotation = (w.rotation * l.rotation).normalized();
+            // Multiplied from the object upwards, as the store does.
+            w.scale = l.scale;
+            for (std::size_t a = j; a-- > 0;) w.scale = rs::scale(w.scale, local(chain[a]).scale);
         }
-        return btTransform(bt(r), bt(at + r * s.center));
+        return w;
+    }
+
+    // Where the engine puts a shape: its object's world pose, then the collider's centre.
+    btTransform shapePose(const FloorEnemy& en, std::size_t i) const {
+        const Kind::Shape& s = en.kind->shapes[i];
+        rs::engine::PartPose w = worldOf(en, s.chain);
+        return btTransform(bt(w.rotation),
+                           bt(w.position + w.rotation * rs::scale(s.center, w.scale)));
     }
 
     // ---- The enemy's components, in tick order --------------------------------------------
@@ -675,7 +741,7 @@ struct FloorSide {
     // ---- The physics step -----------------------------------------------------------------
 
     void place(FloorEnemy& en) {
-        for (int i = 0; i < 5; ++i) {
+        for (std::size_t i = 0; i < en.shapeCount; ++i) {
             btTransform pose = shapePose(en, i);
             if (pose == en.shapes[i].getWorldTransform()) continue;
             en.shapes[i].setWorldTransform(pose);
@@ -708,13 +774,13 @@ struct FloorSide {
             bool entered = std::binary_search(touching.begin(), touching.end(), o);
             auto* en = static_cast<FloorEnemy*>(o->getUserPointer());
             switch (o->getUserIndex()) {
-                case 0:  // sight: the AI sees the player and goes
+                case Kind::kSight:  // the AI sees the player and goes
                     if (entered) en->stopped = false, en->visible = true;
                     break;
-                case 1:
+                case Kind::kRange:
                     en->inRange = entered;
                     break;
-                case 2:
+                case Kind::kHand:
                     strikes += entered;
                     break;
                 default:
@@ -768,8 +834,9 @@ struct FloorSide {
                 p.emitting = false;
         }
         p.freshCycle = false;
-        Vec3 origin = en.position + en.rotation * s.local;
-        Quat r = (en.rotation * Quat{}).normalized();
+        rs::engine::PartPose at = worldOf(en, s.chain);
+        Vec3 origin = at.position;
+        Quat r = at.rotation;
         for (int i = 0; i < owed && static_cast<int>(p.particles.size()) < s.maxParticles; ++i) {
             // Written as the engine writes it: the compiler picks the order of the two draws.
             Quat tilt = Quat::axisAngle(Vec3::forward(), nextRandom(0, 360)) *

@@ -441,8 +441,14 @@ struct FloorWave {
             if (a.run.current != t.run) play(a, t.run);
         }
         float d = rs::distance(a.position, player);
-        a.stopped = d < rs::Enemy::kStrikeRange;
-        if (d < rs::Enemy::kStrikeRange) {
+        bool inReach = d < rs::Enemy::kStrikeRange;
+        // The enemy puts its agent down where it stands as it comes into reach.
+        if (inReach && !a.stopped) {
+            a.stopped = true;
+            walker.warp(a, t.rules, t.height);
+        }
+        a.stopped = inReach;
+        if (inReach) {
             a.noMove = true;
             if (a.run.current != t.attack) {
                 play(a, t.attack);

@@ -80,12 +80,11 @@ std::optional<Hit> PhysicsFirstPersonController::castDown(float extra) const {
     float radius = m_Capsule->radius * (1.0f - advancedSettings.shellOffset);
     float length = m_Capsule->height / 2 - m_Capsule->radius + extra;
     Ray down{object().position(), {0, -1, 0}};
-    // The sphere starts inside the player's own capsule: only other colliders are ground.
+    // The sphere starts inside the player's own capsule: only other colliders are ground, and
+    // leaving the player's own out of the sweep spares testing them every tick.
     std::optional<Hit> nearest;
     for (Hit& h : physics::sphereCastEvery(down, radius, length, physics::kEveryLayer,
-                                           physics::Triggers::Ignore)) {
-        if (h.body && h.body.get() == m_RigidBody.get()) continue;
-        if (h.collider && &h.collider->object() == &object()) continue;
+                                           physics::Triggers::Ignore, &object())) {
         if (!nearest || h.distance < nearest->distance) nearest = h;
     }
     return nearest;

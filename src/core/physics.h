@@ -225,10 +225,11 @@ std::optional<Hit> sphereCast(const Ray& ray, float radius, float maxDistance = 
                               LayerMask mask = defaultQueryMask(),
                               Triggers triggers = Triggers::Hit);
 // Every collider the sweep meets, once each, in the order the physics world reports them
-// (not sorted by distance).
+// (not sorted by distance). Colliders on `ignore` and on its rigid body are passed over
+// before any shape test: a sweep starting inside its own object's shapes costs no more.
 std::vector<Hit> sphereCastEvery(const Ray& ray, float radius, float maxDistance = kNoLimit,
                                  LayerMask mask = defaultQueryMask(),
-                                 Triggers triggers = Triggers::Hit);
+                                 Triggers triggers = Triggers::Hit, const Object* ignore = nullptr);
 // Every collider overlapping the sphere, once each. The pointers hold for this frame.
 std::vector<Collider*> collidersInSphere(Vec3 centre, float radius, LayerMask mask = kEveryLayer,
                                          Triggers triggers = Triggers::Hit);

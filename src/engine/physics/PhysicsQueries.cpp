@@ -19,26 +19,33 @@ struct Filter {
     const PhysicsModule& module;
     physics::LayerMask mask;
     physics::Triggers triggers;
+    const Object* ignore = nullptr;  // its colliders and those of its body count for nothing
 
     // The one rule, for a collider on `layer` that is a trigger volume or not.
     bool passes(int layer, bool trigger) const {
         if (trigger && triggers == physics::Triggers::Ignore) return false;
         return (mask >> (layer & 31)) & 1;
     }
+    bool ignored(const BodySlot* b) const { return ignore && b && &b->body->object() == ignore; }
+    bool ignored(const ColliderSlot& s) const {
+        return ignore && (s.object == ignore || ignored(module.body(s.attached)));
+    }
     bool accepts(const ColliderSlot* s) const {
-        return s && passes(s->object->layer, s->key.trigger);
+        return s && !ignored(*s) && passes(s->object->layer, s->key.trigger);
     }
     // A cheap first look at a whole Bullet object, before any narrow-phase work. Letting
     // through what the results then turn away only costs time; turning away what belongs
     // in them is never done on a hint.
     bool mayAccept(const btCollisionObject* o) const {
         if (const BodySlot* b = module.bodyAt(o)) {
+            // The querying object's own body is left out before any shape is tested.
+            if (ignored(b)) return false;
             for (SlotHandle c : b->colliders)
                 if (accepts(module.collider(c))) return true;
             return false;
         }
         const ColliderSlot* s = module.colliderAt(o, -1);
-        if (!s) return false;
+        if (!s || ignored(*s)) return false;
         int hint = o->getUserIndex2();
         if (passes(hint & 31, hint & kTriggerHint)) return true;
         // The layer may have changed since the hint was taken: the slot decides, and the
@@ -172,7 +179,8 @@ float clampDistance(float d) {
 }
 
 void sweep(const Ray& ray, float radius, float maxDistance, physics::LayerMask mask,
-           physics::Triggers triggers, bool every, std::vector<Hit>& out) {
+           physics::Triggers triggers, bool every, std::vector<Hit>& out,
+           const Object* ignore = nullptr) {
     PhysicsModule* m = ready();
     float length = clampDistance(maxDistance);
     Vec3 dir = ray.direction.normalized();
@@ -180,7 +188,7 @@ void sweep(const Ray& ray, float radius, float maxDistance, physics::LayerMask m
     btSphereShape sphere(std::max(radius, 1e-4f));
     btTransform from(btQuaternion::getIdentity(), bt(ray.origin));
     btTransform to(btQuaternion::getIdentity(), bt(ray.origin + dir * length));
-    SweepHits cb({*m, mask, triggers}, every, length, out);
+    SweepHits cb({*m, mask, triggers, ignore}, every, length, out);
     m->world().convexSweepTest(&sphere, from, to, cb, 0);
 }
 
@@ -238,9 +246,9 @@ std::optional<Hit> sphereCast(const Ray& ray, float radius, float maxDistance, L
 }
 
 std::vector<Hit> sphereCastEvery(const Ray& ray, float radius, float maxDistance, LayerMask mask,
-                                 Triggers triggers) {
+                                 Triggers triggers, const Object* ignore) {
     std::vector<Hit> out;
-    engine::sweep(ray, radius, maxDistance, mask, triggers, true, out);
+    engine::sweep(ray, radius, maxDistance, mask, triggers, true, out, ignore);
     return out;
 }
 

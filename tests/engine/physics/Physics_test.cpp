@@ -123,6 +123,30 @@ TEST_F(PhysicsTest, SweepReportsEveryColliderOnceWithItsHitObject) {
     EXPECT_EQ(shortSweep.size(), 2u);
 }
 
+// A sweep told to pass over an object leaves out that object's colliders and every collider
+// of its body (a child's too), and nothing else.
+TEST_F(PhysicsTest, SweepPassesOverTheIgnoredObjectAndItsBody) {
+    load(kLine);
+    t.frames(1);
+    struct Case {
+        const char* ignore;
+        std::vector<std::string> left;  // the colliders still met, sorted
+    } cases[] = {{"Wall", {"Ball", "CartSide", "Zone"}},
+                 {"Cart", {"Ball", "Wall", "Zone"}},
+                 {"CartSide", {"Ball", "Wall", "Zone"}},
+                 {"Ball", {"CartSide", "Wall", "Zone"}},
+                 {"Zone", {"Ball", "CartSide", "Wall"}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const Hit& h :
+             physics::sphereCastEvery({{0, 0, 0}, {0, 0, 1}}, 0.001f, 100, physics::kEveryLayer,
+                                      physics::Triggers::Hit, &named(c.ignore)))
+            names.push_back(h.collider->object().name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.left) << c.ignore;
+    }
+}
+
 TEST_F(PhysicsTest, FirstHitQueriesTakeTheNearestThatPassesTheFilters) {
     load(kLine);
     t.frames(1);
