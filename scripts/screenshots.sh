@@ -47,19 +47,20 @@ shot freeroam-night 1280x720 7 1 "$into_roam" "$walk" \
 shot freeroam-scope 1280x720 7 1 "$into_roam" '{"at": 3.0, "tap": "7"}' \
     '{"at": 5.0, "press": "Aiming"}'
 
-# A death takes a fight, so this one is played by the autopilot's person (half a second slow),
-# which starts in free roam itself: the first seed it loses, a few seconds after it falls.
+# A death takes a fight, so the autopilot's person (half a second slow) plays it from free roam's
+# start: its first lost seed is recorded headless, then replayed in the window on to a few
+# seconds after the fall, when the panel is up.
 for seed in $(seq 1 30); do
-    line=$("$game" --headless --autoplay --autoplay-reaction 0.5 --scene FreeRoam --seed "$seed" \
-        --prefs "$work/died.db" 2>/dev/null | tail -n 1 || true)
     rm -f "$work/died.db"
+    line=$("$game" --headless --autoplay --autoplay-reaction 0.5 --scene FreeRoam --seed "$seed" \
+        --prefs "$work/died.db" --record "$work/died.json" 2>/dev/null | tail -n 1 || true)
     [[ "$line" =~ health\ (-?[0-9]+),.*simulated\ ([0-9]+) ]] || continue
     [ "${BASH_REMATCH[1]}" -le 0 ] || continue
-    frames=$(((BASH_REMATCH[2] + 5) * 60))
-    rm -f "$out/freeroam-died.png"
-    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --window --autoplay --autoplay-reaction 0.5 \
-        --scene FreeRoam --seed "$seed" --prefs "$work/died.db" --frames "$frames" \
-        --screenshot "$out/freeroam-died.png" >"$work/died.log" 2>&1 || true
+    frames=$(((BASH_REMATCH[2] + 6) * 60))
+    rm -f "$work/died.db" "$out/freeroam-died.png"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$game" --window --input "$work/died.json" \
+        --prefs "$work/died.db" --frames "$frames" --screenshot "$out/freeroam-died.png" \
+        >"$work/died.log" 2>&1 || true
     [ -s "$out/freeroam-died.png" ] || { tail -n 5 "$work/died.log" >&2; exit 1; }
     echo "wrote $out/freeroam-died.png (1280x720, seed $seed)"
     break
