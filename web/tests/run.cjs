@@ -83,15 +83,23 @@ async function closeAdvertisement(page) {
   return true;
 }
 
-// The desktop build's line for the same seed, on a fresh store as the browser's is.
-function desktopLine(seed, scene) {
+// The desktop build's line for the same seed and the same screen, on a fresh store as the
+// browser's is: where the autopilot's finger goes and when it lifts it follow the screen's
+// pixels, so another screen plays another game.
+function desktopLine(seed, scene, size) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rs-web-'));
   const out = execFileSync(desktop, ['--headless', '--autoplay', '--seed', String(seed), '--scene',
-                                     scene, '--assets', assets, '--prefs', path.join(dir, 'prefs.db')],
+                                     scene, '--assets', assets, '--prefs', path.join(dir, 'prefs.db'),
+                                     '--window-size', size],
                            { encoding: 'utf8' });
   fs.rmSync(dir, { recursive: true, force: true });
   return out.split('\n').find((l) => l.startsWith('autoplay: '));
 }
+// The screen the page gave the game, as page.js works it out.
+const pageScreen = (page) => page.evaluate(() => {
+  const side = (v) => Math.min(8192, Math.max(64, Math.round(v * (devicePixelRatio || 1))));
+  return `${side(innerWidth)}x${side(innerHeight)}`;
+});
 const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
 
 const tests = [
@@ -111,16 +119,23 @@ const tests = [
     if ((await share(page, START_GREEN)) > 0.005) throw new Error('the menu is still up');
     await page.close();
   }],
-  ['the autopilot plays the run to game over with the desktop\'s line', async ({ browser, base, errors }) => {
-    const seed = Number(process.env.RS_WEB_SEED || 3);
-    // As fast as the page can: the same frames as a headless run, one drawn a display frame.
-    const page = await openPage(browser, `${base}?autoplay=1&fast=1&seed=${seed}&scene=GameFPS`,
-                                errors);
-    await until('the summary line', () => page.evaluate(() => !!window.rsSummary), 240);
-    const web = await page.evaluate(() => window.rsSummary);
-    const want = desktopLine(seed, 'GameFPS');
-    if (withoutWall(web) !== withoutWall(want)) throw new Error(`browser: ${web}\n  desktop: ${want}`);
-    await page.close();
+  ['the autopilot plays both kinds of play to the end with the desktop\'s line', async ({ browser, base, errors }) => {
+    const cases = [['GameFPS', 1], ['GameFPS', 2], ['GameFPS', 3], ['GameFPS', 4], ['GameFPS', 5],
+                   ['FreeRoam', 1], ['FreeRoam', 2]];
+    const wrong = [];
+    for (const [scene, seed] of cases) {
+      // As fast as the page can: the same frames as a headless run, one drawn a display frame.
+      const page = await openPage(browser, `${base}?autoplay=1&fast=1&seed=${seed}&scene=${scene}`,
+                                  errors);
+      await until(`${scene} seed ${seed}: the summary line`,
+                  () => page.evaluate(() => !!window.rsSummary), 240);
+      const web = await page.evaluate(() => window.rsSummary);
+      const want = desktopLine(seed, scene, await pageScreen(page));
+      if (withoutWall(web) !== withoutWall(want))
+        wrong.push(`${scene} seed ${seed}: browser: ${web}\n  desktop: ${want}`);
+      await page.close();
+    }
+    if (wrong.length) throw new Error(wrong.join('\n'));
   }],
   ['the preference store survives a reload', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
