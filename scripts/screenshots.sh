@@ -41,6 +41,7 @@ for size in 1280x720 1280x590; do
     shot "freeroam$suffix" "$size" 6 1 "$into_roam" "$walk"
 done
 shot shop 1280x720 3 1 '{"at": 1.0, "click": "ShopButton"}'
+shot settings 1280x720 3 1 '{"at": 1.0, "click": "SettingsButton"}'
 shot interstitial 1280x720 3 1 '{"at": 1.0, "click": "StartButton"}'
 shot freeroam-night 1280x720 7 1 "$into_roam" "$walk" \
     '{"at": 4.5, "tap": "Night"}' '{"at": 5.0, "tap": "SpotOn"}'
