@@ -22,6 +22,7 @@
 #include "engine/world/Report.h"
 #include "engine/world/SceneSwitcher.h"
 #include "run/GameController.h"
+#include "support/MenuPaths.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -140,78 +141,15 @@ std::vector<std::string> layoutFaults(const json& screen) {
 
 // The game's own scenes, from the menu, with the advertisements of the shipped settings but
 // quick to load and always filled.
-struct Game {
-    test::TestEngine t{test::TestEngineOptions{1, {}, true}};
-
-    Game() {
-        auto& ads = *t.engine().module<engine::AdServiceModule>();
-        ads.settings().fillRate = 1;
-        ads.settings().latencySeconds = 0.2f;
-        ads.settings().interstitialSeconds = 1;
-        std::string error;
-        EXPECT_TRUE(t.engine().scenes().loadNow("Main", error)) << error;
-        t.seconds(1);
-    }
-    void click(const char* button) { ASSERT_TRUE(t.engine().clickButton(button)) << button; }
-    std::string sceneNow() {
-        auto s = scenes::loaded();
-        return s.empty() ? "" : s.back().name;
-    }
-    void until(const char* scene, double seconds) {
-        for (int i = 0; i < seconds * 60 && sceneNow() != scene; ++i) t.frames(1);
-        ASSERT_EQ(sceneNow(), scene);
-        t.seconds(0.5);
-    }
-};
-
-void toShop(Game& g) {
-    g.click("ShopButton");
-    g.until("Shop", 6);
-}
-void toRun(Game& g) {
-    g.click("StartButton");
-    g.until("GameFPS", 10);
-    g.t.seconds(1);
-}
-void toRunPaused(Game& g) {
-    toRun(g);
-    g.click("PauseButton");
-    g.t.frames(2);
-}
-void toGameOver(Game& g) {
-    toRun(g);
-    ASSERT_TRUE(GameController::instance);
-    GameController::instance->GameOver();
-    g.t.seconds(1);
-}
-void toFreeRoam(Game& g) {
-    g.click("FreeRoamButton");
-    g.until("FreeRoam", 10);
-}
-void toFreeRoamPaused(Game& g) {
-    toFreeRoam(g);
-    g.click("PauseButton");
-    g.t.frames(2);
-}
-void toDeathPanel(Game& g) {
-    toFreeRoam(g);
-    findObject("Player")->component<Health>()->health = 0;
-    g.t.seconds(4);
-}
-void toClearPanel(Game& g) {
-    toFreeRoam(g);
-    for (EnemyHealth* e : findComponents<EnemyHealth>())
-        if (EnemyAI* ai = e->component<EnemyAI>(); ai && ai->navMeshEnable) e->health = 0;
-    g.t.frames(3);
-}
+using namespace test;  // the menu paths: toRun, toFreeRoamPaused, ...
 
 TEST(Layout, EveryScreenFitsEveryShapeClearOfTheBannerAndTheMinimap) {
     struct Screen {
         const char* name;
-        std::function<void(Game&)> reach;
+        std::function<void(MenuGame&)> reach;
         const char* mustShow;  // an element the screen is known by
     } screens[] = {
-        {"menu", [](Game&) {}, "Canvas/StartButton"},
+        {"menu", [](MenuGame&) {}, "Canvas/StartButton"},
         {"shop", toShop, "Shop/ShopCloseButton"},
         {"run", toRun, "HUD/PauseButton"},
         {"run paused", toRunPaused, "HUD/PanelPause/ContinueButton"},
@@ -231,7 +169,7 @@ TEST(Layout, EveryScreenFitsEveryShapeClearOfTheBannerAndTheMinimap) {
                   {"portrait", 590, 1280}};
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
-        Game g;
+        MenuGame g;
         s.reach(g);
         if (::testing::Test::HasFatalFailure()) return;
         for (const auto& shape : shapes) {

@@ -18,6 +18,7 @@
 #include "engine/ui/LayoutReport.h"
 #include "engine/world/SceneSwitcher.h"
 #include "run/GameController.h"
+#include "support/MenuPaths.h"
 #include "support/TestEngine.h"
 
 namespace rs {
@@ -25,96 +26,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Game {
-    test::TestEngine t{test::TestEngineOptions{1, {}, true}};
-
-    Game() {
-        auto& ads = *t.engine().module<engine::AdServiceModule>();
-        ads.settings().fillRate = 1;
-        ads.settings().latencySeconds = 0.2f;
-        ads.settings().interstitialSeconds = 1;
-        std::string error;
-        EXPECT_TRUE(t.engine().scenes().loadNow("Main", error)) << error;
-        t.seconds(1);
-    }
-    void click(const char* button) { ASSERT_TRUE(t.engine().clickButton(button)) << button; }
-    static std::string sceneNow() {
-        auto s = scenes::loaded();
-        return s.empty() ? "" : s.back().name;
-    }
-    void until(const char* scene, double seconds) {
-        for (int i = 0; i < seconds * 60 && sceneNow() != scene; ++i) t.frames(1);
-        ASSERT_EQ(sceneNow(), scene);
-        t.seconds(0.5);
-    }
-    void tap(Vec2 at) {
-        t.engine().input().setPointer(true, at);
-        t.frames(1);
-        t.engine().input().setPointer(false, at);
-        t.frames(2);
-    }
-};
-
-void toRun(Game& g) {
-    g.click("StartButton");
-    g.until("GameFPS", 10);
-    g.t.seconds(1);
-}
-void toRunPaused(Game& g) {
-    toRun(g);
-    g.click("PauseButton");
-    g.t.frames(2);
-}
-void toRunSettings(Game& g) {
-    toRunPaused(g);
-    g.click("PauseSettingsButton");
-    g.t.frames(2);
-}
-void toGameOver(Game& g) {
-    toRun(g);
-    GameController::instance->GameOver();
-    g.t.seconds(1);
-}
-void toFreeRoam(Game& g) {
-    g.click("FreeRoamButton");
-    g.until("FreeRoam", 10);
-}
-void toFreeRoamPaused(Game& g) {
-    toFreeRoam(g);
-    g.click("PauseButton");
-    g.t.frames(2);
-}
-void toFreeRoamSettings(Game& g) {
-    toFreeRoamPaused(g);
-    g.click("PauseSettingsButton");
-    g.t.frames(2);
-}
-void toDeathPanel(Game& g) {
-    toFreeRoam(g);
-    findObject("Player")->component<Health>()->health = 0;
-    g.t.seconds(4);
-}
-void toClearPanel(Game& g) {
-    toFreeRoam(g);
-    for (EnemyHealth* e : findComponents<EnemyHealth>())
-        if (EnemyAI* ai = e->component<EnemyAI>(); ai && ai->navMeshEnable) e->health = 0;
-    g.t.frames(3);
-}
-void toLeaveQuestion(Game& g) {
-    toFreeRoam(g);
-    g.t.engine().input().setButton("Reboot", true);
-    g.t.frames(1);
-    g.t.engine().input().setButton("Reboot", false);
-    g.t.frames(2);
-}
-void toMenuSettings(Game& g) {
-    g.click("SettingsButton");
-    g.t.frames(2);
-}
-void toInterstitial(Game& g) {
-    g.click("StartButton");
-    g.t.frames(2);
-}
+using namespace test;  // the menu paths: toRun, toFreeRoamPaused, ...
 
 Vec2 middle(const json& rect) {
     return {rect[0].get<float>() + rect[2].get<float>() / 2,
@@ -136,7 +48,7 @@ std::vector<std::pair<std::string, Vec2>> beneath(const json& report, const std:
 TEST(ModalPanels, ATapOnAPanelPressesNothingBeneathItAndItsOwnButtonsStillWork) {
     struct Case {
         const char* name;
-        std::function<void(Game&)> reach;
+        std::function<void(MenuGame&)> reach;
         const char* panel;  // the report's path of the panel's root
         const char* own;    // one of its buttons, tapped last; none when empty
     } cases[] = {
@@ -153,7 +65,7 @@ TEST(ModalPanels, ATapOnAPanelPressesNothingBeneathItAndItsOwnButtonsStillWork) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Game g;
+        MenuGame g;
         c.reach(g);
         if (::testing::Test::HasFatalFailure()) return;
         std::vector<std::string> clicked;
