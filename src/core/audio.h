@@ -3,10 +3,11 @@
 // ("Weapons/Shot"); its length comes from the file's header. Scene data may instead leave the
 // clip empty and give a length: a silent clip of that many seconds. A source plays for
 // exactly the clip's length in scaled game time (a paused game holds its sounds), unless it
-// loops. The mix places a spatial source at its object, heard from the main camera, quieter
-// with distance by the inverse-distance model clamped to [referenceDistance, maxDistance];
-// a flat one (UI, HUD) is heard in the middle at its own volume. Headless, sources are silent
-// but timed the same. docs/SOUND.md lists the fields and their defaults.
+// loops or plays `unscaled`: on the real clock, so a tap on a paused game's panel clicks at once.
+// The mix places a spatial source at its object, heard from the main camera, quieter with distance
+// by the inverse-distance model clamped to [referenceDistance, maxDistance]; a flat one (UI, HUD)
+// is heard in the middle at its own volume. Headless, sources are silent but timed the same.
+// docs/SOUND.md lists the fields and their defaults.
 #include <string>
 
 #include "core/enums.h"
@@ -37,6 +38,7 @@ public:
     float rolloff = 1;            // how fast it falls beyond; 0: never quieter
     float maxDistance = 100;      // metres beyond which it gets no quieter
     float fade = 0;               // seconds of fading in at its start and out once it stops
+    bool unscaled = false;        // true: starts, plays and ends in real time, paused or not
 
     static void fields(FieldList<SoundSource>& f) {
         RS_FIELD(f, clip);
@@ -50,6 +52,7 @@ public:
         RS_FIELD(f, rolloff, Within{0.0f, 100.0f});
         RS_FIELD(f, maxDistance, Within{0.01f, 100000.0f});
         RS_FIELD(f, fade, Within{0.0f, 60.0f});
+        RS_FIELD(f, unscaled);
         f.operation("Play", &SoundSource::play);
         f.operation("Stop", &SoundSource::stop);
     }
@@ -65,7 +68,8 @@ public:
     void onDisabled() override;
 
 private:
-    double startedAt_ = 0;  // game time of the last play()
+    double now() const;     // on the clock this source plays by
+    double startedAt_ = 0;  // that clock's time of the last play()
     bool playing_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "run/GameOverPanel.h"
 #include "run/Level.h"
 #include "run/MovementKit.h"
+#include "run/PauseKey.h"
 #include "run/PlayerController.h"
 #include "run/RunHud.h"
 #include "run/StrikeMarker.h"
@@ -27,6 +28,7 @@ void registerRunComponents(ComponentRegistry& registry) {
     RS_REGISTER(registry, GameOverPanel);
     RS_REGISTER(registry, ThreatArrows);
     RS_REGISTER(registry, StrikeMarker);
+    RS_REGISTER(registry, PauseKey);
 }
 
 }  // namespace rs

@@ -111,6 +111,7 @@ const DataKey kDataKeys[] = {
     {"ChangingGun", "buttonName", true},       // the weapon button of each entry
     {"CapsuleCollider", "axis", false},        // the capsule's long axis
     {"GameOverPanel", "bestScoreKey", false},  // a preference store key
+    {"PauseKey", "buttons", false},            // UI buttons it taps, by scene path
 };
 
 std::string readText(const fs::path& file) {

@@ -1,6 +1,6 @@
 // What free roam sounds like, rendered through OpenAL Soft's loopback device for exactly the
 // frames a headless run played: a walking player's steps come at the walking pace and a
-// player standing still makes none.
+// player standing still makes none; a tap on the pause panels clicks while the game is paused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +78,35 @@ TEST_F(FreeRoamSound, WalkingStepsAtTheWalkingPaceAndStandingStillIsSilent) {
     start(R"({"events": []})");
     t->until(3.5);
     EXPECT_TRUE(onsets(mixer->takeRendered(), 0.1f).empty());
+}
+
+TEST_F(FreeRoamSound, EveryTapOnThePausedGamesPanelsClicksInTheFrameItIsMade) {
+    struct Tap {
+        double at;  // real seconds
+        const char* button;
+    };
+    const Tap taps[] = {
+        {1.0, "PauseButton"},          // the click that pauses
+        {1.5, "PauseSettingsButton"},  // on the pause panel
+        {2.0, "InvertLookButton"},     // on the settings panel over it
+        {2.5, "SettingsCloseButton"},
+    };
+    std::string events;
+    for (const Tap& tap : taps)
+        events += std::string(events.empty() ? "" : ",") + R"({"at": )" + std::to_string(tap.at) +
+                  R"(, "click": ")" + tap.button + R"("})";
+    start(R"({"events": [)" + events + "]}");
+    for (const Tap& tap : taps) {
+        SCOPED_TRACE(tap.button);
+        while (unscaledTime() < tap.at - 1e-6) t->frames(1);
+        mixer->takeRendered();
+        t->frames(1);
+        EXPECT_EQ(timeScale(), 0) << "paused";
+        std::vector<float> frame = mixer->takeRendered();
+        float peak = 0;
+        for (float v : frame) peak = std::max(peak, std::abs(v));
+        EXPECT_GT(peak, 0.05f);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Free roam with two thumbs on the game's own map: the left finger walks the player forward
-// while the right one turns the view, at the same time; a tap on the round Fire1 button fires.
+// while the right one turns the view, at the same time; a tap on the round Fire1 button fires;
+// a finger on a HUD button is the button's alone.
 // The buttons are thumb-sized and clear of each other, the stick, the minimap and the ammo
 // count on a 16:9 screen and on a 19.5:9 phone.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "core/input.h"
 #include "core/scene.h"
 #include "core/time.h"
+#include "core/ui.h"
 #include "engine/input/InputScript.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/world/SceneSwitcher.h"
@@ -49,6 +52,34 @@ TEST(FreeRoamTouch, TwoFingersWalkAndTurnAtOnce) {
     float turned = std::fmod(player->rotation().eulerAngles().y - yaw + 360.0f, 360.0f);
     EXPECT_GT(turned, 5.0f) << "the drag on the right turned the view to the right";
     EXPECT_LT(turned, 180.0f);
+}
+
+// The pause button lies on the stick's half: a finger or the mouse pressed and dragged on it
+// must neither walk nor turn the player.
+TEST(FreeRoamTouch, APressOnAHudButtonNeitherSteersNorLooks) {
+    for (int pointer : {0, 1}) {
+        SCOPED_TRACE(pointer == 0 ? "the mouse" : "a finger");
+        test::TestEngine t(test::TestEngineOptions{3, {}, true});
+        std::string error;
+        ASSERT_TRUE(t.engine().scenes().loadNow("FreeRoam", error)) << error;
+        t.frames(2);
+        Object* button = findObject("PauseButton");
+        ASSERT_NE(button, nullptr);
+        Rect r = button->component<UiRect>()->screenRect();
+        float x = r.x + r.width / 2, y = r.y + r.height / 2;
+        std::string events = R"({"events": [{"at": 0.5, "pointer": )" + std::to_string(pointer) +
+                             R"(, "drag": {"from": [)" + std::to_string(x) + ", " +
+                             std::to_string(y) + "], \"to\": [" + std::to_string(x + 20) + ", " +
+                             std::to_string(y - 20) + R"(], "seconds": 0.4}}]})";
+        ASSERT_TRUE(t.playScript(events, "touch.json", error)) << error;
+        float moved = 0;
+        while (unscaledTime() < 1.2) {
+            t.frames(1);
+            for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"})
+                moved = std::max(moved, std::abs(input::axis(axis)));
+        }
+        EXPECT_EQ(moved, 0.0f);
+    }
 }
 
 // A scene object by its id, anywhere in the tree.

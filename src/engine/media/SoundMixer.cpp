@@ -87,6 +87,7 @@ void SoundMixer::start(const SoundStart& s) {
     v.volume = std::clamp(s.volume, 0.0f, 1.0f);
     v.bus = src.bus;
     v.spatial = src.spatial;
+    v.unscaled = src.unscaled;
     v.referenceDistance = src.referenceDistance;
     v.rolloff = src.rolloff;
     v.maxDistance = src.maxDistance;
@@ -113,11 +114,11 @@ void SoundMixer::drop(Voice& v) {
 }
 
 // Voices whose clip ended, or whose source stopped and whose fade-out is over.
-void SoundMixer::retire(float seconds) {
+void SoundMixer::retire(float scaledSeconds, float unscaledSeconds) {
     for (Voice& v : voices_) {
         if (!v.leaving && (!v.source || !v.source->isPlaying())) v.leaving = true;
         if (v.fade > 0) {
-            float step = seconds / v.fade;
+            float step = (v.unscaled ? unscaledSeconds : scaledSeconds) / v.fade;
             v.fadeGain = std::clamp(v.fadeGain + (v.leaving ? -step : step), 0.0f, 1.0f);
         }
         ALint state = AL_PLAYING;
@@ -170,11 +171,12 @@ void SoundMixer::setGains() {
 
 void SoundMixer::hold(bool held) {
     for (Voice& v : voices_) {
+        const bool wait = held && !v.unscaled;
         ALint state = AL_INITIAL;
         alGetSourcei(v.al, AL_SOURCE_STATE, &state);
-        if (held && state == AL_PLAYING) alSourcePause(v.al);
+        if (wait && state == AL_PLAYING) alSourcePause(v.al);
         // New voices wait in their initial state while the game is paused.
-        if (!held && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(v.al);
+        if (!wait && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(v.al);
     }
     held_ = held;
 }
@@ -193,7 +195,8 @@ void SoundMixer::endOfFrame() {
     // The frame's starts, taken after the scene loads and the GUI pass started theirs.
     if (auto* audio = engine_.module<AudioModule>())
         for (const SoundStart& s : audio->takeStarted()) start(s);
-    retire(held ? 0.0f : engine_.clock().unscaledDelta);
+    const float real = engine_.clock().unscaledDelta;
+    retire(held ? 0.0f : real, real);
     place();
     setGains();
     hold(held);

@@ -3,9 +3,10 @@
 // object's place relative to the main camera, a flat one in the middle. Clips are read once
 // into buffers. A voice ends with its clip or once its source stops playing (stop(),
 // deactivation, destruction), after its fade when it has one; while the time scale is 0 every
-// voice holds. Whatever plays at once, the sum of the voices' peaks is kept under full scale
-// by lowering the whole mix, so many shots together are loud but never clip. A clip that
-// cannot be read is one log line, once, and silence.
+// voice holds but those of unscaled sources (UI taps), which a paused game still hears. Whatever
+// plays at once, the sum of the voices' peaks is kept under full scale by lowering the whole mix,
+// so many shots together are loud but never clip. A clip that cannot be read is one log line, once,
+// and silence.
 #include <map>
 #include <memory>
 #include <set>
@@ -49,6 +50,7 @@ private:
         float volume = 1;
         SoundBus bus = SoundBus::Effects;
         bool spatial = true;
+        bool unscaled = false;  // never held by time scale 0
         float referenceDistance = 2, rolloff = 1, maxDistance = 100;
         float fade = 0;      // seconds
         float fadeGain = 1;  // where the fade stands, 0..1
@@ -58,7 +60,7 @@ private:
 
     const Clip* clip(const std::string& name);
     void start(const SoundStart& s);
-    void retire(float seconds);
+    void retire(float scaledSeconds, float unscaledSeconds);
     void place();
     void setGains();
     void hold(bool held);

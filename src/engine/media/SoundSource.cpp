@@ -38,8 +38,12 @@ void SoundSource::onDisabled() {
     stop();
 }
 
+double SoundSource::now() const {
+    return unscaled ? unscaledTime() : gameTime();
+}
+
 void SoundSource::play() {
-    startedAt_ = gameTime();
+    startedAt_ = now();
     playing_ = true;
     if (engine::AudioModule* m = audioModule()) m->started(*this);
 }
@@ -49,7 +53,7 @@ void SoundSource::stop() {
 }
 
 bool SoundSource::isPlaying() const {
-    return playing_ && (loop || gameTime() - startedAt_ + kTimeSlack < clipLength);
+    return playing_ && (loop || now() - startedAt_ + kTimeSlack < clipLength);
 }
 
 namespace audio {
@@ -60,7 +64,7 @@ void setVolumes(float master, float effects, float music) {
 
 float SoundSource::time() const {
     if (!isPlaying()) return 0;
-    double t = gameTime() - startedAt_;
+    double t = now() - startedAt_;
     if (loop && clipLength > 0) t = std::fmod(t, static_cast<double>(clipLength));
     return static_cast<float>(t);
 }

@@ -9,6 +9,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/ScreenArea.h"
+#include "engine/ui/Ui.h"
 #include "engine/world/SceneSwitcher.h"
 
 namespace rs::engine {
@@ -150,6 +151,10 @@ std::optional<ThumbLayout> readThumbLayout(const nlohmann::json& data, const Inp
 
 ThumbControlsModule::ThumbControlsModule(Engine& engine)
     : engine_(engine), router_(inputMapOf(engine).touchStick, inputMapOf(engine).touchLook) {
+    router_.setUiTest([&engine](Vec2 p) {
+        auto* ui = engine.module<UiModule>();
+        return ui && ui->controlAt(p);
+    });
     engine.input().setPointerRouter([this](VirtualInput& input) {
         if (layout_ && shown_) router_.route(input, geometry());
     });

@@ -110,6 +110,7 @@ void ThumbRouter::route(VirtualInput& input, const ThumbGeometry& g) {
     for (const PointerState& p : pointers) {
         if (!p.held || (p.id == 0 && touching)) continue;
         if (p.pressed) {
+            if (uiTakes_ && uiTakes_(p.position)) continue;
             Finger f;
             auto on = std::find_if(g.buttons.begin(), g.buttons.end(), [&](const ThumbCircle& c) {
                 return distance(Vec3{p.position.x, p.position.y, 0},

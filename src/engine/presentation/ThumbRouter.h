@@ -3,9 +3,11 @@
 // on a round button holds that virtual button until it lifts; one that comes down elsewhere on
 // the left half is the stick (centred where it came down) feeding the stick's axes; one
 // elsewhere on the right half looks around through the look axes (both pairs named by the input
-// map's "touchControls"). A finger keeps its role until it lifts, wherever it wanders. Pointer 0
-// (the mouse) takes part only while no touch is down, since SDL also reports the first touch as the
-// mouse. Runs headless, so input scripts with pointer ids exercise it.
+// map's "touchControls"). A finger that comes down on a UI control (a HUD button) is the UI's
+// alone: it neither steers nor looks. A finger keeps its role until it lifts, wherever it wanders.
+// Pointer 0 (the mouse) takes part only while no touch is down, since SDL also reports the first
+// touch as the mouse. Runs headless, so input scripts with pointer ids exercise it.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +46,8 @@ class ThumbRouter {
 public:
     ThumbRouter(InputMap::AxisPair stick, InputMap::AxisPair look)
         : stickAxes_(std::move(stick)), lookAxes_(std::move(look)) {}
+    // Whether a UI control takes a finger coming down there (pixels from the bottom left).
+    void setUiTest(std::function<bool(Vec2)> takes) { uiTakes_ = std::move(takes); }
     // From the pointers `input` has just published; feeds buttons and axes on change.
     void route(VirtualInput& input, const ThumbGeometry& geometry);
     // Lifts every finger: buttons let go, the stick and the look at rest.
@@ -66,6 +70,7 @@ private:
     void feedLook(VirtualInput& input, Vec2 value);
 
     InputMap::AxisPair stickAxes_, lookAxes_;
+    std::function<bool(Vec2)> uiTakes_;
 
     std::map<int, Finger> fingers_;
     std::map<std::string, int> holders_;  // fingers on each button

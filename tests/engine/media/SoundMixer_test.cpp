@@ -1,6 +1,7 @@
 // The mix on a real OpenAL Soft, rendered through its loopback device for exactly the frames
 // the engine played: where a sound is heard from, how distance lowers it, that coinciding
-// sounds never clip, that a paused game is silent, and the live volumes of the two buses.
+// sounds never clip, that a paused game is silent but for taps on its panels, and the live
+// volumes of the two buses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,7 +71,9 @@ protected:
              "components": [{"type": "SoundSource", "clip": "Tone", "spatial": false}]},
             {"name": "Music", "components": [{"type": "SoundSource", "clip": "Tone",
               "loop": true, "bus": "Music", "spatial": false, "fade": 0.5}]},
-            {"name": "Bad", "components": [{"type": "SoundSource", "clip": "Broken"}]}]})"));
+            {"name": "Bad", "components": [{"type": "SoundSource", "clip": "Broken"}]},
+            {"name": "PanelTap", "components": [{"type": "SoundSource", "clip": "Short",
+              "spatial": false, "unscaled": true}]}]})"));
         std::string error;
         mixer = engine::installLoopbackSound(t.engine(), kRate, error);
         ASSERT_NE(mixer, nullptr) << error;
@@ -176,6 +179,20 @@ TEST_F(SoundMixerTest, APausedGameWritesSilenceAndResumesWhereItHeld) {
     setTimeScale(1);
     EXPECT_GT(levels(play(10)).peak, 0.1f);
     EXPECT_EQ(mixer->voiceCount(), 3);
+}
+
+TEST_F(SoundMixerTest, ATapOnAPausedGameIsHeardAtOnceWhileAWorldSoundWaits) {
+    setTimeScale(0);
+    t.frames(1);
+    source("PanelTap").play();
+    source("Shot").play();  // started in the same paused frame
+    EXPECT_GT(levels(play(1)).peak, 0.1f) << "the tap, in the frame it was made";
+    t.frames(20);
+    EXPECT_FALSE(source("PanelTap").isPlaying()) << "a quarter-second tap ends on the real clock";
+    EXPECT_EQ(levels(play(10)).peak, 0.0f) << "the world sound waits for the game";
+    EXPECT_EQ(mixer->voiceCount(), 1);
+    setTimeScale(1);
+    EXPECT_GT(levels(play(10)).peak, 0.1f) << "and is heard once it runs again";
 }
 
 TEST_F(SoundMixerTest, EachBusFollowsItsOwnVolumeUnderTheMaster) {
