@@ -14,35 +14,13 @@
 #include "core/time.h"
 #include "engine/media/SoundMixer.h"
 #include "engine/world/SceneSwitcher.h"
+#include "support/Onsets.h"
 #include "support/TestEngine.h"
 
 namespace rs {
 namespace {
 
 constexpr int kRate = 22050;
-
-// Seconds at which the mix rises above `threshold` after at least 0.1 s below it, from the
-// loudest sample of each 5 ms block.
-std::vector<double> onsets(const std::vector<float>& stereo, float threshold) {
-    const std::size_t block = kRate / 200;
-    std::vector<double> at;
-    double quietFrom = 0;
-    bool loud = false;
-    for (std::size_t b = 0; (b + 1) * block * 2 <= stereo.size(); ++b) {
-        float peak = 0;
-        for (std::size_t i = b * block * 2; i < (b + 1) * block * 2; ++i)
-            peak = std::max(peak, std::abs(stereo[i]));
-        double t = static_cast<double>(b * block) / kRate;
-        if (peak >= threshold) {
-            if (!loud && t - quietFrom >= 0.1) at.push_back(t);
-            loud = true;
-        } else {
-            if (loud) quietFrom = t;
-            loud = false;
-        }
-    }
-    return at;
-}
 
 struct FreeRoamSound : ::testing::Test {
     std::unique_ptr<test::TestEngine> t;
@@ -67,7 +45,7 @@ struct FreeRoamSound : ::testing::Test {
 TEST_F(FreeRoamSound, WalkingStepsAtTheWalkingPaceAndStandingStillIsSilent) {
     start(R"({"events": [{"at": 0.5, "axis": "Vertical", "value": 1}]})");
     t->until(3.5);
-    std::vector<double> walking = onsets(mixer->takeRendered(), 0.1f);
+    std::vector<double> walking = test::onsets(mixer->takeRendered(), kRate, 0.1f);
     ASSERT_GE(walking.size(), 4u);
     // One step each 0.5 s of walking (the step timer's wait while not aiming).
     double pace = (walking.back() - walking.front()) / static_cast<double>(walking.size() - 1);
@@ -77,7 +55,7 @@ TEST_F(FreeRoamSound, WalkingStepsAtTheWalkingPaceAndStandingStillIsSilent) {
 
     start(R"({"events": []})");
     t->until(3.5);
-    EXPECT_TRUE(onsets(mixer->takeRendered(), 0.1f).empty());
+    EXPECT_TRUE(test::onsets(mixer->takeRendered(), kRate, 0.1f).empty());
 }
 
 TEST_F(FreeRoamSound, EveryTapOnThePausedGamesPanelsClicksInTheFrameItIsMade) {

@@ -22,35 +22,13 @@
 #include "engine/media/WavFile.h"
 #include "engine/world/SceneSwitcher.h"
 #include "props/OpenDoor.h"
+#include "support/Onsets.h"
 #include "support/TestEngine.h"
 
 namespace rs {
 namespace {
 
 constexpr int kRate = 22050;
-
-// Seconds at which the mix rises above `threshold` after at least 0.1 s below it (or at the
-// very start), from the loudest sample of each 5 ms block.
-std::vector<double> onsets(const std::vector<float>& stereo, float threshold) {
-    const std::size_t block = kRate / 200;
-    std::vector<double> at;
-    double quietFrom = -1;
-    bool loud = false;
-    for (std::size_t b = 0; (b + 1) * block * 2 <= stereo.size(); ++b) {
-        float peak = 0;
-        for (std::size_t i = b * block * 2; i < (b + 1) * block * 2; ++i)
-            peak = std::max(peak, std::abs(stereo[i]));
-        double t = static_cast<double>(b * block) / kRate;
-        if (peak >= threshold) {
-            if (!loud && t - quietFrom >= 0.1) at.push_back(t);
-            loud = true;
-        } else {
-            if (loud) quietFrom = t;
-            loud = false;
-        }
-    }
-    return at;
-}
 
 std::vector<float> clipSamples(const test::TestEngine& t, const std::string& clip) {
     std::ifstream in(t.assets() / "sounds" / (clip + ".wav"), std::ios::binary);
@@ -129,7 +107,7 @@ TEST_F(FreeRoamWiredSound, EachStepSoundsAsTheGroundUnderThePlayer) {
         mixer->takeRendered();
         t->until(3.0);
         std::vector<float> mix = mixer->takeRendered();
-        std::vector<double> steps = onsets(mix, 0.1f);
+        std::vector<double> steps = test::onsets(mix, kRate, 0.1f);
         ASSERT_GE(steps.size(), 3u);
         for (double at : steps) {
             std::string closest;
@@ -155,7 +133,7 @@ TEST_F(FreeRoamWiredSound, AKitTakenChimesOnceThoughTheKitIsGone) {
     t->until(2.5);
     EXPECT_EQ(findObject("FirstAidKit 1"), nullptr) << "taken";
     std::vector<float> mix = mixer->takeRendered();
-    std::vector<double> heard = onsets(mix, 0.1f);
+    std::vector<double> heard = test::onsets(mix, kRate, 0.1f);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_GT(likeness(mix, heard[0], clipSamples(*t, "Props/PickupKit")), 0.9);
 }
@@ -186,7 +164,7 @@ TEST_F(FreeRoamWiredSound, ADoorSoundsOnceForEachOpeningAndEachClosing) {
         t->until(until);
         std::vector<float> mix = mixer->takeRendered();
         int opens = 0, closes = 0;
-        for (double at : onsets(mix, 0.1f)) {
+        for (double at : test::onsets(mix, kRate, 0.1f)) {
             double open = likeness(mix, at, openClip), close = likeness(mix, at, closeClip);
             opens += open > 0.6 && open > close;
             closes += close > 0.6 && close > open;
