@@ -17,9 +17,13 @@ void LeavePanel::Ask() {
 }
 
 void LeavePanel::Yes() {
-    setTimeScale(1);
-    input::showThumbControls(true);
+    takeover_.leave();
     scenes::load(0);
+}
+
+// A question that goes with its scene while asked must not leave the next one deaf.
+void LeavePanel::onDisabled() {
+    if (asking()) input::holdForPanel(false);
 }
 
 void LeavePanel::No() {

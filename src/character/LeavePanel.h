@@ -24,6 +24,7 @@ public:
     }
 
     void onStarted() override;
+    void onDisabled() override;
 
     void Ask();  // a second ask while asking changes nothing
     void Yes();

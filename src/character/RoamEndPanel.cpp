@@ -93,8 +93,12 @@ void RoamEndPanel::Menu() {
 }
 
 void RoamEndPanel::leave() {
-    setTimeScale(1);
-    input::showThumbControls(true);
+    takeover_.leave();
+}
+
+// A panel that goes with its scene while up must not leave the next one deaf.
+void RoamEndPanel::onDisabled() {
+    if (takeover_.taken()) input::holdForPanel(false);
 }
 
 }  // namespace rs

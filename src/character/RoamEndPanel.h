@@ -50,6 +50,7 @@ public:
 
     void onStarted() override;
     void frameTick() override;
+    void onDisabled() override;
 
     void Again();
     void Menu();

@@ -17,6 +17,7 @@ void ScreenTakeover::take(const std::vector<Ref<Object>>& hide) {
         }
     setTimeScale(0);
     input::showThumbControls(false);
+    input::holdForPanel(true);
 }
 
 void ScreenTakeover::giveBack() {
@@ -26,7 +27,19 @@ void ScreenTakeover::giveBack() {
         if (Object* o = h.object.get()) o->setActive(h.wasActive);
     hidden_.clear();
     setTimeScale(timeScale_);
-    if (timeScale_ > 0) input::showThumbControls(true);
+    // Under a pause or another panel the game stays stopped, and its hold with it.
+    if (timeScale_ > 0) {
+        input::showThumbControls(true);
+        input::holdForPanel(false);
+    }
+}
+
+void ScreenTakeover::leave() {
+    taken_ = false;
+    hidden_.clear();
+    setTimeScale(1);
+    input::showThumbControls(true);
+    input::holdForPanel(false);
 }
 
 }  // namespace rs

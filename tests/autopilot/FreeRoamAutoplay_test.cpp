@@ -79,11 +79,12 @@ TEST(FreeRoamAutoplay, AHurtPlayerWalksToTheKitAndTakesIt) {
         const char* from;
         Vec3 at;
         const char* kit;
-        bool cratesPushed;  // the crates by the town's west house as a fight left them
+        bool cratesPushed;  // the crates in the town's west house as a fight left them
     };
+    // The kits away from the fights lie at the map's south edge, a long walk from the town.
     const Case cases[] = {
         {"beside the start", {3, 1, -40}, "FirstAidKit 1", false},
-        {"the crates by the town's west house", {-3.75f, 1, 19.2f}, "FirstAidKit 3", true},
+        {"the crates in the town's west house", {-6.4f, 1, 17.6f}, "FirstAidKit 3", true},
         {"the town's middle", {2, 1, 10}, "FirstAidKit 3", false},
         {"the town's middle", {2, 1, 10}, "FirstAidKit 4", false},
     };
@@ -98,9 +99,9 @@ TEST(FreeRoamAutoplay, AHurtPlayerWalksToTheKitAndTakesIt) {
         for (const Ref<EnemyHealth>& e : EnemyHealth::live)
             if (e) e->object().setActive(false);
         if (c.cratesPushed) {
-            findObject("Town Crate 1")->setPosition({-4.25f, 0.5f, 17.3f});
-            findObject("Town Crate 2")->setPosition({-4.16f, 0.5f, 18.3f});
-            findObject("Town Crate 3")->setPosition({-4.17f, 1.35f, 17.69f});
+            findObject("Town Crate 1")->setPosition({-5.9f, 0.5f, 17.9f});
+            findObject("Town Crate 2")->setPosition({-5.8f, 0.5f, 19.1f});
+            findObject("Town Crate 3")->setPosition({-5.85f, 1.35f, 18.4f});
         }
         Ref<Object> kit(findObject(c.kit));
         ASSERT_TRUE(kit);
@@ -111,7 +112,7 @@ TEST(FreeRoamAutoplay, AHurtPlayerWalksToTheKitAndTakesIt) {
         health->health = 30;
         std::ostringstream out;
         FreeRoamAutopilot pilot(freeRoamSight(), out);
-        while (kit && gameTime() < 15) {
+        while (kit && gameTime() < 40) {
             t.frames(1);
             pilot.afterFrame();
         }

@@ -3,7 +3,8 @@
 // the panel with what the player did, whose Again loads the map afresh; "Reboot" asks a live
 // player first and takes a dead one at once; the last kill shows "Map clear" and keeps the
 // best time in the preference store, which a slower clear leaves alone. The panels stop time,
-// hide the thumb controls and the pause button, and fit a 16:9 and a 19.5:9 screen.
+// hide the thumb controls and the pause button, hold keys, buttons and sticks, and fit a 16:9 and
+// a 19.5:9 screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "enemy/EnemyAI.h"
 #include "enemy/EnemyHealth.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/world/SceneSwitcher.h"
 #include "support/TestEngine.h"
@@ -281,6 +283,59 @@ TEST_F(EndScenario, TheLastKillShowsMapClearAndKeepsTheBestTime) {
         ASSERT_EQ(sceneNow(), "FreeRoam");
         EXPECT_FALSE(findObject("EndTitle"));
         EXPECT_EQ(timeScale(), 1);
+    }
+}
+
+// Each end panel has the screen as the pause panel has it: while it shows, a key, a gamepad
+// button or a stick reads as nothing to the game, and whatever was held under it stays quiet
+// after it until let go; once it has given the screen back, input acts again.
+TEST_F(EndScenario, TheEndPanelsHoldKeysButtonsAndSticksWhileTheyShow) {
+    struct Case {
+        const char* what;
+        const char* events;     // the input script that brings it up, if any
+        const char* closeWith;  // the panel's button that gives the screen back
+        void (*bringUp)(test::TestEngine&);
+    } cases[] = {
+        {"You died", "", "AgainButton",
+         [](test::TestEngine& e) {
+             player().SetDamage(100);
+             e.seconds(3.1);
+         }},
+        {"Map clear", "", "AgainButton", [](test::TestEngine&) { killTheHunters(); }},
+        {"Leave to the menu?", R"({"at": 0.1, "tap": "Reboot"})", "LeaveNoButton",
+         [](test::TestEngine& e) { e.frames(20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.events);
+        engine::VirtualInput& in = t->engine().input();
+        c.bringUp(*t);
+        t->frames(2);
+        ASSERT_EQ(timeScale(), 0) << "the panel is up";
+        in.setButton("Jump", true);
+        in.setKey("F", true);
+        in.setAxis("Mouse X", 1);
+        t->frames(2);
+        EXPECT_FALSE(input::button("Jump")) << "a gamepad button";
+        EXPECT_FALSE(input::key("F")) << "a key";
+        EXPECT_EQ(input::axis("Mouse X"), 0) << "a stick";
+
+        ASSERT_TRUE(input::feed::tapUiButton(c.closeWith));
+        t->frames(2);
+        ASSERT_EQ(timeScale(), 1) << "the panel gave the screen back";
+        EXPECT_FALSE(input::button("Jump")) << "held through the panel, still quiet";
+        in.setButton("Jump", false);
+        in.setKey("F", false);
+        in.setAxis("Mouse X", 0);
+        t->frames(2);
+        in.setButton("Jump", true);
+        in.setKey("F", true);
+        in.setAxis("Mouse X", 1);
+        t->frames(2);
+        EXPECT_TRUE(input::button("Jump"));
+        EXPECT_TRUE(input::key("F"));
+        EXPECT_EQ(input::axis("Mouse X"), 1);
+        t.reset();
     }
 }
 

@@ -107,6 +107,8 @@ TEST_F(FreeRoamEnemyScenario, AGhoulSeesThePlayerChasesRoundTheBlockStrikesReact
     // The ghoul strikes again and again while it stands beside the player: enough health to
     // live through it until the pistol has done its work.
     const int start = health->health = 1000;
+    // The kind's health is balance data (README, Balance); the script's six shots fell 105.
+    life->health = std::min(life->health, 105);
     const Footprint footprint = footprintOf(*block);
     const Vec3 lair = ghoul->position();
     B& behaviour = ai->enemyBehContrl->CurrentBehavior;

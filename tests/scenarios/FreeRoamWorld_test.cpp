@@ -231,9 +231,10 @@ TEST_F(FreeRoamWorld, NightAndBackToDayOnTheirButtons) {
 }
 
 TEST_F(FreeRoamWorld, WalkingIntoAWallBesideTheCratesPushesThem) {
-    start(R"({"events": [{"at": 0.5, "axis": "Horizontal", "value": -1},
+    // Inside the west house, along its east wall, into the wall beside the crates' corner.
+    start(R"({"events": [{"at": 0.5, "axis": "Horizontal", "value": 1},
                          {"at": 1.2, "axis": "Horizontal", "value": 0}]})",
-          {-3.0f, 1, 19.3f});
+          {-7.0f, 1, 18.05f});
     RigidBody* crate = findObject("Town Crate 2")->component<RigidBody>();
     Vec3 from = crate->object().position();
     float fastest = 0;

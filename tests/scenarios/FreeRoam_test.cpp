@@ -37,7 +37,7 @@ constexpr const char* kScript = R"({"events": [
   {"at": 15.0, "press": "Fire1"}, {"at": 20.5, "release": "Fire1"},
   {"at": 21.5, "axis": "Vertical", "value": 1}, {"at": 21.5, "press": "Aiming"},
   {"at": 21.5, "axis": "Mouse X", "value": 5},
-  {"at": 25.0, "tap": "Reboot"}
+  {"at": 23.95, "tap": "Reboot"}
 ]})";
 
 // Counts the sounds started on the player's tree, by the name of the object that played them.
@@ -163,7 +163,9 @@ TEST_F(FreeRoamScenario, WalkJumpCrouchThroughTheTunnelSwitchFireReloadDieAndReb
     PlayerBehavior movement = listener->MovementState;
     Quat facing = player->rotation();
     Object& camera = controller->cam->object();
-    until(23.9);  // the death camera's three seconds; then the end panel stops time
+    // The death camera's three seconds; then the end panel stops time and holds the keys, so
+    // "Reboot" is tapped just before it.
+    until(23.9);
     EXPECT_EQ(listener->MovementState, movement) << "Aiming and walking after death change nothing";
     EXPECT_EQ(player->rotation(), facing);
     EXPECT_FALSE(tommy->isActive());
