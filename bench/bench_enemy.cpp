@@ -11,20 +11,21 @@
 // its NavAgent walks (plain path following: the templates walk without crowd avoidance), its
 // five colliders (sight, attack range and hand volumes, body and head) follow it every
 // physics step against the player's body, and the Spitter's fire particles fly with a ray
-// each per physics step. Strikes and fire are made harmless (damage 0) so the chase goes on.
+// each per physics step. Strikes and fire are made harmless (damage 0) so the chase goes on,
+// and the player's guns and knife are put away, so no enemy is ever hit.
 // Each copy sees the player at once, as if the player had entered its sight.
 //
-// Floor: from the same spawn points, the same mesh (the engine's bake) and plain Detour path
-// following with the engine's re-plan rule and arithmetic; per physics tick, per enemy, the
-// same decisions in plain code on state and parameter indices (the behaviour read back from
-// the animation, the trigger change, the blocking states, the speed band, walk or run from
-// the last measured speed, attack choices drawn from a copy of the game's random generator
-// and the shout, the idle alternation, the effect and sound windows); then a Bullet world
-// holding the map's solid colliders, the player's sleeping capsule and the five shapes of
-// every enemy, each shape moved when its enemy moved, stepped, with the pairs touching the
-// player compared to the last step's by the engine's rule (a pair enters on a point that
-// reaches the surface and stays while Bullet keeps any point) for the enters and exits the
-// volumes act on; then the particles, each cone direction drawn from a copy of the particle
+// Floor: from the same spawn points, the same mesh (the engine's bake, its closed doors kept
+// out as the agents' filter keeps them) and plain Detour path following with the engine's re-plan
+// rule and arithmetic; per physics tick, per enemy, the same decisions in plain code on state and
+// parameter indices (the behaviour read back from the animation, the trigger change, the blocking
+// states, the speed band, walk or run from the last measured speed, attack choices drawn from a
+// copy of the game's random generator and the shout, the idle alternation, the effect and sound
+// windows); then a Bullet world holding the map's solid colliders, the player's sleeping capsule
+// and the five shapes of every enemy, each shape moved when its enemy moved, stepped, with the
+// pairs touching the player compared to the last step's by the engine's rule (a pair enters on a
+// point that reaches the surface and stays while Bullet keeps any point) for the enters and exits
+// the volumes act on; then the particles, each cone direction drawn from a copy of the particle
 // layer's sequence, with one Bullet ray each. Per frame each enemy's path walk and turn, and
 // its animation record: the engine's own layer run, stepped by the engine's layer update and
 // posed into one array of part transforms by the engine's sampler (as the wave floor poses),
@@ -66,6 +67,7 @@
 #include "GameEngine.h"
 #include "Paired.h"
 #include "app/GameComponents.h"
+#include "character/KnockWithKnife.h"
 #include "core/animterms.h"
 #include "core/navigation.h"
 #include "core/particles.h"
@@ -164,6 +166,11 @@ struct EngineSide {
         // generator's only draws and the floor can make the same ones.
         for (rs::GunControlSystem* g : rs::findComponents<rs::GunControlSystem>(true))
             g->setEnabled(false);
+        // The standing player's hands swing the knife now and then, and a blade that meets an
+        // enemy wounds it and makes it flinch: the knife is put away with the guns, so that
+        // nothing strikes the enemies and the floor has no hits to copy.
+        for (rs::KnockWithKnife* k : rs::findComponents<rs::KnockWithKnife>(true))
+            k->setEnabled(false);
         std::vector<rs::Template> templates;
         for (const char* k : kKinds)
             templates.push_back(rs::loadTemplate(std::string("Enemies/") + k));
@@ -346,8 +353,9 @@ struct FloorSide {
     explicit FloorSide(EngineSide& e)
         : random(e.engine->random()), particleRandom(e.engine->options().seed * 2654435761u + 1) {
         query->init(e.mesh(), 4096);
-        filter.setIncludeFlags(1);
-        filter.setExcludeFlags(0);
+        // The agents keep out of the map's closed doors: the player, who opens them, stands.
+        filter.setIncludeFlags(rs::engine::kWalkableFlag);
+        filter.setExcludeFlags(rs::engine::kClosedFlag);
         player = e.player->position();
         copyMap(e);
         auto* anim = e.engine->module<rs::engine::AnimationModule>();
