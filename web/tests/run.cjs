@@ -17,7 +17,11 @@ const phone = {
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Messages of the browser itself that say nothing about the game.
-const harmless = [/ScriptProcessorNode is deprecated/, /favicon/];
+// Chromium says so of a touch it dispatches to the emulated phone now and then; whether that
+// tap also clicked what lies beneath is what the purchase test checks (the shop's close control
+// sits under the advertisement's).
+const harmless = [/ScriptProcessorNode is deprecated/, /favicon/,
+                  /^Ignored attempt to cancel a touchstart event with cancelable=false/];
 
 async function openPage(browser, url, errors) {
   const page = await browser.newPage();
@@ -33,7 +37,7 @@ async function openPage(browser, url, errors) {
 // The share of the screen's pixels near a colour, from the picture the browser shows (a WebGL
 // canvas keeps no copy of its frame to read back from the page), decoded by the page itself.
 async function share(page, kind) {
-  const shot = await page.screenshot({ encoding: 'base64' });
+  const shot = await page.screenshot({ encoding: 'base64', captureBeyondViewport: false });
   return page.evaluate(async (shot, kind) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + shot;
@@ -102,6 +106,42 @@ const pageScreen = (page) => page.evaluate(() => {
 });
 const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
 
+// The menu's and the shop's controls, in the page's pixels, as a player finds them on this
+// phone's screen.
+const SHOP_BUTTON = [457, 258];
+const BUY_TOMMY = [173, 313];
+// The Tommy gun's "In stock" figure, in the page's pixels.
+const TOMMY_STOCK = { x: 145, y: 228, width: 64, height: 30 };
+
+async function clip(page, area) {
+  return page.screenshot({ encoding: 'base64', clip: area, captureBeyondViewport: false });
+}
+// One stock of the preference store as the page's file system holds it, which after a reload
+// is what IndexedDB gave back.
+async function storedStock(page, key) {
+  // The store writes ahead into prefs.db-wal: both files make what it holds.
+  const files = await page.evaluate(() => FS.readdir('/prefs')
+    .filter((n) => /^prefs\.db(-wal)?$/.test(n))
+    .map((n) => [n, Array.from(FS.readFile('/prefs/' + n))]));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rs-web-'));
+  for (const [name, bytes] of files) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+  const file = path.join(dir, 'prefs.db');
+  const out = execFileSync('/usr/bin/python3', ['-c',
+    'import sqlite3, sys\n' +
+    'row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM prefs WHERE key = ?", ' +
+    '(sys.argv[2],)).fetchone()\n' +
+    'print(row[0] if row else "none")', file, key], { encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out.trim();
+}
+async function openShop(page) {
+  await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+  await page.touchscreen.tap(...SHOP_BUTTON);
+  await until('the shop', async () => !(await closeAdvertisement(page)) &&
+              (await share(page, START_GREEN)) > 0.01 && (await share(page, AD)) < 0.1, 30);
+  await sleep(500);
+}
+
 const tests = [
   ['the menu renders', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
@@ -144,6 +184,30 @@ const tests = [
     await until('the game', () => page.evaluate(() => !!(window.Module && Module.rsStorePersistent)), 20);
     const kept = await page.evaluate(() => FS.analyzePath('/prefs/prefs.db').exists);
     if (!kept) throw new Error('/prefs/prefs.db is not in IndexedDB after a reload');
+    await page.close();
+  }],
+  ['a purchase\'s stock survives a reload', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await openShop(page);
+    const before = await clip(page, TOMMY_STOCK);
+    const had = await storedStock(page, 'Tommy');
+    await page.touchscreen.tap(...BUY_TOMMY);
+    // The rewarded video plays its countdown to the end, then the player closes it.
+    await until('the rewarded video', async () => (await share(page, AD)) > 0.5, 20);
+    await sleep(16000);
+    await until('the rewarded video closed', async () => !(await closeAdvertisement(page)) &&
+                (await share(page, AD)) < 0.1, 30);
+    await sleep(500);
+    const bought = await clip(page, TOMMY_STOCK);
+    if (bought === before) throw new Error('the shop\'s stock did not change after the reward');
+    const kept = await storedStock(page, 'Tommy');
+    if (kept === had) throw new Error(`the stored stock stayed at ${had}`);
+    await page.reload();
+    await openShop(page);
+    const again = await storedStock(page, 'Tommy');
+    if (again !== kept) throw new Error(`after a reload the store holds ${again}, not ${kept}`);
+    if ((await clip(page, TOMMY_STOCK)) !== bought)
+      throw new Error('after a reload the shop shows another stock than it did');
     await page.close();
   }],
   ['a browser that gives no storage plays on in memory with one note', async ({ browser, base, errors }) => {
