@@ -109,6 +109,7 @@ const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
 // The menu's and the shop's controls, in the page's pixels, as a player finds them on this
 // phone's screen.
 const SHOP_BUTTON = [457, 258];
+const FREE_ROAM_BUTTON = [457, 201];
 const BUY_TOMMY = [173, 313];
 // The Tommy gun's "In stock" figure, in the page's pixels.
 const TOMMY_STOCK = { x: 145, y: 228, width: 64, height: 30 };
@@ -134,6 +135,48 @@ async function storedStock(page, key) {
   fs.rmSync(dir, { recursive: true, force: true });
   return out.trim();
 }
+// Free roam's controls, in the page's pixels: the walking stick's centre on the left, and open
+// ground for the look drag on the right; and the minimap in the top right corner.
+const STICK = [74, 280];
+const LOOK = [600, 120];
+const MINIMAP = { x: 792, y: 9, width: 114, height: 114 };
+
+// Where the player's arrow stands on the minimap and where it points (degrees), from its cyan
+// pixels: its middle, and its tip as the pixel farthest from the middle.
+async function arrow(page) {
+  const shot = await page.screenshot({ encoding: 'base64', clip: MINIMAP,
+                                       captureBeyondViewport: false });
+  return page.evaluate(async (shot) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + shot;
+    await img.decode();
+    const c = document.createElement('canvas');
+    [c.width, c.height] = [img.width, img.height];
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const px = ctx.getImageData(0, 0, c.width, c.height).data;
+    const at = [];
+    for (let i = 0; i < px.length; i += 4)
+      if (px[i] < 140 && px[i + 1] > 160 && px[i + 2] > 190) at.push([(i / 4) % c.width, Math.floor(i / 4 / c.width)]);
+    if (!at.length) return null;
+    const mx = at.reduce((s, p) => s + p[0], 0) / at.length;
+    const my = at.reduce((s, p) => s + p[1], 0) / at.length;
+    let tip = at[0];
+    for (const p of at) if (Math.hypot(p[0] - mx, p[1] - my) > Math.hypot(tip[0] - mx, tip[1] - my)) tip = p;
+    return { x: mx, y: my, heading: Math.atan2(tip[0] - mx, my - tip[1]) * 180 / Math.PI, pixels: at.length };
+  }, shot);
+}
+
+// Several fingers at once, as the page's touch screen gets them, through one session: the
+// browser keeps the fingers down per session.
+const sessions = new WeakMap();
+async function fingers(page, points, type) {
+  if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
 async function openShop(page) {
   await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
   await page.touchscreen.tap(...SHOP_BUTTON);
@@ -208,6 +251,35 @@ const tests = [
     if (again !== kept) throw new Error(`after a reload the store holds ${again}, not ${kept}`);
     if ((await clip(page, TOMMY_STOCK)) !== bought)
       throw new Error('after a reload the shop shows another stock than it did');
+    await page.close();
+  }],
+  ['in free roam, two fingers walk and turn at once', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+    await page.touchscreen.tap(...FREE_ROAM_BUTTON);
+    await until('free roam\'s sky', async () => !(await closeAdvertisement(page)) &&
+                (await share(page, SKY)) > 0.05 && !!(await arrow(page)), 60);
+    await sleep(1000);
+    const start = await arrow(page);
+    // The left thumb pushes the stick forward and holds it there while the right one drags
+    // across the open ground, both down together.
+    await fingers(page, [STICK], 'touchStart');
+    await fingers(page, [STICK, LOOK], 'touchStart');
+    const steps = 30;
+    for (let i = 1; i <= steps; ++i) {
+      await fingers(page, [[STICK[0], STICK[1] - Math.min(i, 5) * 10], [LOOK[0] + i * 4, LOOK[1]]],
+                    'touchMove');
+      await sleep(60);
+    }
+    await sleep(1500);
+    const both = await arrow(page);
+    await fingers(page, [], 'touchEnd');
+    if (!start || !both) throw new Error('the player\'s arrow is not on the minimap');
+    const walked = Math.hypot(both.x - start.x, both.y - start.y);
+    const turned = Math.abs(((both.heading - start.heading + 540) % 360) - 180);
+    if (walked < 10 || turned < 10)
+      throw new Error(`with both fingers down the player walked ${walked.toFixed(1)} px of the ` +
+                      `minimap and turned ${turned.toFixed(0)} degrees`);
     await page.close();
   }],
   ['a browser that gives no storage plays on in memory with one note', async ({ browser, base, errors }) => {
