@@ -110,6 +110,9 @@ const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
 // phone's screen.
 const SHOP_BUTTON = [457, 258];
 const FREE_ROAM_BUTTON = [457, 201];
+const SETTINGS_BUTTON = [849, 30];
+const GYRO_ROW = [457, 326];
+const SETTINGS_CLOSE = [560, 27];
 const BUY_TOMMY = [173, 313];
 // The Tommy gun's "In stock" figure, in the page's pixels.
 const TOMMY_STOCK = { x: 145, y: 228, width: 64, height: 30 };
@@ -142,7 +145,7 @@ const LOOK = [600, 120];
 const MINIMAP = { x: 792, y: 9, width: 114, height: 114 };
 
 // Where the player's arrow stands on the minimap and where it points (degrees), from its cyan
-// pixels: its middle, and its tip as the pixel farthest from the middle.
+// pixels.
 async function arrow(page) {
   const shot = await page.screenshot({ encoding: 'base64', clip: MINIMAP,
                                        captureBeyondViewport: false });
@@ -161,11 +164,37 @@ async function arrow(page) {
     if (!at.length) return null;
     const mx = at.reduce((s, p) => s + p[0], 0) / at.length;
     const my = at.reduce((s, p) => s + p[1], 0) / at.length;
-    let tip = at[0];
-    for (const p of at) if (Math.hypot(p[0] - mx, p[1] - my) > Math.hypot(tip[0] - mx, tip[1] - my)) tip = p;
-    return { x: mx, y: my, heading: Math.atan2(tip[0] - mx, my - tip[1]) * 180 / Math.PI, pixels: at.length };
+    // The arrow is long and narrow: its long axis, from the spread of its pixels, is where it
+    // points (within a half turn, which is all a test's turn needs).
+    let xx = 0, yy = 0, xy = 0;
+    for (const [x, y] of at) {
+      xx += (x - mx) ** 2;
+      yy += (y - my) ** 2;
+      xy += (x - mx) * (y - my);
+    }
+    return { x: mx, y: my, heading: 0.5 * Math.atan2(2 * xy, xx - yy) * 180 / Math.PI };
   }, shot);
 }
+
+// Into free roam from the menu, past an advertisement, until the player's arrow is on the map.
+async function enterFreeRoam(page) {
+  await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+  await page.touchscreen.tap(...FREE_ROAM_BUTTON);
+  await until('free roam\'s sky', async () => !(await closeAdvertisement(page)) &&
+              (await share(page, SKY)) > 0.05 && !!(await arrow(page)), 60);
+  await sleep(1000);
+}
+// The phone, held in landscape, turned 30 degrees to the right in small steps, as the page's
+// orientation events report it.
+async function turnPhone(page) {
+  for (let alpha = 50; alpha >= 20; alpha -= 2) {
+    await page.evaluate((alpha) => window.dispatchEvent(new DeviceOrientationEvent(
+      'deviceorientation', { alpha, beta: 5, gamma: -40, absolute: false })), alpha);
+    await sleep(30);
+  }
+  await sleep(500);
+}
+const headingChange = (a, b) => Math.abs(((b.heading - a.heading + 270) % 180) - 90);
 
 // Several fingers at once, as the page's touch screen gets them, through one session: the
 // browser keeps the fingers down per session.
@@ -255,11 +284,7 @@ const tests = [
   }],
   ['in free roam, two fingers walk and turn at once', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
-    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
-    await page.touchscreen.tap(...FREE_ROAM_BUTTON);
-    await until('free roam\'s sky', async () => !(await closeAdvertisement(page)) &&
-                (await share(page, SKY)) > 0.05 && !!(await arrow(page)), 60);
-    await sleep(1000);
+    await enterFreeRoam(page);
     const start = await arrow(page);
     // The left thumb pushes the stick forward and holds it there while the right one drags
     // across the open ground, both down together.
@@ -276,10 +301,34 @@ const tests = [
     await fingers(page, [], 'touchEnd');
     if (!start || !both) throw new Error('the player\'s arrow is not on the minimap');
     const walked = Math.hypot(both.x - start.x, both.y - start.y);
-    const turned = Math.abs(((both.heading - start.heading + 540) % 360) - 180);
+    const turned = headingChange(start, both);
     if (walked < 10 || turned < 10)
       throw new Error(`with both fingers down the player walked ${walked.toFixed(1)} px of the ` +
                       `minimap and turned ${turned.toFixed(0)} degrees`);
+    await page.close();
+  }],
+  ['turning the phone turns the view with gyro aim on, and not with it off', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await enterFreeRoam(page);
+    let before = await arrow(page);
+    await turnPhone(page);
+    const off = headingChange(before, await arrow(page));
+    if (off > 3) throw new Error(`gyro aim is off by default, yet the view turned ${off.toFixed(0)} degrees`);
+
+    await page.reload();
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+    await page.touchscreen.tap(...SETTINGS_BUTTON);
+    await sleep(1000);
+    await page.touchscreen.tap(...GYRO_ROW);
+    await sleep(500);
+    await page.touchscreen.tap(...SETTINGS_CLOSE);
+    await sleep(500);
+    await enterFreeRoam(page);
+    before = await arrow(page);
+    await turnPhone(page);
+    const on = headingChange(before, await arrow(page));
+    if (on < 20 || on > 40)
+      throw new Error(`with gyro aim on the phone turned 30 degrees and the view ${on.toFixed(0)}`);
     await page.close();
   }],
   ['a browser that gives no storage plays on in memory with one note', async ({ browser, base, errors }) => {
