@@ -17,6 +17,7 @@
 #include "engine/ads/AdService.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/presentation/DeviceOrientation.h"
 #include "engine/presentation/Presentation.h"
 #include "engine/world/Report.h"
 #include "engine/world/SceneSwitcher.h"
@@ -118,6 +119,7 @@ int play(int argc, char** argv) {
     if (!o.prefs.empty()) eo.prefsFile = o.prefs;
     if (!o.config.empty()) eo.configFile = o.config;
     eo.window = o.window;
+    eo.gyroscope = o.window && rs::engine::deviceReportsOrientation();
     eo.screenWidth = o.windowWidth;
     eo.screenHeight = o.windowHeight;
     setUpLog(o, eo);

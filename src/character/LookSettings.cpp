@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/input.h"
 #include "core/prefs.h"
 
 namespace rs::look {
@@ -9,6 +10,7 @@ namespace rs::look {
 namespace {
 constexpr const char* kSensitivityKey = "LookSensitivity";
 constexpr const char* kInvertKey = "InvertLook";
+constexpr const char* kGyroKey = "GyroAim";
 
 // The views read these every frame, and a store read is a database query: they are held here,
 // read from the store when a look starts and written through by the setters, the only way the
@@ -17,6 +19,7 @@ struct Held {
     bool loaded = false;
     int hundredths = kDefaultHundredths;
     bool inverted = false;
+    bool gyroAim = false;
 };
 Held held;
 int programsPlaying = 0;
@@ -31,6 +34,7 @@ void reload() {
     held.hundredths =
         std::clamp(prefs::get(kSensitivityKey, kDefaultHundredths), kMinHundredths, kMaxHundredths);
     held.inverted = prefs::get(kInvertKey, 0) != 0;
+    held.gyroAim = prefs::get(kGyroKey, 0) != 0;
     held.loaded = true;
 }
 
@@ -57,6 +61,21 @@ void setInverted(bool on) {
     prefs::set(kInvertKey, on ? 1 : 0);
     current();
     held.inverted = on;
+}
+
+bool gyroAim() {
+    return current().gyroAim;
+}
+
+void setGyroAim(bool on) {
+    prefs::set(kGyroKey, on ? 1 : 0);
+    current();
+    held.gyroAim = on;
+}
+
+Vec2 gyroTurn() {
+    if (programsPlaying > 0 || !gyroAim() || !input::hasGyroscope()) return {};
+    return input::deviceTurn() * sensitivity();
 }
 
 float turnScale() {

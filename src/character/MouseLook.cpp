@@ -48,8 +48,9 @@ Quat MouseLook::ClampRotationAroundXAxis(Quat q) const {
 
 void MouseLook::LookRotation(Object& character, Object& camera) {
     // The player's own multiplier and inversion (the pause panel's) ride on the tuned values.
-    float yRot = input::axis("Mouse X") * XSensitivity * look::turnScale();
-    float xRot = input::axis("Mouse Y") * YSensitivity * look::pitchScale();
+    Vec2 gyro = look::gyroTurn();
+    float yRot = input::axis("Mouse X") * XSensitivity * look::turnScale() + gyro.x;
+    float xRot = input::axis("Mouse Y") * YSensitivity * look::pitchScale() + gyro.y;
     m_CharacterTargetRot = m_CharacterTargetRot * Quat::euler(0, yRot, 0);
     m_CameraTargetRot = m_CameraTargetRot * Quat::euler(-xRot, 0, 0);
     if (clampVerticalRotation) m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);

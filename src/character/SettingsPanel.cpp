@@ -101,6 +101,11 @@ void SettingsPanel::ToggleVibration() {
     show();
 }
 
+void SettingsPanel::ToggleGyroAim() {
+    look::setGyroAim(!look::gyroAim());
+    show();
+}
+
 void SettingsPanel::show() {
     int h = look::sensitivityHundredths();
     char text[48];
@@ -124,6 +129,8 @@ void SettingsPanel::show() {
     }
     if (Object* row = vibrationRow.get()) row->setActive(input::hasVibration());
     setText(vibrationText.get(), onOff("Vibration", vibration::on()));
+    if (Object* row = gyroRow.get()) row->setActive(input::hasGyroscope());
+    setText(gyroText.get(), onOff("Gyro aim", look::gyroAim()));
 }
 
 }  // namespace rs

@@ -1,7 +1,8 @@
 #pragma once
 // The one settings panel of the menu and both pause panels, from one template: look
 // sensitivity and invert look (LookSettings.h), master, effects and music volume
-// (VolumeSettings.h) and, where the device can vibrate, vibration (Vibration.h). Every change is
+// (VolumeSettings.h), where the device can vibrate, vibration (Vibration.h) and, where it has a
+// gyroscope, gyro aim (LookSettings.h). Every change is
 // stored at once; the volumes are heard while a slider moves. Open reads what the store holds
 // and hides what lies under the panel and would take its taps (`hideWhileOpen`); Close gives
 // back exactly what it hid, so a paused game is found paused. The panel leaves time alone.
@@ -28,6 +29,8 @@ public:
     Ref<Label> musicText;
     Ref<Object> vibrationRow;  // hidden where the device cannot vibrate
     Ref<Label> vibrationText;  // "Vibration: on" / "off"
+    Ref<Object> gyroRow;       // hidden where the device has no gyroscope
+    Ref<Label> gyroText;       // "Gyro aim: on" / "off"
 
     static void fields(FieldList<SettingsPanel>& f) {
         RS_FIELD(f, panel, Need::Required);
@@ -43,10 +46,13 @@ public:
         RS_FIELD(f, musicText);
         RS_FIELD(f, vibrationRow);
         RS_FIELD(f, vibrationText);
+        RS_FIELD(f, gyroRow);
+        RS_FIELD(f, gyroText);
         RS_OPERATION(f, Open);
         RS_OPERATION(f, Close);
         RS_OPERATION(f, ToggleInvert);
         RS_OPERATION(f, ToggleVibration);
+        RS_OPERATION(f, ToggleGyroAim);
     }
 
     void onStarted() override;
@@ -55,6 +61,7 @@ public:
     void Close();  // does nothing while closed
     void ToggleInvert();
     void ToggleVibration();
+    void ToggleGyroAim();
 
     bool isOpen() const;
 

@@ -35,6 +35,13 @@ void wantPointerCapture();
 // cannot, so a setting for it is left out there.
 bool hasVibration();
 
+// Whether the device reports how it is turned, as a phone's gyroscope does; the desktop and
+// headless runs cannot, so gyro aim is left out there.
+bool hasGyroscope();
+// Degrees the device turned since the last frame: x about the screen's vertical axis (to the
+// right), y about its horizontal axis (upwards). 0 without a gyroscope and under a panel's hold.
+Vec2 deviceTurn();
+
 // A panel over the game that stops it (a pause panel) holds the game's input while it is up:
 // every button, key and the pointer read as up and every axis as 0, and whatever was down or
 // pushed meanwhile still does after the hold until it has come back to rest, so nothing

@@ -234,6 +234,12 @@ void wantPointerCapture() {
 bool hasVibration() {
     return Engine::current().options().vibration;
 }
+bool hasGyroscope() {
+    return Engine::current().options().gyroscope;
+}
+Vec2 deviceTurn() {
+    return Engine::current().input().gameDeviceTurn();
+}
 }  // namespace input
 
 }  // namespace rs

@@ -46,6 +46,7 @@ struct EngineOptions {
     int screenHeight = 720;
     bool window = false;     // open a window and draw; headless engines never touch SDL video
     bool vibration = false;  // the device has a vibration motor (a phone); the desktop has none
+    bool gyroscope = false;  // the device reports its orientation (a phone); the desktop cannot
 };
 
 // A layer of the engine that takes part in the loop: physics, navigation, animation ...

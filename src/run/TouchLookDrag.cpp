@@ -27,6 +27,9 @@ void TouchLookDrag::frameTick() {
     // the view: a finger, a captured mouse or a gamepad's stick.
     float turnX = (drag.x + input::axis("Mouse X") * axisSensitivity) * look::turnScale();
     float turnY = (drag.y + input::axis("Mouse Y") * axisSensitivity) * look::pitchScale();
+    Vec2 gyro = look::gyroTurn();
+    turnX += gyro.x;
+    turnY += gyro.y;
     yaw += turnX;
     // Screen y grows upwards and positive pitch looks down: dragging up looks up.
     pitch = std::clamp(pitch - turnY, minPitch, maxPitch);

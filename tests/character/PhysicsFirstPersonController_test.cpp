@@ -214,6 +214,49 @@ TEST_F(ControllerTest, ThePlayersStoredSensitivityAndInversionScaleTheLook) {
     EXPECT_NEAR(turnOneFrame(false).first, 6.0f, 0.01f) << "held to three times";
 }
 
+// Turning the phone turns the view at the player's stored sensitivity, only where the device has
+// a gyroscope and the player switched gyro aim on.
+TEST(GyroAim, TheDevicesTurnTurnsTheViewOnlyWhereItHasAGyroscopeAndTheSettingIsOn) {
+    struct Case {
+        const char* name;
+        bool gyroscope;
+        int gyroAim;  // the stored setting; -1: never stored
+        int sensitivity;
+        float yaw, pitch;  // degrees the view turns for 10 to the left and 4 up
+    };
+    const Case cases[] = {
+        {"on at the tuned sensitivity", true, 1, 100, 10, 4},
+        {"on at twice the sensitivity", true, 1, 200, 20, 8},
+        {"off", true, 0, 100, 0, 0},
+        {"off by default", true, -1, 100, 0, 0},
+        {"on, but the device has no gyroscope", false, 1, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestEngineOptions o;
+        o.gyroscope = c.gyroscope;
+        test::PlayerFixture f(o);
+        if (c.gyroAim >= 0) prefs::set("GyroAim", c.gyroAim);
+        prefs::set("LookSensitivity", c.sensitivity);
+        ASSERT_TRUE(f.load());
+        f.t.seconds(0.2);
+        Object& camera = f.controller->cam->object();
+        float yaw = f.player->eulerAngles().y;
+        float pitch = std::asin(std::clamp(camera.forward().y, -1.0f, 1.0f)) * kRadToDeg;
+        // Held in landscape, the phone turned to the right (alpha falls) and its top tipped
+        // back (gamma falls).
+        f.t.engine().input().setDeviceOrientation(50, 0, -30, 90);
+        f.t.engine().input().setDeviceOrientation(40, 0, -34, 90);
+        f.t.frames(1);
+        float turned = f.player->eulerAngles().y - yaw;
+        if (turned < -180) turned += 360;
+        if (turned > 180) turned -= 360;
+        float raised = std::asin(std::clamp(camera.forward().y, -1.0f, 1.0f)) * kRadToDeg - pitch;
+        EXPECT_NEAR(turned, c.yaw, 0.05f);
+        EXPECT_NEAR(raised, c.pitch, 0.05f);
+    }
+}
+
 TEST_F(ControllerTest, ADeadPlayerNeitherTurnsNorMovesNorJumps) {
     // The falling camera would shove the body; this is about the controller alone.
     f.controller->cam->object().component<DropCamera>()->setEnabled(false);

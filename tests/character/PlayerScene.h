@@ -178,6 +178,7 @@ inline PlayerSceneOptions withWeapons(std::string entries, std::string weapons =
 
 // The engine, the scene loaded and started, and handles on the player's parts.
 struct PlayerFixture {
+    explicit PlayerFixture(const TestEngineOptions& options = {}) : t(options) {}
     TestEngine t;
     Object* player = nullptr;
     PhysicsFirstPersonController* controller = nullptr;

@@ -83,5 +83,26 @@ TEST_F(TouchLook, ThePanelsChangeTurnsAtOnceAndANewSceneReadsTheStore) {
     EXPECT_NEAR(drag->pitch, -5, 1e-3f);
 }
 
+// Gyro aim turns the run's view too, at the stored sensitivity, and only while it is on.
+TEST(TouchLookGyro, TurningThePhoneTurnsTheRunsViewOnlyWithGyroAimOn) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        test::TestEngineOptions o;
+        o.gyroscope = true;
+        test::TestEngine t(o);
+        prefs::set("GyroAim", on ? 1 : 0);
+        prefs::set("LookSensitivity", 150);
+        ASSERT_TRUE(t.loadSceneText("GameFPS", R"({"objects": [{"name": "Player",
+          "components": [{"type": "TouchLookDrag"}]}]})"));
+        t.frames(1);
+        auto* drag = findObject("Player")->component<TouchLookDrag>();
+        t.engine().input().setDeviceOrientation(50, 0, -30, 90);
+        t.engine().input().setDeviceOrientation(40, 0, -34, 90);
+        t.frames(1);
+        EXPECT_NEAR(drag->yaw, on ? 15 : 0, 1e-3f);
+        EXPECT_NEAR(drag->pitch, on ? -6 : 0, 1e-3f) << "the phone tipped back looks up";
+    }
+}
+
 }  // namespace
 }  // namespace rs

@@ -35,10 +35,11 @@ struct SettingsScenario : ::testing::Test {
         for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(store.string() + end);
     }
     // A fresh engine on the same store, in `scene`, two frames in.
-    void start(const char* scene, bool vibration = false) {
+    void start(const char* scene, bool vibration = false, bool gyroscope = false) {
         t.reset();
         test::TestEngineOptions o{5, store, true};
         o.vibration = vibration;
+        o.gyroscope = gyroscope;
         t = std::make_unique<test::TestEngine>(o);
         std::string error;
         ASSERT_TRUE(t->engine().scenes().loadNow(scene, error)) << error;
@@ -240,6 +241,24 @@ TEST_F(SettingsScenario, InvertLookIsStoredAndReadAndVibrationIsOfferedOnlyWhere
     EXPECT_EQ(text("VibrationButton/VibrationButtonLabel"), "Vibration: off");
 }
 
+TEST_F(SettingsScenario, GyroAimIsOfferedOnlyWhereTheDeviceHasAGyroscopeOffFirstAndStored) {
+    openFromMenu();
+    EXPECT_FALSE(settingsPanel()->find("Panel/SettingsBox/GyroAimButton")->isActive())
+        << "the desktop has no gyroscope";
+
+    start("FreeRoam", false, true);
+    play(R"({"at": 0.1, "tap": "Pause"}, {"at": 0.2, "click": "PauseSettingsButton"})", 0.3);
+    ASSERT_TRUE(settingsPanel()->find("Panel/SettingsBox/GyroAimButton")->isActive());
+    EXPECT_EQ(text("GyroAimButton/GyroAimButtonLabel"), "Gyro aim: off");
+    play(R"({"at": 0.4, "click": "GyroAimButton"})", 0.5);
+    EXPECT_EQ(prefs::get("GyroAim", 0), 1);
+    EXPECT_TRUE(look::gyroAim());
+    EXPECT_EQ(text("GyroAimButton/GyroAimButtonLabel"), "Gyro aim: on");
+
+    start("Main", false, true);
+    EXPECT_EQ(prefs::get("GyroAim", 0), 1) << "kept in the store";
+}
+
 // Every part inside the box and the box inside what the banner's band leaves clear, no two
 // controls overlapping, on 16:9, 19.5:9, 20:9, 4:3 and a portrait phone; each control as tall
 // as a fingertip wherever the game is held sideways (upright, the whole layout shrinks to fit).
@@ -277,7 +296,7 @@ TEST_F(SettingsScenario, ThePanelFitsEveryPhoneShapeWithNoTwoControlsOverlapping
                 EXPECT_FALSE(overlap(r, o)) << part->name << " and " << other;
             controls.emplace_back(part->name, r);
         }
-        EXPECT_EQ(controls.size(), 7u);
+        EXPECT_EQ(controls.size(), 8u);
     }
 }
 

@@ -57,6 +57,7 @@ TestEngine::TestEngine(const TestEngineOptions& options)
     o.configFile = std::filesystem::path(RS_SOURCE_DIR) / "config" / "game.json";
     o.echoLog = false;
     o.vibration = options.vibration;
+    o.gyroscope = options.gyroscope;
     engine_ = std::make_unique<engine::Engine>(o);
     if (options.install) options.install(*engine_);
     registerGameComponents(engine_->registry());

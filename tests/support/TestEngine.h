@@ -19,6 +19,7 @@ struct TestEngineOptions {
     // The engine layers to install; the standard set unless a test wants fewer.
     std::function<void(engine::Engine&)> install = engine::installStandardModules;
     bool vibration = false;  // the device can vibrate, as a phone does
+    bool gyroscope = false;  // the device reports how it is turned, as a phone does
 };
 
 class TestEngine {

@@ -17,7 +17,11 @@ const phone = {
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Messages of the browser itself that say nothing about the game.
-const harmless = [/ScriptProcessorNode is deprecated/, /favicon/];
+// Chromium says so of a touch it dispatches to the emulated phone now and then; whether that
+// tap also clicked what lies beneath is what the purchase test checks (the shop's close control
+// sits under the advertisement's).
+const harmless = [/ScriptProcessorNode is deprecated/, /favicon/,
+                  /^Ignored attempt to cancel a touchstart event with cancelable=false/];
 
 async function openPage(browser, url, errors) {
   const page = await browser.newPage();
@@ -33,7 +37,7 @@ async function openPage(browser, url, errors) {
 // The share of the screen's pixels near a colour, from the picture the browser shows (a WebGL
 // canvas keeps no copy of its frame to read back from the page), decoded by the page itself.
 async function share(page, kind) {
-  const shot = await page.screenshot({ encoding: 'base64' });
+  const shot = await page.screenshot({ encoding: 'base64', captureBeyondViewport: false });
   return page.evaluate(async (shot, kind) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + shot;
@@ -102,6 +106,114 @@ const pageScreen = (page) => page.evaluate(() => {
 });
 const withoutWall = (line) => line.replace(/, wall [0-9.]+ s/, '');
 
+// The menu's and the shop's controls, in the page's pixels, as a player finds them on this
+// phone's screen.
+const SHOP_BUTTON = [457, 258];
+const FREE_ROAM_BUTTON = [457, 201];
+const SETTINGS_BUTTON = [849, 30];
+const GYRO_ROW = [457, 326];
+const SETTINGS_CLOSE = [560, 27];
+const BUY_TOMMY = [173, 313];
+// The Tommy gun's "In stock" figure, in the page's pixels.
+const TOMMY_STOCK = { x: 145, y: 228, width: 64, height: 30 };
+
+async function clip(page, area) {
+  return page.screenshot({ encoding: 'base64', clip: area, captureBeyondViewport: false });
+}
+// One stock of the preference store as the page's file system holds it, which after a reload
+// is what IndexedDB gave back.
+async function storedStock(page, key) {
+  // The store writes ahead into prefs.db-wal: both files make what it holds.
+  const files = await page.evaluate(() => FS.readdir('/prefs')
+    .filter((n) => /^prefs\.db(-wal)?$/.test(n))
+    .map((n) => [n, Array.from(FS.readFile('/prefs/' + n))]));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rs-web-'));
+  for (const [name, bytes] of files) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
+  const file = path.join(dir, 'prefs.db');
+  const out = execFileSync('/usr/bin/python3', ['-c',
+    'import sqlite3, sys\n' +
+    'row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM prefs WHERE key = ?", ' +
+    '(sys.argv[2],)).fetchone()\n' +
+    'print(row[0] if row else "none")', file, key], { encoding: 'utf8' });
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out.trim();
+}
+// Free roam's controls, in the page's pixels: the walking stick's centre on the left, and open
+// ground for the look drag on the right; and the minimap in the top right corner.
+const STICK = [74, 280];
+const LOOK = [600, 120];
+const MINIMAP = { x: 792, y: 9, width: 114, height: 114 };
+
+// Where the player's arrow stands on the minimap and where it points (degrees), from its cyan
+// pixels.
+async function arrow(page) {
+  const shot = await page.screenshot({ encoding: 'base64', clip: MINIMAP,
+                                       captureBeyondViewport: false });
+  return page.evaluate(async (shot) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + shot;
+    await img.decode();
+    const c = document.createElement('canvas');
+    [c.width, c.height] = [img.width, img.height];
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const px = ctx.getImageData(0, 0, c.width, c.height).data;
+    const at = [];
+    for (let i = 0; i < px.length; i += 4)
+      if (px[i] < 140 && px[i + 1] > 160 && px[i + 2] > 190) at.push([(i / 4) % c.width, Math.floor(i / 4 / c.width)]);
+    if (!at.length) return null;
+    const mx = at.reduce((s, p) => s + p[0], 0) / at.length;
+    const my = at.reduce((s, p) => s + p[1], 0) / at.length;
+    // The arrow is long and narrow: its long axis, from the spread of its pixels, is where it
+    // points (within a half turn, which is all a test's turn needs).
+    let xx = 0, yy = 0, xy = 0;
+    for (const [x, y] of at) {
+      xx += (x - mx) ** 2;
+      yy += (y - my) ** 2;
+      xy += (x - mx) * (y - my);
+    }
+    return { x: mx, y: my, heading: 0.5 * Math.atan2(2 * xy, xx - yy) * 180 / Math.PI };
+  }, shot);
+}
+
+// Into free roam from the menu, past an advertisement, until the player's arrow is on the map.
+async function enterFreeRoam(page) {
+  await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+  await page.touchscreen.tap(...FREE_ROAM_BUTTON);
+  await until('free roam\'s sky', async () => !(await closeAdvertisement(page)) &&
+              (await share(page, SKY)) > 0.05 && !!(await arrow(page)), 60);
+  await sleep(1000);
+}
+// The phone, held in landscape, turned 30 degrees to the right in small steps, as the page's
+// orientation events report it.
+async function turnPhone(page) {
+  for (let alpha = 50; alpha >= 20; alpha -= 2) {
+    await page.evaluate((alpha) => window.dispatchEvent(new DeviceOrientationEvent(
+      'deviceorientation', { alpha, beta: 5, gamma: -40, absolute: false })), alpha);
+    await sleep(30);
+  }
+  await sleep(500);
+}
+const headingChange = (a, b) => Math.abs(((b.heading - a.heading + 270) % 180) - 90);
+
+// Several fingers at once, as the page's touch screen gets them, through one session: the
+// browser keeps the fingers down per session.
+const sessions = new WeakMap();
+async function fingers(page, points, type) {
+  if (!sessions.has(page)) sessions.set(page, await page.target().createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+async function openShop(page) {
+  await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+  await page.touchscreen.tap(...SHOP_BUTTON);
+  await until('the shop', async () => !(await closeAdvertisement(page)) &&
+              (await share(page, START_GREEN)) > 0.01 && (await share(page, AD)) < 0.1, 30);
+  await sleep(500);
+}
+
 const tests = [
   ['the menu renders', async ({ browser, base, errors }) => {
     const page = await openPage(browser, base, errors);
@@ -144,6 +256,79 @@ const tests = [
     await until('the game', () => page.evaluate(() => !!(window.Module && Module.rsStorePersistent)), 20);
     const kept = await page.evaluate(() => FS.analyzePath('/prefs/prefs.db').exists);
     if (!kept) throw new Error('/prefs/prefs.db is not in IndexedDB after a reload');
+    await page.close();
+  }],
+  ['a purchase\'s stock survives a reload', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await openShop(page);
+    const before = await clip(page, TOMMY_STOCK);
+    const had = await storedStock(page, 'Tommy');
+    await page.touchscreen.tap(...BUY_TOMMY);
+    // The rewarded video plays its countdown to the end, then the player closes it.
+    await until('the rewarded video', async () => (await share(page, AD)) > 0.5, 20);
+    await sleep(16000);
+    await until('the rewarded video closed', async () => !(await closeAdvertisement(page)) &&
+                (await share(page, AD)) < 0.1, 30);
+    await sleep(500);
+    const bought = await clip(page, TOMMY_STOCK);
+    if (bought === before) throw new Error('the shop\'s stock did not change after the reward');
+    const kept = await storedStock(page, 'Tommy');
+    if (kept === had) throw new Error(`the stored stock stayed at ${had}`);
+    await page.reload();
+    await openShop(page);
+    const again = await storedStock(page, 'Tommy');
+    if (again !== kept) throw new Error(`after a reload the store holds ${again}, not ${kept}`);
+    if ((await clip(page, TOMMY_STOCK)) !== bought)
+      throw new Error('after a reload the shop shows another stock than it did');
+    await page.close();
+  }],
+  ['in free roam, two fingers walk and turn at once', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await enterFreeRoam(page);
+    const start = await arrow(page);
+    // The left thumb pushes the stick forward and holds it there while the right one drags
+    // across the open ground, both down together.
+    await fingers(page, [STICK], 'touchStart');
+    await fingers(page, [STICK, LOOK], 'touchStart');
+    const steps = 30;
+    for (let i = 1; i <= steps; ++i) {
+      await fingers(page, [[STICK[0], STICK[1] - Math.min(i, 5) * 10], [LOOK[0] + i * 4, LOOK[1]]],
+                    'touchMove');
+      await sleep(60);
+    }
+    await sleep(1500);
+    const both = await arrow(page);
+    await fingers(page, [], 'touchEnd');
+    if (!start || !both) throw new Error('the player\'s arrow is not on the minimap');
+    const walked = Math.hypot(both.x - start.x, both.y - start.y);
+    const turned = headingChange(start, both);
+    if (walked < 10 || turned < 10)
+      throw new Error(`with both fingers down the player walked ${walked.toFixed(1)} px of the ` +
+                      `minimap and turned ${turned.toFixed(0)} degrees`);
+    await page.close();
+  }],
+  ['turning the phone turns the view with gyro aim on, and not with it off', async ({ browser, base, errors }) => {
+    const page = await openPage(browser, base, errors);
+    await enterFreeRoam(page);
+    let before = await arrow(page);
+    await turnPhone(page);
+    const off = headingChange(before, await arrow(page));
+    if (off > 3) throw new Error(`gyro aim is off by default, yet the view turned ${off.toFixed(0)} degrees`);
+
+    await page.reload();
+    await until('the menu', async () => (await share(page, START_GREEN)) > 0.005, 30);
+    await page.touchscreen.tap(...SETTINGS_BUTTON);
+    await sleep(1000);
+    await page.touchscreen.tap(...GYRO_ROW);
+    await sleep(500);
+    await page.touchscreen.tap(...SETTINGS_CLOSE);
+    await sleep(500);
+    await enterFreeRoam(page);
+    before = await arrow(page);
+    await turnPhone(page);
+    const on = headingChange(before, await arrow(page));
+    if (on < 20 || on > 40)
+      throw new Error(`with gyro aim on the phone turned 30 degrees and the view ${on.toFixed(0)}`);
     await page.close();
   }],
   ['a browser that gives no storage plays on in memory with one note', async ({ browser, base, errors }) => {

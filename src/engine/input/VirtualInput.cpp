@@ -133,6 +133,7 @@ void VirtualInput::beginFrame() {
     for (auto& [name, button] : buttons_) button.publish();
     for (auto& [name, key] : keys_) key.publish();
     for (auto& [name, axis] : axes_) axis.value = axis.fed;
+    turned_ = deviceTurn_.take();
     followHold();
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "engine/input/DeviceTurn.h"
 
 namespace rs::engine {
 
@@ -89,6 +90,13 @@ public:
     // Every pointer held this frame or released on it, by id.
     std::vector<PointerState> pointers() const;
 
+    // A reading of the device's orientation (DeviceTurn.h); the turn it makes shows from the
+    // next frame, as everything fed does.
+    void setDeviceOrientation(float alpha, float beta, float gamma, int screenAngle) {
+        deviceTurn_.reading(alpha, beta, gamma, screenAngle);
+    }
+    Vec2 deviceTurn() const { return turned_; }
+
     void holdForGame(bool held) { gameHeld_ = held; }
     // The readers above as game code sees them, through the hold.
     bool gameButton(std::string_view name) const { return seen(find(buttons_, name)).held; }
@@ -106,6 +114,9 @@ public:
     bool gamePointerPressed() const { return !pointerHidden() && pointer_.pressed; }
     bool gamePointerReleased() const { return !pointerHidden() && pointer_.released; }
     Vec2 gamePointerDelta() const { return pointerHidden() ? Vec2{} : pointer_.delta; }
+    // A turn made under a panel is dropped, not kept for later: the view should not jump when
+    // the panel closes.
+    Vec2 gameDeviceTurn() const { return gameHeld_ ? Vec2{} : turned_; }
 
 private:
     friend class InputRecorder;  // reads what each frame published
@@ -168,6 +179,8 @@ private:
     std::function<void(VirtualInput&)> router_;
     bool captureWanted_ = false;
     bool gameHeld_ = false;
+    DeviceTurn deviceTurn_;
+    Vec2 turned_;  // published this frame
 };
 
 }  // namespace rs::engine

@@ -17,6 +17,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/media/SoundMixer.h"
+#include "engine/presentation/DeviceOrientation.h"
 #include "engine/presentation/GlContext.h"
 #include "engine/presentation/PresentationControls.h"
 #include "engine/presentation/PresentationInput.h"
@@ -230,9 +231,12 @@ void PresentationModule::Impl::drawFrame(int width, int height) {
 
 PresentationModule::PresentationModule(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     impl_->owner = this;
+    listenToDeviceOrientation(impl_->engine.input());
 }
 
-PresentationModule::~PresentationModule() = default;
+PresentationModule::~PresentationModule() {
+    stopListeningToDeviceOrientation();
+}
 
 std::unique_ptr<PresentationModule> PresentationModule::open(Engine& engine, std::string& error) {
     auto impl = std::make_unique<Impl>(engine);
