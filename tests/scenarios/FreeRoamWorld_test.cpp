@@ -104,6 +104,34 @@ TEST_F(FreeRoamWorld, EveryPickupLiesWhereAWalkFromTheStartTouchesIt) {
     }
 }
 
+// Enemies chasing a player on or beside the raised platform were once placed on ground baked
+// inside its block and stood there for good. The floor it covers has no mesh, its top has.
+TEST_F(FreeRoamWorld, TheRaisedPlatformHasNoNavigationGroundInsideIt) {
+    start(R"({"events": []})");
+    until(0.1);
+    Object* platform = findObject("Platform");
+    ASSERT_NE(platform, nullptr);
+    auto* box = platform->component<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    Vec3 c = platform->position(), h = box->size * 0.5f;
+    float floor = c.y - h.y, top = c.y + h.y;
+    for (float dx : {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f})
+        for (float dz : {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f}) {
+            Vec3 at{c.x + dx * h.x, floor + 0.2f, c.z + dz * h.z};
+            SCOPED_TRACE(testing::Message() << "under " << at.x << ", " << at.z);
+            if (auto p = navigation::nearestPoint(at, 1.5f)) {
+                bool outside =
+                    std::fabs(p->x - c.x) > h.x - 0.1f || std::fabs(p->z - c.z) > h.z - 0.1f;
+                EXPECT_TRUE(outside || p->y > top - 0.3f)
+                    << "ground inside the block at " << p->x << ", " << p->y << ", " << p->z;
+            }
+        }
+    auto onTop = navigation::findPath({0, 0, -44}, {c.x, top, c.z});
+    ASSERT_TRUE(onTop);
+    EXPECT_TRUE(onTop->complete);
+    EXPECT_NEAR(onTop->corners.back().y, top, 0.3f);
+}
+
 TEST_F(FreeRoamWorld, RunDryTakeABoxAndReloadAgain) {
     // Fire the last magazine empty, try to reload, walk up and right into the first box, reload.
     start(R"({"events": [

@@ -52,12 +52,21 @@ struct GateOutline {
     float bottom = 0, top = 0;
 };
 
-// Triangles in world space, with whether each is ground or an obstacle, and the gates whose
-// ground the mesh keeps apart.
+// A closed collider volume as a box in world space: its centre and the half-size vectors along
+// its three edges. Recast sees only surfaces, so the bake needs these to know that ground
+// covered by a block taller than an agent is inside it rather than under a roof.
+struct SolidBox {
+    Vec3 centre;
+    Vec3 half[3];
+};
+
+// Triangles in world space, with whether each is ground or an obstacle, the solid volumes
+// they bound, and the gates whose ground the mesh keeps apart.
 struct BakeInput {
     std::vector<float> vertices;  // x, y, z
     std::vector<int> triangles;
     std::vector<unsigned char> walkable;  // one per triangle
+    std::vector<SolidBox> solids;
     std::vector<GateOutline> gates;
 };
 

@@ -39,6 +39,12 @@ void addBox(BakeInput& in, const Object& o, Vec3 centre, Vec3 half, bool walkabl
         Vec3 local{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
         corner[i] = o.transformPoint(centre + local);
     }
+    SolidBox solid{o.transformPoint(centre), {}};
+    for (int i = 0; i < 3; ++i) {
+        Vec3 edge{i == 0 ? half.x : 0, i == 1 ? half.y : 0, i == 2 ? half.z : 0};
+        solid.half[i] = o.transformPoint(centre + edge) - solid.centre;
+    }
+    in.solids.push_back(solid);
     static constexpr int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     for (auto& f : faces) {
@@ -80,6 +86,45 @@ void addCollider(BakeInput& in, const Collider& c) {
             }
             break;
         }
+    }
+}
+
+bool inside(const SolidBox& b, Vec3 p) {
+    Vec3 d = p - b.centre;
+    for (const Vec3& h : b.half) {
+        float len2 = dot(h, h);
+        if (len2 <= 0 || std::fabs(dot(d, h)) >= len2) return false;
+    }
+    return true;
+}
+
+// Ground spans whose floor, raised by a step, is still inside a solid volume are closed: that
+// floor is covered by the block (the ground beneath it, or a face inside an overlap), and an
+// agent placed or led there would stand inside it. Tops are never closed, since a step above
+// them is outside.
+void closeGroundInsideSolids(const std::vector<SolidBox>& solids, float step,
+                             rcCompactHeightfield& chf) {
+    for (const SolidBox& b : solids) {
+        Vec3 reach{};
+        for (const Vec3& h : b.half)
+            reach = reach + Vec3{std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+        auto cell = [&](float at, float origin) {
+            return static_cast<int>(std::floor((at - origin) / chf.cs));
+        };
+        int x0 = std::max(0, cell(b.centre.x - reach.x, chf.bmin[0]));
+        int x1 = std::min(chf.width - 1, cell(b.centre.x + reach.x, chf.bmin[0]));
+        int z0 = std::max(0, cell(b.centre.z - reach.z, chf.bmin[2]));
+        int z1 = std::min(chf.height - 1, cell(b.centre.z + reach.z, chf.bmin[2]));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                const rcCompactCell& c = chf.cells[x + z * chf.width];
+                for (unsigned i = c.index, end = c.index + c.count; i < end; ++i) {
+                    Vec3 p{chf.bmin[0] + (static_cast<float>(x) + 0.5f) * chf.cs,
+                           chf.bmin[1] + static_cast<float>(chf.spans[i].y) * chf.ch + step,
+                           chf.bmin[2] + (static_cast<float>(z) + 0.5f) * chf.cs};
+                    if (inside(b, p)) chf.areas[i] = RC_NULL_AREA;
+                }
+            }
     }
 }
 
@@ -192,8 +237,9 @@ NavMeshPtr bakeNavMesh(const BakeInput& in, const NavSettings& s, std::string& e
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-        ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
-             rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+        ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf);
+        if (ok) closeGroundInsideSolids(in.solids, std::max(s.agentClimb, cfg.ch), *chf);
+        ok = ok && rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
         for (const GateOutline& g : in.gates)
             if (ok) rcMarkConvexPolyArea(&ctx, g.corners, 4, g.bottom, g.top, kGateArea, *chf);
         ok = ok && rcBuildDistanceField(&ctx, *chf) &&

@@ -172,6 +172,37 @@ TEST_F(NavigationTest, WarpAndNearestPointStayOnTheMesh) {
     EXPECT_NEAR(agent->object().position().x, 5, 0.3f);
 }
 
+// A solid block taller than an agent, standing on the floor, tipped or not: the floor it
+// covers is inside it, so the mesh has no ground there for an agent to be placed on or led to;
+// its top stays walkable.
+TEST_F(NavigationTest, NoGroundIsBakedInsideASolidBlock) {
+    struct Block {
+        const char* name;
+        const char* rotation;
+    } const blocks[] = {{"upright", "[0, 0, 0]"}, {"turned", "[0, 30, 0]"}};
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.name);
+        std::string scene = arena(false);
+        scene.insert(
+            scene.find(R"({"name": "Walker")"),
+            std::string(R"({"name": "Block", "position": [5, 1.5, -5], "rotation": )") +
+                b.rotation +
+                R"(, "components": [{"type": "BoxCollider", "size": [6, 3, 6], "navArea": "Walkable"}]},
+    )");
+        load(scene);
+        auto under = navigation::nearestPoint({5, 0.2f, -5}, 1.5f);
+        if (under) {
+            EXPECT_TRUE(distance(Vec3{under->x, 0, under->z}, Vec3{5, 0, -5}) > 2.9f ||
+                        under->y > 2.5f)
+                << "ground inside the block at " << under->x << ", " << under->y << ", "
+                << under->z;
+        }
+        auto top = navigation::nearestPoint({5, 3.2f, -5}, 0.5f);
+        ASSERT_TRUE(top);
+        EXPECT_NEAR(top->y, 3, 0.3f);
+    }
+}
+
 TEST_F(NavigationTest, APathQueryGoesRoundTheWallAndStopsShortOfWhatItCannotReach) {
     load(arena(false));
     auto path = navigation::findPath({0, 0, -6}, {0, 0, 6});
