@@ -8,14 +8,9 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve.cjs');
+const { phone, sleep } = require('./phone.cjs');
 
 const [site, desktop, assets] = process.argv.slice(2);
-const phone = {
-  viewport: { width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true,
-              isLandscape: true },
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 Chrome/120 Mobile Safari/537.36',
-};
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Messages of the browser itself that say nothing about the game.
 // Chromium says so of a touch it dispatches to the emulated phone now and then; whether that
 // tap also clicked what lies beneath is what the purchase test checks (the shop's close control
