@@ -59,11 +59,11 @@ fetch() {
     if [ ! -f "$dir/.unpacked" ]; then
         rm -rf "$dir" "$src_dir/$pkg.dl"
         mkdir -p "$src_dir/$pkg.dl"
-        local spec="$pkg"
-        [ -n "$version" ] && spec="$pkg=$version"
-        (cd "$src_dir/$pkg.dl" && apt-get "${apt_opts[@]}" source --download-only -qq "$spec") \
+        local wanted="$pkg"
+        [ -n "$version" ] && wanted="$pkg=$version"
+        (cd "$src_dir/$pkg.dl" && apt-get "${apt_opts[@]}" source --download-only -qq "$wanted") \
             >"$logs/$pkg-fetch.log" 2>&1 ||
-            { echo "web deps: could not fetch the source package $spec (see $logs/$pkg-fetch.log)" >&2; exit 1; }
+            { echo "web deps: could not fetch the source package $wanted (see $logs/$pkg-fetch.log)" >&2; exit 1; }
         (cd "$src_dir/$pkg.dl" && dpkg-source -x --no-check ./*.dsc "$dir") \
             >>"$logs/$pkg-fetch.log" 2>&1 ||
             { echo "web deps: could not unpack $pkg (see $logs/$pkg-fetch.log)" >&2; exit 1; }

@@ -5,42 +5,23 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/media/WavFile.h"
 #include "engine/world/SceneLoader.h"
 
 namespace rs::engine {
 
-namespace {
-uint32_t le32(std::string_view b, std::size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-}
-}  // namespace
-
 std::optional<float> wavLength(std::string_view b, std::string& error) {
-    if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
-        error = "not a WAV file";
+    auto chunks = wavChunks(b, error);
+    if (!chunks) return std::nullopt;
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(chunks->format[i]); };
+    // Bytes a second, whatever the encoding, so a clip the device cannot play still times right.
+    uint32_t byteRate =
+        byte(8) | byte(9) << 8 | byte(10) << 16 | static_cast<uint32_t>(byte(11)) << 24;
+    if (byteRate == 0) {
+        error = "WAV file without a format and a data chunk";
         return std::nullopt;
     }
-    uint32_t byteRate = 0;
-    // Chunks follow the 12-byte header, each padded to an even size.
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        std::string_view id = b.substr(at, 4);
-        uint32_t size = le32(b, at + 4);
-        if (id == "fmt ") {
-            if (size < 16 || at + 8 + 16 > b.size()) break;
-            byteRate = le32(b, at + 8 + 8);
-        } else if (id == "data") {
-            if (byteRate == 0) break;
-            // A file cut short still plays what it holds.
-            std::size_t have = std::min<std::size_t>(size, b.size() - at - 8);
-            return static_cast<float>(static_cast<double>(have) / byteRate);
-        }
-        at += 8 + static_cast<std::size_t>(size) + (size & 1);
-    }
-    error = "WAV file without a format and a data chunk";
-    return std::nullopt;
+    return static_cast<float>(static_cast<double>(chunks->data.size()) / byteRate);
 }
 
 AudioModule::AudioModule(Engine& engine) : files_(engine, engine.options().assetsDir / "sounds") {}

@@ -22,8 +22,8 @@ struct Format {
 constexpr int kPcm = 1;
 constexpr int kExtensible = 0xFFFE;
 
-std::optional<Format> readFormat(std::string_view chunk) {
-    if (chunk.size() < 16) return std::nullopt;
+// `chunk` holds at least the 16 standard bytes (wavChunks sees to it).
+Format readFormat(std::string_view chunk) {
     Format f{static_cast<int>(le(chunk, 0, 2)), static_cast<int>(le(chunk, 2, 2)),
              static_cast<int>(le(chunk, 4, 4)), static_cast<int>(le(chunk, 14, 2))};
     if (f.tag == kExtensible && chunk.size() >= 26) f.tag = static_cast<int>(le(chunk, 24, 2));
@@ -50,37 +50,43 @@ void appendSamples(const Format& f, std::string_view data, WavData& out) {
 
 }  // namespace
 
-std::optional<WavData> decodeWav(std::string_view b, std::string& error) {
+std::optional<WavChunks> wavChunks(std::string_view b, std::string& error) {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE") {
         error = "not a WAV file";
         return std::nullopt;
     }
-    std::optional<Format> format;
+    std::string_view format;
     // Chunks follow the 12-byte header, each padded to an even size.
     for (std::size_t at = 12; at + 8 <= b.size();) {
         std::string_view id = b.substr(at, 4);
         std::size_t size = le(b, at + 4, 4);
         std::string_view body = b.substr(at + 8, std::min(size, b.size() - at - 8));
         if (id == "fmt ") {
-            format = readFormat(body);
+            format = body;
         } else if (id == "data") {
-            if (!format) break;
-            if (format->tag != kPcm || (format->bits != 8 && format->bits != 16) ||
-                format->channels < 1 || format->channels > 2 || format->rate <= 0) {
-                error = "unsupported WAV format (only 8- or 16-bit PCM, mono or stereo)";
-                return std::nullopt;
-            }
-            WavData out;
-            out.channels = format->channels;
-            out.rate = format->rate;
-            // A file cut short still plays what it holds.
-            appendSamples(*format, body, out);
-            return out;
+            if (format.size() < 16) break;
+            return WavChunks{format, body};
         }
         at += 8 + size + (size & 1);
     }
     error = "WAV file without a format and a data chunk";
     return std::nullopt;
+}
+
+std::optional<WavData> decodeWav(std::string_view b, std::string& error) {
+    auto chunks = wavChunks(b, error);
+    if (!chunks) return std::nullopt;
+    Format format = readFormat(chunks->format);
+    if (format.tag != kPcm || (format.bits != 8 && format.bits != 16) || format.channels < 1 ||
+        format.channels > 2 || format.rate <= 0) {
+        error = "unsupported WAV format (only 8- or 16-bit PCM, mono or stereo)";
+        return std::nullopt;
+    }
+    WavData out;
+    out.channels = format.channels;
+    out.rate = format.rate;
+    appendSamples(format, chunks->data, out);
+    return out;
 }
 
 }  // namespace rs::engine

@@ -17,6 +17,13 @@ struct WavData {
     float peak = 0;                // largest magnitude, 0..1, for the mix's headroom
 };
 
+// The format chunk (at least its 16 standard bytes) and the data chunk of a RIFF WAVE file, the
+// data cut to what the file holds: a file cut short still plays what it holds.
+struct WavChunks {
+    std::string_view format, data;
+};
+std::optional<WavChunks> wavChunks(std::string_view bytes, std::string& error);
+
 std::optional<WavData> decodeWav(std::string_view bytes, std::string& error);
 
 }  // namespace rs::engine
