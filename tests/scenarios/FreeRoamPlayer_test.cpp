@@ -18,29 +18,13 @@
 #include "enemy/EnemyHealth.h"
 #include "engine/input/InputScript.h"
 #include "engine/world/SceneSwitcher.h"
+#include "support/FreeRoamFixture.h"
 #include "support/TestEngine.h"
 
 namespace rs {
 namespace {
 
-struct FreeRoamPlayer : ::testing::Test {
-    std::unique_ptr<test::TestEngine> t;
-    Object* player = nullptr;
-
-    // FreeRoam with the player placed at `at` facing north (+z), and `script` to play.
-    void start(const std::string& script, Vec3 at) {
-        t.reset();
-        t = std::make_unique<test::TestEngine>(test::TestEngineOptions{3, {}, true});
-        std::string error;
-        ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
-        for (const std::string& line : t->engine().log().texts())
-            ASSERT_EQ(line.find("FreeRoam.json"), std::string::npos) << line;
-        player = findWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        player->setPosition(at);
-        ASSERT_TRUE(t->playScript(script, "player.json", error)) << error;
-    }
-    void until(double seconds) { t->until(seconds); }
+struct FreeRoamPlayer : test::FreeRoamFixture {
     Object& camera() const { return *player->find("Main Camera"); }
     // Turns the body and the view so that the view's centre line, the crosshair's, passes
     // through `target`.

@@ -23,29 +23,13 @@
 #include "props/DoorLeaf.h"
 #include "props/OpenDoor.h"
 #include "props/RaiseSpears.h"
+#include "support/FreeRoamFixture.h"
 #include "support/TestEngine.h"
 
 namespace rs {
 namespace {
 
-struct FreeRoamWorld : ::testing::Test {
-    std::unique_ptr<test::TestEngine> t;
-    Object* player = nullptr;
-
-    // FreeRoam with the player placed at `at` facing north (+z), and `script` to play.
-    void start(const std::string& script, Vec3 at = {0, 1, -45}) {
-        t = std::make_unique<test::TestEngine>(test::TestEngineOptions{3, {}, true});
-        std::string error;
-        ASSERT_TRUE(t->engine().scenes().loadNow("FreeRoam", error)) << error;
-        for (const std::string& line : t->engine().log().texts())
-            ASSERT_EQ(line.find("FreeRoam.json"), std::string::npos) << line;
-        player = findWithTag("Player");
-        ASSERT_NE(player, nullptr);
-        player->setPosition(at);
-        ASSERT_TRUE(t->playScript(script, "world.json", error)) << error;
-    }
-    void until(double seconds) { t->until(seconds); }
-};
+struct FreeRoamWorld : test::FreeRoamFixture {};
 
 bool near(Vec3 a, Vec3 b, float within) {
     return distance(a, b) < within;
